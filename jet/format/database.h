@@ -1,0 +1,101 @@
+// A read-only view of a Jet 4 (Access 2000) database file.
+//
+// The whole file is held in memory; every offset read from it is checked
+// against the page and the file, so a malformed file raises FormatError and
+// never reads outside the buffer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace jet {
+
+// Every problem with the file itself: its message says what is wrong and where.
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Column types as the table definition stores them.
+enum class DataType : uint8_t {
+    Boolean = 0x01,
+    Byte = 0x02,
+    Integer = 0x03,
+    LongInteger = 0x04,
+    Money = 0x05,
+    Single = 0x06,
+    Double = 0x07,
+    DateTime = 0x08,
+    Binary = 0x09,
+    Text = 0x0A,
+    Ole = 0x0B,
+    Memo = 0x0C,
+    Guid = 0x0F,
+    Numeric = 0x10,
+};
+
+// A value as read from a row. Texts and memos are UTF-16; integers of every
+// width widen to int64_t, Single and Double to double; DateTime stays the
+// stored double; Money and Numeric are given as their decimal text.
+using Value = std::variant<std::monostate, bool, int64_t, double, std::u16string, std::vector<uint8_t>>;
+
+inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+struct ColumnDef {
+    std::u16string name;
+    DataType type = DataType::Text;
+    uint16_t number = 0;        // column number; numbers of dropped columns stay unused
+    uint16_t maxLength = 0;     // in bytes, as stored (a Text 20 column gives 40)
+    uint16_t sortOrder = 0;     // text sort order identifier (0x0804 for Chinese PRC)
+    bool nullable = true;
+    bool fixedLength = false;
+    bool compressedUnicode = false;
+};
+
+struct TableDef {
+    std::u16string name;
+    uint32_t definitionPage = 0;
+    uint32_t rowCount = 0;      // as the definition records it
+    std::vector<ColumnDef> columns;  // in column-number order
+
+    const ColumnDef* column(std::u16string_view columnName) const;
+};
+
+class Database {
+public:
+    // Takes the file's bytes. Throws FormatError when the header is not Jet 4.
+    explicit Database(std::vector<uint8_t> bytes);
+    static Database fromFile(const std::string& utf8Path);
+
+    ~Database();
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+
+    // Names of the tables listed in MSysObjects; system tables on request.
+    std::vector<std::u16string> tableNames(bool includeSystem = false) const;
+
+    // The definition of a table, or nullptr when the database has none of that name
+    // (names compare exactly).
+    const TableDef* findTable(std::u16string_view name) const;
+
+    // Calls `row` with the values of every live row, in the order of
+    // `table.columns`, in the order the rows stand on the data pages.
+    // Deleted rows are skipped; overflow rows are followed.
+    void forEachRow(const TableDef& table,
+                    const std::function<void(std::span<const Value>)>& row) const;
+
+    std::vector<std::vector<Value>> readRows(const TableDef& table) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace jet

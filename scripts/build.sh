@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Configures and builds every tree: native (tools, benchmarks), native with
+# sanitizers and fuzzers (tests), and the Windows program for i686 and x86_64.
+# Usage: build.sh [native|san|win32|win64]...   (default: all)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${MORVANE_BUILD:-$here/build}
+jobs=${MORVANE_JOBS:-$(nproc)}
+trees=("$@")
+[ ${#trees[@]} -gt 0 ] || trees=(native san win32 win64)
+gen=()
+command -v ninja >/dev/null && gen=(-G Ninja)
+
+configure() { # dir args...
+  local dir=$1; shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$dir" "${gen[@]}" "$@" >/dev/null
+  fi
+}
+
+for t in "${trees[@]}"; do
+  case $t in
+    native)
+      configure "$build/native" -DCMAKE_BUILD_TYPE=Release ;;
+    san)
+      configure "$build/san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON ;;
+    win32|win64)
+      [ -x "$build/native/tools/make_catalogue" ] || "$0" native
+      if [ "$t" = win32 ]; then triple=i686-w64-mingw32; else triple=x86_64-w64-mingw32; fi
+      configure "$build/$t" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$triple.cmake" \
+        -DMORVANE_HOST_BIN_DIR="$build/native/tools" \
+        -DMORVANE_JPEG_ROOT="$build/deps/$triple" \
+        -DMORVANE_WINEPREFIX="$build/wineprefix" ;;
+    *) echo "build.sh: unknown tree $t" >&2; exit 2 ;;
+  esac
+  echo "build: $t"
+  cmake --build "$build/$t" -j"$jobs" 2>&1 | grep -E 'error|warning: unused|FAILED' | head -40 || true
+  cmake --build "$build/$t" -j"$jobs" >/dev/null
+done

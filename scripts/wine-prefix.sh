@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Makes the build's Wine prefix: no Mono or Gecko prompts, 宋体/SimSun/NSimSun
+# mapped to a Debian CJK font, and web addresses handed to xdg-open (which
+# the tests replace by a recorder first in PATH).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-${MORVANE_BUILD:-$here/build}/wineprefix}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+stamp=$WINEPREFIX/.morvane-ready
+[ -f "$stamp" ] && exit 0
+mkdir -p "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1
+font="WenQuanYi Zen Hei"
+reg=$(mktemp --suffix=.reg)
+cat > "$reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"宋体"="$font"
+"SimSun"="$font"
+"NSimSun"="$font"
+"新宋体"="$font"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]
+"Browsers"="xdg-open"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]
+"mscoree"=""
+"mshtml"=""
+REG
+# regedit reads both forms; the UTF-16 one keeps the Chinese names intact.
+python3 - "$reg" "$reg.u16" <<'PY'
+import sys
+text = open(sys.argv[1], encoding='utf-8').read().replace('REGEDIT4', 'Windows Registry Editor Version 5.00')
+open(sys.argv[2], 'wb').write(b'\xff\xfe' + text.replace('\n', '\r\n').encode('utf-16-le'))
+PY
+wine regedit /S "$(winepath -w "$reg.u16")" >/dev/null 2>&1
+wineserver -w
+rm -f "$reg" "$reg.u16"
+touch "$stamp"
