@@ -26,7 +26,7 @@ for t in "${trees[@]}"; do
       configure "$build/san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON ;;
     win32|win64)
-      [ -x "$build/native/tools/make_catalogue" ] || "$0" native
+      [ -f "$build/native/CMakeCache.txt" ] || "$0" native
       if [ "$t" = win32 ]; then triple=i686-w64-mingw32; else triple=x86_64-w64-mingw32; fi
       configure "$build/$t" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$triple.cmake" \
