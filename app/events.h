@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace morvane::app {
@@ -42,9 +43,17 @@ void leaveHandler();  // runs the work deferred inside this handler
 
 // Raises an event: runs `handler` with the given arguments when events are
 // delivered, otherwise drops it.
+template <class Handler>
+bool handlerPresent(const Handler& handler) {
+    if constexpr (std::is_constructible_v<bool, const Handler&>)
+        return static_cast<bool>(handler);
+    else
+        return true;
+}
+
 template <class Handler, class... Args>
 void raiseEvent(const Handler& handler, Args&&... args) {
-    if (!handler || !eventsDelivered()) return;
+    if (!handlerPresent(handler) || !eventsDelivered()) return;
     struct Scope {
         Scope() { detail::enterHandler(); }
         ~Scope() { detail::leaveHandler(); }

@@ -1,0 +1,10 @@
+// morvane.exe: finds the download page of a missing SHX font.
+#include <windows.h>
+
+#include "app/shell.h"
+#include "ui/main/main_window.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The command line is ignored: the program has no arguments.
+    return morvane::app::runProgram([] { return morvane::ui::createMainWindow(); });
+}

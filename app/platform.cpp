@@ -1,0 +1,121 @@
+#include "app/platform.h"
+
+#include <shellapi.h>
+
+namespace morvane::app {
+namespace {
+
+int defaultMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags) {
+    return MessageBoxW(owner, text, caption, flags);
+}
+
+void defaultShellOpen(const std::wstring& address) {
+    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+MessageBoxFunction messageBoxFunction = defaultMessageBox;
+ShellOpenFunction shellOpenFunction = defaultShellOpen;
+
+bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        wchar_t c = text[i];
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void raiseControl(HWND control) {
+    SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessageW(window, message, wParam, lParam);
+}
+
+void setFocus(HWND control) { SetFocus(control); }
+
+void setVisible(HWND control, bool visible) {
+    if (!control) return;
+    HWND focus = GetFocus();
+    bool hadFocus = !visible && focus && (focus == control || IsChild(control, focus));
+    ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
+    if (hadFocus) {
+        // The window's own focus rule chooses the next control (WM_SETFOCUS).
+        HWND top = GetAncestor(control, GA_ROOT);
+        if (top) SetFocus(top);
+    }
+}
+
+bool isVisible(HWND control) {
+    return control && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+std::wstring readText(HWND window) {
+    if (!window) return {};
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int got = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+int messageBox(std::wstring_view text, UINT flags, const wchar_t* caption) {
+    std::wstring owned(text);
+    return messageBoxFunction(nullptr, owned.c_str(), caption, flags);
+}
+
+bool webAddressToOpen(std::wstring_view address, std::wstring* opened) {
+    size_t start = address.find_first_not_of(L" \t");
+    if (start == std::wstring_view::npos) return false;
+    std::wstring_view rest = address.substr(start);
+    if (!startsWithNoCase(rest, L"http://") && !startsWithNoCase(rest, L"https://")) return false;
+    if (opened) opened->assign(rest);
+    return true;
+}
+
+void openAddress(std::wstring_view address) {
+    std::wstring target;
+    if (webAddressToOpen(address, &target)) shellOpenFunction(target);
+}
+
+std::wstring temporaryDirectory() {
+    wchar_t buffer[MAX_PATH + 2] = {};
+    DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH + 1) return {};
+    std::wstring path(buffer, length);
+    if (path.back() != L'\\') path.push_back(L'\\');
+    return path;
+}
+
+bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
+    if (path.empty()) return false;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = bytes.size() <= MAXDWORD &&
+              WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    bool closed = CloseHandle(file) != 0;
+    return ok && closed;
+}
+
+std::wstring integerToText(int32_t value) { return std::to_wstring(value); }
+
+MessageBoxFunction setMessageBoxFunction(MessageBoxFunction f) {
+    auto old = messageBoxFunction;
+    messageBoxFunction = f ? f : defaultMessageBox;
+    return old;
+}
+
+ShellOpenFunction setShellOpenFunction(ShellOpenFunction f) {
+    auto old = shellOpenFunction;
+    shellOpenFunction = f ? f : defaultShellOpen;
+    return old;
+}
+
+}  // namespace morvane::app

@@ -1,0 +1,44 @@
+# Helpers for end-to-end tests: start morvane.exe under Wine on the test
+# display and act on it with xdotool as a person would.
+set -euo pipefail
+
+morvane_launch() { # exe -> sets MORVANE_PID
+  local exe=$1
+  (cd "$(dirname "$exe")" && exec wine "$exe") &
+  MORVANE_PID=$!
+}
+
+# Waits until a top-level window with exactly this title is mapped; prints its id.
+morvane_find_window() { # title [seconds]
+  local title=$1 limit=${2:-60} id
+  for _ in $(seq $((limit * 5))); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.2
+  done
+  echo "no window titled '$title' appeared" >&2
+  return 1
+}
+
+# Waits for the launched program to end; prints its exit code.
+morvane_wait_exit() { # [seconds]
+  local limit=${1:-30}
+  for _ in $(seq $((limit * 10))); do
+    if ! kill -0 "$MORVANE_PID" 2>/dev/null; then
+      local code=0
+      wait "$MORVANE_PID" || code=$?
+      echo "$code"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "the program did not end" >&2
+  kill "$MORVANE_PID" 2>/dev/null || true
+  echo timeout
+  return 1
+}
+
+morvane_focus() { # window id
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.3
+}

@@ -1,0 +1,12 @@
+// The program's start-up window.
+#pragma once
+
+#include <memory>
+
+#include "app/window.h"
+
+namespace morvane::ui {
+
+std::unique_ptr<app::Window> createMainWindow();
+
+}  // namespace morvane::ui
