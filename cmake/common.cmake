@@ -55,3 +55,7 @@ function(morvane_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEPREFIX=${MORVANE_WINEPREFIX}")
   endif()
 endfunction()
+
+# Folders left out of this tree (absolute paths), for working on one part
+# while another is half-built.
+set(MORVANE_EXCLUDE_DIRS "" CACHE STRING "Folders to leave out of the build")
