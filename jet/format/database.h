@@ -17,6 +17,10 @@
 
 namespace jet {
 
+namespace format {
+struct Header;  // jet/format/header.h
+}
+
 // Every problem with the file itself: its message says what is wrong and where.
 class FormatError : public std::runtime_error {
 public:
@@ -77,6 +81,9 @@ public:
     ~Database();
     Database(Database&&) noexcept;
     Database& operator=(Database&&) noexcept;
+
+    // Database-wide settings from page 0 (code page, sort order, password).
+    const format::Header& header() const;
 
     // Names of the tables listed in MSysObjects; system tables on request.
     std::vector<std::u16string> tableNames(bool includeSystem = false) const;

@@ -1,0 +1,181 @@
+#include "jet/format/rows.h"
+
+#include "jet/format/data_types.h"
+#include "jet/format/memo.h"
+#include "jet/format/text.h"
+
+namespace jet::format {
+namespace {
+
+// From the front: the number of columns the row carries, then the fixed
+// area. From the back: the null mask (a set bit means "not null"; for a
+// Boolean it is the value), the number of variable offsets, the offsets
+// themselves (the first one nearest the end), and the end-of-data offset.
+constexpr size_t kColumnCountSize = 2;
+constexpr size_t kFixedAreaOffset = 2;
+constexpr size_t kVariableCountSize = 2;
+constexpr size_t kVariableOffsetSize = 2;
+constexpr size_t kEndOfDataSize = 2;
+
+}  // namespace
+
+void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row,
+               std::vector<Value>& out)
+{
+    const size_t size = row.size();
+    const uint16_t stored = row.u16(0, "row column count");
+    const size_t maskSize = (size_t(stored) + 7) / 8;
+    if (size < kColumnCountSize + maskSize)
+        fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold the null mask of its " +
+                              std::to_string(stored) + " columns");
+    const uint8_t* mask = row.data() + size - maskSize;
+
+    // A table that never had a variable column stores no variable table.
+    bool hasVariable = layout.variableSlots > 0;
+    uint16_t variableCount = 0;
+    size_t tableEnd = size - maskSize;  // the variable offset table ends here
+    size_t endOfData = tableEnd;
+    size_t fixedEnd = tableEnd;
+    if (hasVariable) {
+        variableCount = row.u16(tableEnd - kVariableCountSize, "variable column count");
+        size_t tableBytes = kVariableCountSize + size_t(variableCount) * kVariableOffsetSize + kEndOfDataSize;
+        if (tableEnd < kColumnCountSize + tableBytes)
+            fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold " +
+                                  std::to_string(variableCount) + " variable column offsets");
+        size_t eodPos = tableEnd - tableBytes;
+        endOfData = row.u16(eodPos, "end of data");
+        if (endOfData < kFixedAreaOffset || endOfData > eodPos)
+            fail(row.where(), "row's end of data " + std::to_string(endOfData) + " lies outside its data area (2 to " +
+                                  std::to_string(eodPos) + ")");
+        fixedEnd = variableCount > 0 ? row.u16(tableEnd - kVariableCountSize - kVariableOffsetSize) : endOfData;
+        if (fixedEnd > endOfData)
+            fixedEnd = endOfData;
+    }
+    auto variableOffset = [&](size_t i) {
+        return row.u16(tableEnd - kVariableCountSize - (i + 1) * kVariableOffsetSize);
+    };
+
+    out.resize(def.columns.size());
+    for (size_t c = 0; c < def.columns.size(); ++c) {
+        const ColumnDef& col = def.columns[c];
+        const ColumnLayout& lay = layout.columns[c];
+        Value& v = out[c];
+        // A column added after the row was written is not in it.
+        if (lay.number >= stored) {
+            v = std::monostate{};
+            continue;
+        }
+        bool bit = mask[lay.number / 8] >> (lay.number % 8) & 1;
+        if (col.type == DataType::Boolean) {
+            v = bit;
+            continue;
+        }
+        if (!bit) {
+            v = std::monostate{};
+            continue;
+        }
+        if (col.fixedLength) {
+            size_t length = isVariableType(col.type) ? col.maxLength : fixedSize(col.type);
+            size_t at = kFixedAreaOffset + lay.fixedOffset;
+            if (at + length > fixedEnd)
+                fail(row.where(), "fixed value of column " + toUtf8(col.name) + " at " + std::to_string(at) + " (" +
+                                      std::to_string(length) + " bytes) runs past the fixed area ending at " +
+                                      std::to_string(fixedEnd));
+            Bytes b = row.sub(at, length, "fixed value");
+            if (col.type == DataType::Text)
+                v = decodeText(b, "text value");
+            else if (col.type == DataType::Binary)
+                v = std::vector<uint8_t>(b.data(), b.data() + b.size());
+            else
+                v = decodeFixed(col.type, b, lay.scale);
+            continue;
+        }
+        if (lay.variableIndex >= variableCount) {
+            v = std::monostate{};
+            continue;
+        }
+        size_t start = variableOffset(lay.variableIndex);
+        size_t end = size_t(lay.variableIndex) + 1 < variableCount ? variableOffset(lay.variableIndex + 1) : endOfData;
+        if (start < kFixedAreaOffset || start > end || end > endOfData)
+            fail(row.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) +
+                                  " to " + std::to_string(end) + ", outside the row's data area (2 to " +
+                                  std::to_string(endOfData) + ")");
+        Bytes b = row.sub(start, end - start, "variable value");
+        switch (col.type) {
+        case DataType::Text: v = decodeText(b, "text value"); break;
+        case DataType::Binary: v = std::vector<uint8_t>(b.data(), b.data() + b.size()); break;
+        case DataType::Ole: v = readLongValue(pages, b); break;
+        case DataType::Memo: {
+            std::vector<uint8_t> bytes = readLongValue(pages, b);
+            v = decodeText(Bytes(bytes, "memo value on page", row.page()), "memo value");
+            break;
+        }
+        default: fail(row.where(), "variable value for a fixed-length type");
+        }
+    }
+}
+
+}  // namespace jet::format
+
+#include <set>
+
+#include "jet/format/data_page.h"
+#include "jet/format/usage_map.h"
+
+namespace jet::format {
+namespace {
+
+constexpr size_t kOverflowPointerSize = 4;
+
+// The row that an overflow slot points to, after any further moves.
+Bytes followOverflow(const Pages& pages, const TableDef& def, Bytes row)
+{
+    std::set<uint32_t> seen;
+    for (;;) {
+        if (row.size() < kOverflowPointerSize)
+            fail(row.where(), "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
+        uint32_t pointer = row.u32(0);
+        if (!seen.insert(pointer).second)
+            fail(row.where(), "overflow rows loop back to row " + std::to_string(pointerRow(pointer)) + " of page " +
+                                  std::to_string(pointerPage(pointer)));
+        DataPage target(pages.page(pointerPage(pointer), PageType::Data, "overflow row"));
+        if (target.owner() != def.definitionPage)
+            fail(target.bytes().where(), "overflow row points to a page of table definition " +
+                                             std::to_string(target.owner()) + ", not " +
+                                             std::to_string(def.definitionPage));
+        RowSlot slot = target.slot(pointerRow(pointer));
+        row = target.rowBytes(slot);
+        if (!slot.overflow)
+            return row;
+    }
+}
+
+}  // namespace
+
+void scanRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
+              const std::function<void(std::span<const Value>)>& callback)
+{
+    std::vector<Value> values;
+    for (uint32_t number : readUsageMap(pages, layout.usedPagesMap, "table's page usage map")) {
+        Bytes p = pages.page(number, "table's page usage map");
+        // The map can still mark pages the table gave up; only the data
+        // pages that name this table as their owner hold its rows.
+        if (p.u8(0) != static_cast<uint8_t>(PageType::Data))
+            continue;
+        DataPage page(p);
+        if (page.owner() != def.definitionPage)
+            continue;
+        for (uint16_t i = 0; i < page.rowCount(); ++i) {
+            RowSlot slot = page.slot(i);
+            if (slot.deleted)
+                continue;
+            Bytes row = page.rowBytes(slot);
+            if (slot.overflow)
+                row = followOverflow(pages, def, row);
+            decodeRow(pages, def, layout, row, values);
+            callback(values);
+        }
+    }
+}
+
+}  // namespace jet::format
