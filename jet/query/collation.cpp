@@ -1,0 +1,167 @@
+// The catalogue's text order.
+//
+// The database declares sort order 0x0804 (Chinese PRC) for every text
+// column. What that order must do: ignore letter case. Everything finer is
+// ours, chosen so that a Chinese user finds a sorted list natural and so that
+// the order is total, deterministic and the same on every platform (no
+// platform collation is consulted; the tables are generated source).
+//
+// 1. Texts are compared code point by code point (UTF-16 decoded; a lone
+//    surrogate is taken as the code point of its own value). A text that is
+//    a prefix of another sorts first.
+// 2. Each code point is first case-folded with Unicode's simple case folding
+//    for U+0000..U+052F (Latin, Latin-1, Latin Extended-A/B, IPA, Greek,
+//    Cyrillic) and for the full-width Latin capitals U+FF21..U+FF3A.
+//    Characters without a one-character folding (such as "ß") stay as they are.
+// 3. The folded code point then falls into one of five classes, in this order:
+//      0 blanks, controls, punctuation and symbols: everything not below;
+//      1 digits: "0".."9" and the full-width digits;
+//      2 Latin letters: a..z and the full-width letters, then the other Latin
+//        letters (U+00C0..U+024F but "×" "÷", IPA U+0250..U+02AF,
+//        U+1E00..U+1EFF);
+//      3 letters of other scripts: every code point from U+0370 up that is
+//        neither Chinese nor in a punctuation or symbol block (U+2000..U+2BFF,
+//        U+3000..U+303F, U+FE10..U+FE1F, U+FE30..U+FE6F, full-width
+//        punctuation U+FF00..U+FF0F, U+FF1A..U+FF20, U+FF3B..U+FF40,
+//        U+FF5B..U+FF65, U+FFE0..U+FFEF) nor a surrogate;
+//      4 Chinese characters (U+3400..U+4DBF, U+4E00..U+9FFF, U+F900..U+FAFF,
+//        U+20000..U+3FFFF).
+// 4. Within a class:
+//      0: by code point;
+//      1: by digit value, each ASCII digit just before its full-width form;
+//      2: a..z by letter, each just before its full-width form; then the
+//         other Latin letters by code point;
+//      3: by code point;
+//      4: the 6,763 characters of GB2312 first, in GB2312 code order (for the
+//         3,755 common characters of level 1 this is pinyin order, for level 2
+//         radical and stroke order), then every other Chinese character by
+//         code point.
+// 5. Texts that are equal under these rules (that is, equal up to letter
+//    case) compare equal; a sort keeps such rows in their table order.
+//
+// LIKE works on folded code points: "%" stands for any run of characters
+// (also none), "_" for exactly one character (a surrogate pair is one);
+// every other character, "[" included, stands for itself. There is no escape
+// character.
+#include "jet/query/collation.h"
+
+#include <algorithm>
+
+namespace jet::query::collation {
+
+namespace {
+#include "jet/query/collation_tables.inc"
+
+constexpr char32_t kAnyOne = 0x110000;  // "_" in a pattern: beyond every code point
+constexpr char32_t kAnyRun = 0x110001;  // "%"
+
+constexpr uint32_t classWeight(uint32_t cls, uint32_t w) { return (cls << 24) | w; }
+
+bool inRange(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+
+bool isSymbolBlock(char32_t c) {
+    return inRange(c, 0x2000, 0x2BFF) || inRange(c, 0x3000, 0x303F) || inRange(c, 0xFE10, 0xFE1F) ||
+           inRange(c, 0xFE30, 0xFE6F) || inRange(c, 0xFF00, 0xFF0F) || inRange(c, 0xFF1A, 0xFF20) ||
+           inRange(c, 0xFF3B, 0xFF40) || inRange(c, 0xFF5B, 0xFF65) || inRange(c, 0xFFE0, 0xFFEF);
+}
+
+bool isHan(char32_t c) {
+    return inRange(c, 0x4E00, 0x9FFF) || inRange(c, 0x3400, 0x4DBF) || inRange(c, 0xF900, 0xFAFF) ||
+           inRange(c, 0x20000, 0x3FFFF);
+}
+
+// Decodes the code point at text[i] and advances i past it.
+inline char32_t next(std::u16string_view text, size_t& i) {
+    char32_t c = text[i++];
+    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    }
+    return c;
+}
+}  // namespace
+
+char32_t fold(char32_t c) noexcept {
+    if (c <= kFoldLast) return kFold[c];
+    if (inRange(c, 0xFF21, 0xFF3A)) return c + 0x20;
+    return c;
+}
+
+uint32_t weight(char32_t c) noexcept {
+    if (inRange(c, U'0', U'9')) return classWeight(1, (c - U'0') * 2);
+    if (inRange(c, 0xFF10, 0xFF19)) return classWeight(1, (c - 0xFF10) * 2 + 1);
+    // Folding leaves no capitals here, but a weight asked for an unfolded
+    // capital still lands next to its small letter.
+    if (inRange(c, U'a', U'z')) return classWeight(2, (c - U'a') * 2);
+    if (inRange(c, U'A', U'Z')) return classWeight(2, (c - U'A') * 2);
+    if (inRange(c, 0xFF41, 0xFF5A)) return classWeight(2, (c - 0xFF41) * 2 + 1);
+    if (inRange(c, 0xFF21, 0xFF3A)) return classWeight(2, (c - 0xFF21) * 2 + 1);
+    if ((inRange(c, 0x00C0, 0x02AF) && c != 0x00D7 && c != 0x00F7) || inRange(c, 0x1E00, 0x1EFF))
+        return classWeight(2, 64 + c);
+    if (isHan(c)) {
+        if (c >= kGbFirst && c <= kGbLast && kGbRank[c - kGbFirst] != 0)
+            return classWeight(4, kGbRank[c - kGbFirst]);
+        return classWeight(4, 0x10000 + c);
+    }
+    if (c >= 0x0370 && !isSymbolBlock(c) && !inRange(c, 0xD800, 0xDFFF)) return classWeight(3, c);
+    return classWeight(0, c);
+}
+
+void appendKey(std::u16string_view text, std::vector<uint32_t>& key) {
+    for (size_t i = 0; i < text.size();) key.push_back(weight(fold(next(text, i))));
+}
+
+int compare(std::u16string_view a, std::u16string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const uint32_t wa = weight(fold(next(a, i)));
+        const uint32_t wb = weight(fold(next(b, j)));
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+bool sameName(std::u16string_view a, std::u16string_view b) { return compare(a, b) == 0; }
+
+LikePattern::LikePattern(std::u16string_view pattern) {
+    for (size_t i = 0; i < pattern.size();) {
+        const char32_t c = next(pattern, i);
+        if (c == U'%') {
+            // A run of "%" means no more than one.
+            if (items_.empty() || items_.back() != kAnyRun) items_.push_back(kAnyRun);
+        } else {
+            items_.push_back(c == U'_' ? kAnyOne : fold(c));
+        }
+    }
+}
+
+bool LikePattern::matches(std::u16string_view text) const {
+    scratch_.clear();
+    for (size_t i = 0; i < text.size();) scratch_.push_back(fold(next(text, i)));
+    const char32_t* t = scratch_.data();
+    const size_t n = scratch_.size();
+    const char32_t* p = items_.data();
+    const size_t m = items_.size();
+    // Greedy matching with one remembered "%": on a mismatch the last "%"
+    // takes one more character. Linear in practice, O(n·m) at worst.
+    size_t i = 0, j = 0, star = SIZE_MAX, mark = 0;
+    while (i < n) {
+        if (j < m && (p[j] == kAnyOne || p[j] == t[i])) {
+            ++i;
+            ++j;
+        } else if (j < m && p[j] == kAnyRun) {
+            star = j++;
+            mark = i;
+        } else if (star != SIZE_MAX) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < m && p[j] == kAnyRun) ++j;
+    return j == m;
+}
+
+}  // namespace jet::query::collation

@@ -1,0 +1,40 @@
+// Text comparison, LIKE and ORDER BY under the catalogue's sort order
+// (Chinese PRC, 0x0804). The rules are written out in collation.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jet::query::collation {
+
+// The simple case folding of one code point (identity outside the folded
+// ranges).
+char32_t fold(char32_t c) noexcept;
+
+// The primary weight of a folded code point. Two texts compare as the
+// sequences of the weights of their folded code points.
+uint32_t weight(char32_t folded) noexcept;
+
+// Appends the weights of `text` (UTF-16; a lone surrogate counts as itself).
+void appendKey(std::u16string_view text, std::vector<uint32_t>& key);
+
+// <0, 0, >0: the order of a and b; 0 means equal up to letter case.
+int compare(std::u16string_view a, std::u16string_view b);
+
+// True when two names are the same up to letter case (table and column names).
+bool sameName(std::u16string_view a, std::u16string_view b);
+
+// A LIKE pattern, folded once and then matched against many texts.
+class LikePattern {
+public:
+    explicit LikePattern(std::u16string_view pattern);
+    bool matches(std::u16string_view text) const;
+
+private:
+    std::vector<char32_t> items_;            // folded code points and the two wildcards
+    mutable std::vector<char32_t> scratch_;  // the folded text being matched
+};
+
+}  // namespace jet::query::collation

@@ -1,0 +1,65 @@
+// A result opened the way the program opens every one: a client-side static
+// cursor, so the whole answer is fetched at open, the count is exact and any
+// row can be reached by its position. The result owns its rows; closing the
+// connection afterwards leaves it intact.
+//
+// Every operation reports failure through its Outcome; none throws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/query/connection.h"
+#include "jet/query/outcome.h"
+
+namespace jet::query {
+
+// A query text with its one bound input parameter, a text.
+class Command {
+public:
+    void setText(std::u16string text) { text_ = std::move(text); }
+    void setParameter(std::u16string value) { parameter_ = std::move(value); }
+    void clearParameter() { parameter_.reset(); }
+    const std::u16string& text() const { return text_; }
+    const std::optional<std::u16string>& parameter() const { return parameter_; }
+
+private:
+    std::u16string text_;
+    std::optional<std::u16string> parameter_;
+};
+
+class RecordSet {
+public:
+    // Closes the open result first; on failure the record set stays closed.
+    Outcome open(const Connection& connection, std::u16string_view query) noexcept;
+    Outcome open(const Connection& connection, const Command& command) noexcept;
+    void close() noexcept;
+
+    bool isOpen() const noexcept { return open_; }
+    // Rows of the open result; −1 when none is open.
+    int32_t recordCount() const noexcept;
+
+    // Moves to k rows after the first: 0..n−1 a row, n after the last row,
+    // −1 before the first (neither leaves a current row). Other k: failure,
+    // the position unchanged.
+    Outcome move(int32_t k) noexcept;
+    bool hasCurrentRow() const noexcept;
+
+    // The current row's value of a column (names in any letter case); a
+    // failure when there is no current row or no such column.
+    Outcome read(std::u16string_view column, jet::Value& value) const noexcept;
+
+private:
+    Outcome run(const Connection& connection, std::u16string_view query,
+                const std::optional<std::u16string>& parameter) noexcept;
+
+    bool open_ = false;
+    std::vector<std::u16string> columns_;
+    std::vector<Row> rows_;
+    int32_t position_ = 0;
+};
+
+}  // namespace jet::query

@@ -1,0 +1,231 @@
+// The record set as the program drives it, on a small in-memory catalogue:
+// searches, order, positions, reads and failed opens.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "jet/query/record_set.h"
+#include "jet/query/text.h"
+#include "tests/query/fake_catalogue.h"
+
+using namespace jet::query;
+
+namespace {
+
+constexpr std::u16string_view kSearch = u"select * from 数据表1 where 字体名 like ? order by 字体名 ASC";
+
+std::u16string text(const jet::Value& v) {
+    const auto* s = std::get_if<std::u16string>(&v);
+    return s ? *s : u"";
+}
+
+// The ids (the number after "id=" in the address) of every row, in order.
+std::vector<int> ids(RecordSet& rs) {
+    std::vector<int> out;
+    for (int32_t k = 0; k < rs.recordCount(); ++k) {
+        EXPECT_TRUE(rs.move(k));
+        jet::Value v;
+        EXPECT_TRUE(rs.read(u"下载地址", v));
+        const std::string a = toUtf8(text(v));
+        out.push_back(std::stoi(a.substr(a.find("id=") + 3)));
+    }
+    return out;
+}
+
+class RecordSetTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(connection.open(morvane::test::fakeCatalogue())); }
+
+    Outcome search(std::u16string typed) {
+        Command c;
+        c.setText(std::u16string(kSearch));
+        c.setParameter(u"%" + typed + u"%");
+        return rs.open(connection, c);
+    }
+
+    Connection connection;
+    RecordSet rs;
+};
+
+// Table order of the fake: txt(1) 宋体(2) ROMANS(3) a_b(4) Single-line(5)
+// romans(6) 黑体(7) txt(8) axb(9) 123(10) x[1](11).
+TEST_F(RecordSetTest, SearchesFindAndOrderLikeTheEngine) {
+    const std::vector<int> all = {10, 4, 9, 3, 6, 5, 1, 8, 11, 7, 2};
+    struct Case {
+        std::u16string typed;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {u"'", {}},                                  // a quote is an ordinary character
+        {u"%", all},                                 // every name has a character
+        {u"_", all},
+        {u"", all},
+        {u"shx", {10, 4, 9, 3, 6, 1, 8, 11, 7, 2}},  // .SHX and .shx alike
+        {u"SHX", {10, 4, 9, 3, 6, 1, 8, 11, 7, 2}},
+        {u"  ", {}},                                 // blanks only: taken as typed
+        {u" ", {5}},
+        {u"[", {11}},                                // "[" stands for itself
+        {u"[1]", {11}},
+        {u"[a]", {}},
+        {u"a_b", {4, 9}},                            // "_" is any one character
+        {u"romans", {3, 6}},                         // equal names keep table order
+        {u"txt.shx", {1, 8}},
+        {u"体", {7, 2}},                             // hei before song: pinyin
+        {u"s%x", {10, 4, 9, 3, 6, 1, 8, 11, 7, 2}},
+        {u"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.typed));
+        ASSERT_TRUE(search(c.typed));
+        EXPECT_EQ(rs.recordCount(), static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(ids(rs), c.expected);
+    }
+}
+
+TEST_F(RecordSetTest, FullListingAscendingAndDescending) {
+    ASSERT_TRUE(rs.open(connection, u"select * from 数据表1 order by 字体名 ASC"));
+    EXPECT_EQ(ids(rs), (std::vector<int>{10, 4, 9, 3, 6, 5, 1, 8, 11, 7, 2}));
+    // Descending reverses the order; equal names still keep table order.
+    ASSERT_TRUE(rs.open(connection, u"SELECT * FROM [数据表1] ORDER BY [字体名] desc"));
+    EXPECT_EQ(ids(rs), (std::vector<int>{2, 7, 11, 1, 8, 5, 3, 6, 9, 4, 10}));
+}
+
+TEST_F(RecordSetTest, PositionsAndReads) {
+    ASSERT_TRUE(search(u"romans"));
+    const int32_t n = rs.recordCount();
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(rs.recordCount(), n);  // stable while the result is open
+    jet::Value v;
+    EXPECT_TRUE(rs.hasCurrentRow());  // the first row after an open
+    ASSERT_TRUE(rs.read(u"字体名", v));
+    EXPECT_EQ(text(v), u"ROMANS.SHX");
+
+    struct Move {
+        int32_t k;
+        bool moves;       // the move itself succeeds
+        bool hasRow;      // a row is current afterwards
+    };
+    const Move moves[] = {{1, true, true}, {n, true, false}, {-1, true, false},
+                          {0, true, true}, {n + 1, false, true}, {-2, false, true}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.k);
+        const Outcome moved = rs.move(m.k);
+        EXPECT_EQ(moved.ok, m.moves);
+        if (!moved.ok) EXPECT_NE(moved.description.find(u"Cannot move to row"), std::u16string::npos);
+        EXPECT_EQ(rs.hasCurrentRow(), m.hasRow);
+        const Outcome read = rs.read(u"字体名", v);
+        EXPECT_EQ(read.ok, m.hasRow);
+        if (!read.ok) EXPECT_EQ(read.description, u"There is no current row.");
+    }
+
+    // Column names in any letter case, as Jet; unknown ones are named.
+    ASSERT_TRUE(rs.move(0));
+    EXPECT_TRUE(rs.read(u"字体名", v));
+    const Outcome unknown = rs.read(u"字体", v);
+    EXPECT_FALSE(unknown);
+    EXPECT_EQ(unknown.description, u"The result has no column \"字体\".");
+}
+
+TEST_F(RecordSetTest, EmptyAnswerHasNoRow) {
+    ASSERT_TRUE(search(u"zzz"));
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_FALSE(rs.hasCurrentRow());
+    EXPECT_TRUE(rs.move(0));  // k = n
+    EXPECT_TRUE(rs.move(-1));
+    EXPECT_FALSE(rs.move(1));
+}
+
+TEST_F(RecordSetTest, FailedOpenClosesAndDescribes) {
+    struct Case {
+        std::u16string query;
+        std::optional<std::u16string> parameter;
+        std::u16string description;
+    };
+    const Case cases[] = {
+        {u"select * from 数据表2 order by 字体名 ASC", {}, u"The table \"数据表2\" does not exist in the database."},
+        {u"select * from 数据表1 order by 字号 ASC", {}, u"The column \"字号\" does not exist in table \"数据表1\"."},
+        {std::u16string(kSearch), {}, u"No value was given for the query's parameter."},
+        {u"select * from 数据表1 order by 字体名 ASC", u"%x%", u"A parameter value was given, but the query has no parameter."},
+        {u"select * from 数据表1 where 名 like ? order by 字体名", u"%", u"The column \"名\" does not exist in table \"数据表1\"."},
+        {u"select 字体名 from 数据表1", {}, u"Syntax error in the query: expected \"*\", found \"字体名\" at character 8."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.query));
+        ASSERT_TRUE(search(u"shx"));
+        Command command;
+        command.setText(c.query);
+        if (c.parameter) command.setParameter(*c.parameter);
+        const Outcome opened = rs.open(connection, command);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(opened.description, c.description);
+        EXPECT_FALSE(rs.isOpen());
+        EXPECT_EQ(rs.recordCount(), -1);
+        jet::Value v;
+        EXPECT_FALSE(rs.read(u"字体名", v));
+        EXPECT_FALSE(rs.move(0));
+    }
+}
+
+TEST_F(RecordSetTest, NamesAreFoundInAnyLetterCase) {
+    jet::TableDef def;
+    def.name = u"Fonts";
+    jet::ColumnDef col;
+    col.name = u"Name";
+    def.columns = {col};
+    auto source = std::make_unique<MemoryTableSource>();
+    source->addTable(def, {{std::u16string(u"b")}, {std::u16string(u"A")}, {jet::Value{}}});
+    ASSERT_TRUE(connection.open(std::move(source)));
+    ASSERT_TRUE(rs.open(connection, u"select * from fonts order by NAME"));
+    ASSERT_EQ(rs.recordCount(), 3);
+    // Nulls first ascending; a null reads as a null value.
+    jet::Value v;
+    ASSERT_TRUE(rs.read(u"name", v));
+    EXPECT_TRUE(jet::isNull(v));
+}
+
+TEST(ConnectionTest, ResultOutlivesItsConnection) {
+    Connection connection;
+    ASSERT_TRUE(connection.open(morvane::test::fakeCatalogue()));
+    RecordSet rs;
+    ASSERT_TRUE(rs.open(connection, u"select * from 数据表1 order by 字体名"));
+    connection.close();
+    EXPECT_EQ(rs.recordCount(), 11);
+    // A closed connection opens nothing.
+    EXPECT_EQ(rs.open(connection, u"select * from 数据表1 order by 字体名").description,
+              u"The connection is not open.");
+}
+
+TEST(ConnectionTest, MissingOrBrokenFilesDoNotConnect) {
+    const auto dir = std::filesystem::temp_directory_path() / "morvane-query-test";
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return fromUtf8((dir / name).string());
+    };
+    std::string page(4096, '\0');
+    page.replace(0, 20, std::string("\0\1\0\0Standard Jet DB\0", 20));
+    struct Case {
+        std::u16string path;
+        std::u16string inDescription;
+    };
+    const Case cases[] = {
+        {fromUtf8((dir / "missing.mdb").string()), u"is missing or not readable"},
+        {write("empty.mdb", ""), u"is not a usable Jet 4 database"},
+        {write("text.mdb", "this is not a database"), u"is not a usable Jet 4 database"},
+        {write("jet3.mdb", page), u"is not a usable Jet 4 database"},  // byte 0x14 is 0: Jet 3
+        {fromUtf8(dir.string()), u""},                                 // a directory
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.path));
+        Connection connection;
+        const Outcome opened = connection.open(u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + c.path);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(connection.isOpen());
+        EXPECT_NE(opened.description.find(c.inDescription), std::u16string::npos) << toUtf8(opened.description);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
