@@ -1,0 +1,116 @@
+#include "jet/writer/database_writer.h"
+
+#include <set>
+#include <string>
+
+#include "jet/writer/data_pages.h"
+#include "jet/writer/header_page.h"
+#include "jet/writer/row_encoder.h"
+#include "jet/writer/system_tables.h"
+#include "jet/writer/table_definition.h"
+#include "jet/writer/text.h"
+#include "jet/writer/usage_map.h"
+
+namespace jet::writer {
+namespace {
+
+// Page 1 holds the file's map of free pages (as its first row) and the
+// usage maps of every table.  Page 2 is MSysObjects' definition: readers
+// look for it there before they know anything else.
+constexpr uint32_t kMapsPage = 1;
+constexpr uint8_t kFreePagesRow = 0;
+constexpr uint32_t kFirstDefinitionPage = 2;
+// The maps page is a data page that no table owns.
+constexpr uint32_t kNoOwner = 0;
+
+struct PlannedTable {
+    const TableSpec* spec;
+    TableLayout layout;
+    uint32_t definitionPage = 0;
+    std::vector<DataPage> dataPages;
+    uint32_t firstDataPage = 0;
+    uint32_t liveRows = 0;
+    size_t largestRow = 0;
+};
+
+}  // namespace
+
+Bytes writeDatabase(const DatabaseSpec& spec) {
+    std::set<std::u16string> names;
+    for (const auto& t : spec.tables) {
+        if (t.name.size() >= 4 && t.name.compare(0, 4, u"MSys") == 0)
+            throw WriteError("table \"" + utf8FromUtf16(t.name) + "\": names beginning with MSys are the engine's");
+        if (!names.insert(t.name).second) throw WriteError("two tables are named \"" + utf8FromUtf16(t.name) + "\"");
+    }
+
+    std::vector<TableSpec> system = systemTables();
+    std::vector<PlacedTable> placed;
+    uint32_t nextPage = kFirstDefinitionPage;
+    for (const auto& t : system) placed.push_back({t.name, nextPage++, true});
+    for (const auto& t : spec.tables) placed.push_back({t.name, nextPage++, false});
+    fillSystemRows(system, placed, spec.created);
+
+    std::vector<PlannedTable> plan;
+    for (const auto& t : system) plan.push_back({&t, layoutTable(t, true), 0, {}, 0, 0, 0});
+    for (const auto& t : spec.tables) plan.push_back({&t, layoutTable(t, false), 0, {}, 0, 0, 0});
+
+    for (size_t i = 0; i < plan.size(); ++i) {
+        auto& p = plan[i];
+        p.definitionPage = placed[i].definitionPage;
+        std::vector<EncodedRow> rows;
+        for (size_t r = 0; r < p.spec->rows.size(); ++r) {
+            const auto& row = p.spec->rows[r];
+            rows.push_back({encodeRow(p.layout, row, r), row.deleted});
+            if (!row.deleted) ++p.liveRows;
+            p.largestRow = std::max(p.largestRow, rows.back().bytes.size());
+        }
+        p.dataPages = packDataPages(p.definitionPage, rows, p.layout.nameUtf8);
+        p.firstDataPage = nextPage;
+        nextPage += uint32_t(p.dataPages.size());
+    }
+
+    const uint32_t usedPages = nextPage;
+    const uint32_t pageCount = spec.pageCount == 0 ? usedPages : spec.pageCount;
+    if (usedPages > pageCount)
+        throw WriteError("the database needs " + std::to_string(usedPages) + " pages, more than the " +
+                         std::to_string(pageCount) + " it may have");
+
+    // Page 1: the free-page map, then each table's map of owned pages and of
+    // pages with room for another row like its largest.
+    std::vector<uint32_t> freePages;
+    for (uint32_t pg = usedPages; pg < pageCount; ++pg) freePages.push_back(pg);
+    std::vector<EncodedRow> mapRows{{inlineUsageMap(freePages, "free pages"), false}};
+    std::vector<TableCounts> counts;
+    for (const auto& p : plan) {
+        std::vector<uint32_t> owned, roomy;
+        for (size_t k = 0; k < p.dataPages.size(); ++k) {
+            owned.push_back(p.firstDataPage + uint32_t(k));
+            if (p.dataPages[k].freeBytes >= p.largestRow + 2) roomy.push_back(p.firstDataPage + uint32_t(k));
+        }
+        TableCounts c;
+        c.liveRows = p.liveRows;
+        c.usedPagesMap = rowPointer(kMapsPage, uint8_t(mapRows.size()));
+        mapRows.push_back({inlineUsageMap(owned, p.layout.nameUtf8), false});
+        c.freePagesMap = rowPointer(kMapsPage, uint8_t(mapRows.size()));
+        mapRows.push_back({inlineUsageMap(roomy, p.layout.nameUtf8), false});
+        counts.push_back(c);
+    }
+    auto mapsPage = packDataPages(kNoOwner, mapRows, "usage maps");
+    if (mapsPage.size() != 1) throw WriteError("the usage maps of " + std::to_string(plan.size()) +
+                                               " tables do not fit on one page");
+    static_assert(kFreePagesRow == 0);
+
+    Bytes file;
+    file.reserve(size_t(pageCount) * kPageSize);
+    auto appendPage = [&](const Bytes& page) { file.insert(file.end(), page.begin(), page.end()); };
+    appendPage(headerPage(spec.collation, spec.created));
+    appendPage(mapsPage.front().bytes);
+    for (size_t i = 0; i < plan.size(); ++i) appendPage(tableDefinitionPage(plan[i].layout, counts[i], spec.collation));
+    for (const auto& p : plan)
+        for (const auto& d : p.dataPages) appendPage(d.bytes);
+    // Pages no object uses are left blank, as a freed page is.
+    file.resize(size_t(pageCount) * kPageSize, 0);
+    return file;
+}
+
+}  // namespace jet::writer

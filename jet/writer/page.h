@@ -1,0 +1,41 @@
+// The unit of a Jet 4 file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace jet::writer {
+
+inline constexpr size_t kPageSize = 4096;
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes blankPage() { return Bytes(kPageSize, 0); }
+
+// Little-endian stores; every multi-byte number of the format is little-endian.
+inline void store16(Bytes& b, size_t at, uint16_t v) {
+    b.at(at) = uint8_t(v);
+    b.at(at + 1) = uint8_t(v >> 8);
+}
+inline void store32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.at(at + i) = uint8_t(v >> (8 * i));
+}
+inline void append8(Bytes& b, uint8_t v) { b.push_back(v); }
+inline void append16(Bytes& b, uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+inline void append32(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+void appendDouble(Bytes& b, double v);
+
+// The four-byte sort order field of the header and of text columns.
+void storeSortOrder(Bytes& b, size_t at, uint16_t sortOrder);
+
+// A row's address as table definitions and usage maps store it: the page
+// in the upper three bytes, the row's index on that page in the lowest.
+inline uint32_t rowPointer(uint32_t page, uint8_t row) { return (page << 8) | row; }
+
+}  // namespace jet::writer

@@ -1,0 +1,102 @@
+#include "jet/writer/row_encoder.h"
+
+#include <limits>
+
+#include "jet/writer/text.h"
+
+namespace jet::writer {
+
+// A row:   column count (2 bytes) | fixed area | variable values |
+//          end of data | offsets of the variable values, last first |
+//          count of variable values (2 bytes) | null mask
+// Offsets count from the row's first byte.  In the null mask a set bit
+// means "has a value", one bit per column number, lowest bit first; a
+// Boolean's bit is its value.
+Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
+    const size_t columnCount = table.columns.size();
+    if (row.values.size() > columnCount)
+        throw WriteError("table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) + ": " +
+                         std::to_string(row.values.size()) + " values for " + std::to_string(columnCount) +
+                         " columns");
+
+    Bytes out;
+    append16(out, uint16_t(columnCount));
+    out.resize(2 + table.fixedAreaBytes, 0);
+    std::vector<uint8_t> mask((columnCount + 7) / 8, 0);
+    std::vector<uint16_t> offsets;
+
+    for (const auto& c : table.columns) {
+        const auto& spec = *c.spec;
+        const Value none;
+        const Value& v = spec.number < row.values.size() ? row.values[spec.number] : none;
+        const std::string where = "table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) +
+                                  ", column \"" + utf8FromUtf16(spec.name) + "\"";
+        auto wrong = [&](const char* why) { return WriteError(where + ": " + why); };
+        const bool present = !std::holds_alternative<std::monostate>(v);
+        if (!c.fixed) offsets.push_back(uint16_t(out.size()));
+        if (!present) continue;
+
+        bool bit = true;
+        switch (spec.type) {
+        case ColumnType::Boolean:
+            if (!std::holds_alternative<bool>(v)) throw wrong("a Boolean column takes true or false");
+            bit = std::get<bool>(v);
+            break;
+        case ColumnType::Byte:
+        case ColumnType::Integer:
+        case ColumnType::LongInteger: {
+            if (!std::holds_alternative<int64_t>(v)) throw wrong("an integer column takes an integer");
+            const int64_t n = std::get<int64_t>(v);
+            const bool fits = spec.type == ColumnType::Byte      ? (n >= 0 && n <= 255)
+                              : spec.type == ColumnType::Integer ? (n >= std::numeric_limits<int16_t>::min() &&
+                                                                    n <= std::numeric_limits<int16_t>::max())
+                                                                 : (n >= std::numeric_limits<int32_t>::min() &&
+                                                                    n <= std::numeric_limits<int32_t>::max());
+            if (!fits) throw wrong("the integer is out of the column's range");
+            for (uint16_t k = 0; k < c.fixedBytes; ++k) out[2 + c.fixedOffset + k] = uint8_t(uint64_t(n) >> (8 * k));
+            break;
+        }
+        case ColumnType::DateTime: {
+            if (!std::holds_alternative<DateTime>(v)) throw wrong("a date column takes a date");
+            Bytes d;
+            appendDouble(d, std::get<DateTime>(v).days);
+            std::copy(d.begin(), d.end(), out.begin() + 2 + c.fixedOffset);
+            break;
+        }
+        case ColumnType::Text: {
+            if (!std::holds_alternative<std::u16string>(v)) throw wrong("a text column takes a text");
+            const auto& text = std::get<std::u16string>(v);
+            if (text.size() * 2 > spec.length)
+                throw wrong(("a text of " + std::to_string(text.size()) + " characters is longer than the " +
+                             std::to_string(spec.length / 2) + " the column holds").c_str());
+            // Stored as plain UTF-16LE: these columns have Unicode compression off.
+            for (char16_t ch : text) append16(out, uint16_t(ch));
+            break;
+        }
+        case ColumnType::Binary: {
+            if (!std::holds_alternative<std::vector<uint8_t>>(v)) throw wrong("a binary column takes bytes");
+            const auto& bytes = std::get<std::vector<uint8_t>>(v);
+            if (bytes.size() > spec.length)
+                throw wrong(("a value of " + std::to_string(bytes.size()) + " bytes is longer than the " +
+                             std::to_string(spec.length) + " the column holds").c_str());
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            break;
+        }
+        case ColumnType::Memo:
+        case ColumnType::Ole:
+            throw wrong("memo and OLE values are not written (only nulls)");
+        }
+        if (bit) mask[spec.number / 8] |= uint8_t(1u << (spec.number % 8));
+    }
+
+    if (table.variableColumns > 0) {
+        const auto endOfData = uint16_t(out.size());
+        append16(out, endOfData);
+        for (size_t i = offsets.size(); i-- > 0;) append16(out, offsets[i]);
+        append16(out, uint16_t(offsets.size()));
+    }
+    out.insert(out.end(), mask.begin(), mask.end());
+    return out;
+}
+
+}  // namespace jet::writer

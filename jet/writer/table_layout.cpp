@@ -1,0 +1,93 @@
+#include "jet/writer/table_layout.h"
+
+#include <algorithm>
+
+#include "jet/writer/text.h"
+
+namespace jet::writer {
+namespace {
+
+// Bytes a fixed-length value takes in the fixed area; 0 for the types that
+// are stored in the offset table instead.
+uint16_t fixedBytesOf(ColumnType type) {
+    switch (type) {
+    case ColumnType::Boolean: return 0;  // its value is its bit in the null mask
+    case ColumnType::Byte: return 1;
+    case ColumnType::Integer: return 2;
+    case ColumnType::LongInteger: return 4;
+    case ColumnType::DateTime: return 8;
+    default: return 0;
+    }
+}
+
+bool isFixed(ColumnType type) {
+    switch (type) {
+    case ColumnType::Boolean:
+    case ColumnType::Byte:
+    case ColumnType::Integer:
+    case ColumnType::LongInteger:
+    case ColumnType::DateTime: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+ColumnSpec textColumn(std::u16string name, uint16_t number, uint16_t characters) {
+    return {std::move(name), ColumnType::Text, number, uint16_t(characters * 2)};
+}
+ColumnSpec binaryColumn(std::u16string name, uint16_t number, uint16_t bytes) {
+    return {std::move(name), ColumnType::Binary, number, bytes};
+}
+ColumnSpec column(std::u16string name, ColumnType type, uint16_t number) {
+    return {std::move(name), type, number, fixedBytesOf(type)};
+}
+
+bool isTextual(ColumnType type) { return type == ColumnType::Text || type == ColumnType::Memo; }
+bool isLongValue(ColumnType type) { return type == ColumnType::Memo || type == ColumnType::Ole; }
+
+size_t TableLayout::listedCount() const {
+    return size_t(std::count_if(columns.begin(), columns.end(), [](const ColumnLayout& c) { return c.listed; }));
+}
+
+TableLayout layoutTable(const TableSpec& table, bool system) {
+    TableLayout layout;
+    layout.spec = &table;
+    layout.system = system;
+    layout.nameUtf8 = utf8FromUtf16(table.name);
+    if (table.name.empty()) throw WriteError("a table has no name");
+
+    for (const auto& c : table.columns) layout.columns.push_back({&c, true});
+    for (const auto& c : table.droppedColumns) layout.columns.push_back({&c, false});
+    std::sort(layout.columns.begin(), layout.columns.end(),
+              [](const ColumnLayout& a, const ColumnLayout& b) { return a.spec->number < b.spec->number; });
+    if (layout.columns.empty()) throw WriteError("table \"" + layout.nameUtf8 + "\" has no columns");
+
+    for (size_t i = 0; i < layout.columns.size(); ++i) {
+        auto& c = layout.columns[i];
+        const auto& spec = *c.spec;
+        const std::string where = "table \"" + layout.nameUtf8 + "\", column \"" + utf8FromUtf16(spec.name) + "\"";
+        if (spec.number != i)
+            throw WriteError(where + ": column numbers must run 0, 1, 2, ... without gaps or repeats (found " +
+                             std::to_string(spec.number) + " in place " + std::to_string(i) + ")");
+        if (spec.name.empty() && c.listed) throw WriteError("table \"" + layout.nameUtf8 + "\": a column has no name");
+        if ((spec.type == ColumnType::Text || spec.type == ColumnType::Binary) && spec.length == 0)
+            throw WriteError(where + ": a text or binary column needs a length");
+        if (spec.type == ColumnType::Text && (spec.length % 2 != 0 || spec.length > 510))
+            throw WriteError(where + ": a text column holds 1 to 255 characters");
+        if (spec.type == ColumnType::Binary && spec.length > 510)
+            throw WriteError(where + ": a binary column holds at most 510 bytes");
+        c.fixed = isFixed(spec.type);
+        if (c.fixed) {
+            c.fixedBytes = fixedBytesOf(spec.type);
+            c.fixedOffset = layout.fixedAreaBytes;
+            layout.fixedAreaBytes = uint16_t(layout.fixedAreaBytes + c.fixedBytes);
+        } else {
+            c.variableIndex = layout.variableColumns++;
+            if (c.listed) ++layout.listedVariableColumns;
+        }
+    }
+    return layout;
+}
+
+}  // namespace jet::writer

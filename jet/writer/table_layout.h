@@ -1,0 +1,40 @@
+// Where each column of a table lies in its rows: fixed-length columns at
+// fixed offsets, the others by their place in the row's offset table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "jet/writer/schema.h"
+
+namespace jet::writer {
+
+struct ColumnLayout {
+    const ColumnSpec* spec = nullptr;
+    bool listed = true;          // false for a dropped column
+    bool fixed = false;          // stored in the fixed area (Booleans take no bytes there)
+    uint16_t fixedOffset = 0;    // from the end of the row's column count
+    uint16_t variableIndex = 0;  // entry in the row's offset table
+    uint16_t fixedBytes = 0;
+};
+
+struct TableLayout {
+    const TableSpec* spec = nullptr;
+    bool system = false;
+    std::vector<ColumnLayout> columns;  // every column, listed or dropped, by number
+    uint16_t fixedAreaBytes = 0;
+    uint16_t variableColumns = 0;       // listed and dropped
+    uint16_t listedVariableColumns = 0;
+    std::string nameUtf8;               // for messages
+
+    size_t listedCount() const;
+};
+
+// Throws WriteError when column numbers repeat or leave gaps, or a column
+// is malformed (a text of no length, an unnamed column).
+TableLayout layoutTable(const TableSpec& table, bool system);
+
+bool isTextual(ColumnType type);
+bool isLongValue(ColumnType type);
+
+}  // namespace jet::writer
