@@ -1,1 +1,208 @@
+// The real catalogue: every search of a table of texts, and the full
+// listings, must give the rows that mdbtools reads from the same file,
+// filtered and sorted here by a small implementation of our rules of our own
+// (ASCII case folding, class order, GB2312 order through iconv(3)).
 #include <gtest/gtest.h>
+
+#ifdef MORVANE_CATALOGUE_MDB
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jet/query/record_set.h"
+#include "jet/query/text.h"
+
+using namespace jet::query;
+
+namespace {
+
+constexpr char kCatalogue[] = MORVANE_CATALOGUE_MDB;
+
+struct Font {
+    std::u16string name;
+    std::u16string address;
+    bool operator==(const Font&) const = default;
+};
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = s.find(sep, start)) != std::string::npos; start = end + 1)
+        parts.push_back(s.substr(start, end - start));
+    parts.push_back(s.substr(start));
+    return parts;
+}
+
+// 数据表1 as mdb-export reads it, in table order.
+std::vector<Font> exportedRows() {
+    const std::string command = "mdb-export -d '\t' -Q '" + std::string(kCatalogue) + "' 数据表1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    std::vector<std::string> lines = split(out, '\n');
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty()) return {};
+    const auto header = split(lines[0], '\t');
+    const size_t nameAt = std::find(header.begin(), header.end(), "字体名") - header.begin();
+    const size_t addressAt = std::find(header.begin(), header.end(), "下载地址") - header.begin();
+    EXPECT_LT(nameAt, header.size());
+    EXPECT_LT(addressAt, header.size());
+    std::vector<Font> rows;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto f = split(lines[i], '\t');
+        EXPECT_EQ(f.size(), header.size()) << lines[i];
+        if (f.size() != header.size()) continue;
+        rows.push_back({fromUtf8(f[nameAt]), fromUtf8(f[addressAt])});
+    }
+    return rows;
+}
+
+// The oracle's sort key of one character. The catalogue's names are ASCII
+// and Chinese; anything else is beyond this oracle and fails the test.
+uint64_t oracleWeight(char16_t c) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c >= u'0' && c <= u'9') return (1ull << 32) | c;
+    if (c >= u'a' && c <= u'z') return (2ull << 32) | c;
+    if (c < 0x80) return c;
+    EXPECT_TRUE(c >= 0x4E00 && c <= 0x9FFF) << "character beyond the oracle: " << int(c);
+    static iconv_t cd = iconv_open("GB2312", "UTF-16LE");
+    char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    unsigned char gb[4];
+    char* ip = in;
+    char* op = reinterpret_cast<char*>(gb);
+    size_t il = 2, ol = sizeof gb;
+    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 2)
+        return (3ull << 32) | (gb[0] << 8) | gb[1];
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return (3ull << 32) | 0x10000 | c;
+}
+
+std::vector<uint64_t> oracleKey(const std::u16string& s) {
+    std::vector<uint64_t> key;
+    for (char16_t c : s) key.push_back(oracleWeight(c));
+    return key;
+}
+
+char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool oracleLike(std::u16string_view p, std::u16string_view t) {
+    if (p.empty()) return t.empty();
+    if (p[0] == u'%') return oracleLike(p.substr(1), t) || (!t.empty() && oracleLike(p, t.substr(1)));
+    return !t.empty() && (p[0] == u'_' || lower(p[0]) == lower(t[0])) && oracleLike(p.substr(1), t.substr(1));
+}
+
+std::vector<Font> oracle(std::vector<Font> rows, const std::u16string* typed, bool descending) {
+    if (typed) {
+        const std::u16string pattern = u"%" + *typed + u"%";
+        std::erase_if(rows, [&](const Font& f) { return !oracleLike(pattern, f.name); });
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const Font& a, const Font& b) {
+        return descending ? oracleKey(b.name) < oracleKey(a.name) : oracleKey(a.name) < oracleKey(b.name);
+    });
+    return rows;
+}
+
+std::u16string text(const jet::Value& v) {
+    const auto* s = std::get_if<std::u16string>(&v);
+    return s ? *s : u"";
+}
+
+std::vector<Font> readAll(RecordSet& rs) {
+    std::vector<Font> rows;
+    for (int32_t k = 0; k < rs.recordCount(); ++k) {
+        jet::Value name, address;
+        EXPECT_TRUE(rs.move(k));
+        EXPECT_TRUE(rs.read(u"字体名", name));
+        EXPECT_TRUE(rs.read(u"下载地址", address));
+        rows.push_back({text(name), text(address)});
+    }
+    return rows;
+}
+
+std::u16string connectionString() {
+    return u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fromUtf8(kCatalogue);
+}
+
+class CatalogueOracle : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { rows_ = new std::vector<Font>(exportedRows()); }
+    static void TearDownTestSuite() { delete rows_; }
+    void SetUp() override {
+        ASSERT_EQ(rows_->size(), 2055u) << "mdb-export could not read " << kCatalogue;
+        const Outcome opened = connection.open(connectionString());
+        ASSERT_TRUE(opened) << toUtf8(opened.description);
+    }
+    static std::vector<Font>* rows_;
+    Connection connection;
+    RecordSet rs;
+};
+std::vector<Font>* CatalogueOracle::rows_ = nullptr;
+
+TEST_F(CatalogueOracle, NameSearchesMatchTheOracle) {
+    const std::u16string searches[] = {
+        u"shx", u"SHX", u"sHx", u".shx", u"宋", u"体", u"黑体", u"_", u"%", u"'", u"[", u"  ", u" ",
+        u"-",   u"single-line", u"txt.shx", u".sh", u"var_", u"1", u"s%x", u"x_x", u"line f", u"zz",
+        u"",    u"a",   u"romans", u"__________________", u"gb", u"5000", u"%%%%",
+    };
+    for (const auto& typed : searches) {
+        SCOPED_TRACE(toUtf8(typed));
+        Command command;
+        command.setText(u"select * from 数据表1 where 字体名 like ? order by 字体名 ASC");
+        command.setParameter(u"%" + typed + u"%");
+        const Outcome opened = rs.open(connection, command);
+        ASSERT_TRUE(opened) << toUtf8(opened.description);
+        const auto expected = oracle(*rows_, &typed, false);
+        EXPECT_EQ(rs.recordCount(), static_cast<int32_t>(expected.size()));
+        EXPECT_TRUE(readAll(rs) == expected);
+    }
+}
+
+TEST_F(CatalogueOracle, FullListingsMatchTheOracle) {
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "DESC" : "ASC");
+        ASSERT_TRUE(rs.open(connection, descending ? u"select * from 数据表1 order by 字体名 DESC"
+                                                   : u"select * from 数据表1 order by 字体名 ASC"));
+        EXPECT_TRUE(readAll(rs) == oracle(*rows_, nullptr, descending));
+    }
+    // "shx" finds the names ending in ".SHX" and ".shx" alike.
+    Command command;
+    command.setText(u"select * from 数据表1 where 字体名 like ? order by 字体名 ASC");
+    command.setParameter(u"%shx%");
+    ASSERT_TRUE(rs.open(connection, command));
+    EXPECT_GE(rs.recordCount(), 2047);
+}
+
+TEST_F(CatalogueOracle, PasswordForADatabaseWithoutOneIsAccepted) {
+    Connection withPassword;
+    EXPECT_TRUE(withPassword.open(connectionString() + u";Jet OLEDB:Database Password=secret;"));
+}
+
+#ifdef __linux__
+// The connection holds the file open, as the Jet engine does, until it closes.
+TEST_F(CatalogueOracle, FileStaysOpenWhileConnected) {
+    const auto target = std::filesystem::canonical(kCatalogue);
+    const auto handles = [&] {
+        int n = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == target) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(handles(), 1);
+    connection.close();
+    EXPECT_EQ(handles(), 0);
+}
+#endif
+
+}  // namespace
+
+#endif  // MORVANE_CATALOGUE_MDB

@@ -1,0 +1,108 @@
+#include "catalogue/catalogue_queries.h"
+
+#include <new>
+
+#include "jet/query/record_set.h"
+
+namespace morvane::catalogue {
+
+namespace {
+constexpr wchar_t kProviderPart[] = L"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=";
+constexpr wchar_t kPasswordPart[] = L";Jet OLEDB:Database Password=";
+constexpr wchar_t kNameSearch[] = L"select * from 数据表1 where 字体名 like ? order by 字体名 ASC";
+
+// wchar_t is UTF-16 on Windows, so the texts pass over unchanged.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+std::u16string toEngine(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+std::wstring fromEngine(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+}  // namespace
+
+QueryMessageBox queryMessageBox = MessageBoxW;
+
+CatalogueConnection::CatalogueConnection() noexcept : engine_(new (std::nothrow) jet::query::Connection) {}
+CatalogueConnection::~CatalogueConnection() = default;
+
+bool CatalogueConnection::ConnectCatalogue(const std::wstring& path, const std::wstring& password) noexcept {
+    try {
+        std::wstring text = kProviderPart + path;
+        if (!password.empty()) text += kPasswordPart + password + L";";
+        if (!text.empty()) connectionString_ = std::move(text);
+        if (connectionString_.empty() || !engine_) return false;
+        engine_->close();
+        return engine_->open(toEngine(connectionString_)).ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+CatalogueRecordSet::CatalogueRecordSet() noexcept : engine_(new (std::nothrow) jet::query::RecordSet) {}
+CatalogueRecordSet::~CatalogueRecordSet() = default;
+
+bool CatalogueRecordSet::BindConnection(CatalogueConnection& connection) noexcept {
+    if (!engine_ || !connection.exists()) return false;
+    connection_ = &connection;
+    return true;
+}
+
+bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring* parameter) noexcept {
+    // The cursor is always client-side and static: nothing to ask for here.
+    if (!connection_ || !engine_) return false;
+    engine_->close();
+    jet::query::Outcome opened;
+    try {
+        lastQuery_ = text;
+        jet::query::Command command;
+        command.setText(toEngine(text));
+        if (parameter) command.setParameter(toEngine(*parameter));
+        opened = connection_->engine_ ? engine_->open(*connection_->engine_, command)
+                                      : jet::query::Outcome::failure(u"The connection does not exist.");
+    } catch (...) {
+        opened = jet::query::Outcome::failure(u"Not enough memory to open the query.");
+    }
+    if (opened.ok) return true;
+    engine_->close();
+    try {
+        queryMessageBox(nullptr, fromEngine(opened.description).c_str(), nullptr, MB_OK);
+    } catch (...) {
+        queryMessageBox(nullptr, L"", nullptr, MB_OK);
+    }
+    return false;
+}
+
+bool CatalogueRecordSet::OpenSorted(const wchar_t* table, const wchar_t* orderClause) noexcept {
+    if (!table || !orderClause) return false;
+    try {
+        return openQuery(std::wstring(L"select * from ") + table + L" order by " + orderClause, nullptr);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CatalogueRecordSet::OpenNameSearch(const std::wstring& text) noexcept {
+    try {
+        const std::wstring pattern = L"%" + text + L"%";
+        return openQuery(kNameSearch, &pattern);
+    } catch (...) {
+        return false;
+    }
+}
+
+int32_t CatalogueRecordSet::RecordCount() const noexcept { return engine_ ? engine_->recordCount() : -1; }
+
+void CatalogueRecordSet::MoveToIndex(int32_t k) noexcept {
+    if (engine_) engine_->move(k);
+}
+
+std::wstring CatalogueRecordSet::ReadFieldText(const std::wstring& column) const noexcept {
+    try {
+        if (!engine_ || !engine_->hasCurrentRow()) return {};
+        jet::Value value;
+        if (!engine_->read(toEngine(column), value)) return {};
+        const auto* text = std::get_if<std::u16string>(&value);
+        return text ? fromEngine(*text) : std::wstring();
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace morvane::catalogue

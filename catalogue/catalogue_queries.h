@@ -1,0 +1,86 @@
+// The main window's two database objects: the connection 数据库连接1
+// (CatalogueConnection) and the record set 记录集1 (CatalogueRecordSet),
+// on the portable query layer in jet/query in place of ADO and the Jet OLE DB
+// provider.
+//
+// No operation throws or logs. The only message any of them shows is the
+// description of a failed open, in a message box with no owner, no caption of
+// its own, an OK button and no icon.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace jet::query {
+class Connection;
+class RecordSet;
+}  // namespace jet::query
+
+namespace morvane::catalogue {
+
+// The message box of a failed open; tests replace it to count the calls.
+using QueryMessageBox = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+extern QueryMessageBox queryMessageBox;  // MessageBoxW unless replaced
+
+class CatalogueConnection {
+public:
+    CatalogueConnection() noexcept;  // empty when the engine object cannot be made
+    ~CatalogueConnection();
+    CatalogueConnection(const CatalogueConnection&) = delete;
+    CatalogueConnection& operator=(const CatalogueConnection&) = delete;
+
+    bool exists() const noexcept { return engine_ != nullptr; }
+
+    // Opens the database at `path`; a non-empty password is passed on in the
+    // connection string. Fails silently: false is the only sign.
+    bool ConnectCatalogue(const std::wstring& path, const std::wstring& password) noexcept;
+
+    // The last connection string given (empty before the first connect).
+    const std::wstring& connectionString() const noexcept { return connectionString_; }
+
+private:
+    friend class CatalogueRecordSet;
+    std::unique_ptr<jet::query::Connection> engine_;
+    std::wstring connectionString_;
+};
+
+class CatalogueRecordSet {
+public:
+    CatalogueRecordSet() noexcept;  // empty when the engine object cannot be made
+    ~CatalogueRecordSet();
+    CatalogueRecordSet(const CatalogueRecordSet&) = delete;
+    CatalogueRecordSet& operator=(const CatalogueRecordSet&) = delete;
+
+    bool exists() const noexcept { return engine_ != nullptr; }
+
+    // Remembers the connection that later queries run through; sends nothing.
+    // The connection must outlive the record set (both belong to one window).
+    bool BindConnection(CatalogueConnection& connection) noexcept;
+
+    // "select * from <table> order by <orderClause>"; null arguments yield false.
+    bool OpenSorted(const wchar_t* table, const wchar_t* orderClause) noexcept;
+    // The rows of 数据表1 whose 字体名 is LIKE "%" + text + "%", by 字体名; the
+    // pattern is only ever the value of the query's bound parameter.
+    bool OpenNameSearch(const std::wstring& text) noexcept;
+
+    int32_t RecordCount() const noexcept;  // −1 when no result is open
+    void MoveToIndex(int32_t k) noexcept;  // k rows after the first; errors swallowed
+    // The current row's value of `column`; the empty text when there is none,
+    // when the value is null, or on any error.
+    std::wstring ReadFieldText(const std::wstring& column) const noexcept;
+
+    // The text of the last query opened or tried.
+    const std::wstring& lastQueryText() const noexcept { return lastQuery_; }
+
+private:
+    bool openQuery(const std::wstring& text, const std::wstring* parameter) noexcept;
+
+    std::unique_ptr<jet::query::RecordSet> engine_;
+    CatalogueConnection* connection_ = nullptr;
+    std::wstring lastQuery_;
+};
+
+}  // namespace morvane::catalogue
