@@ -52,13 +52,12 @@ Picture drawBackground(const Layout& L) {
   for (int y = 0; y < band; ++y)
     for (int x = 0; x < L.width; ++x) {
       Colour g = mix(kBandLeft, kBandRight, static_cast<double>(x) / (L.width - 1));
-      // A slight bulge of light towards the top and a deeper bottom edge
-      // make the band read as a rounded bar rather than a flat stripe.
-      double v = static_cast<double>(y) / (band - 1);
+      // A lit top edge and a deeper bottom edge make the band read as a bar
+      // rather than a flat stripe.  The rows between stay one colour per
+      // column, which keeps the palette free for the curves and letters.
       if (y == 0) g = lighter(g, 0.30);
       else if (y == 1) g = lighter(g, 0.14);
       else if (y == band - 1) g = darker(g, 0.16);
-      else g = darker(g, 0.06 * v * v);
       c.set(x, y, g);
     }
 
@@ -110,14 +109,14 @@ Picture drawMainBackground() {
   L.nameBottom = 85;
   L.nameHeight = 28;
   L.nameWidth = 284;
-  L.nameExtension = 1.25;
+  L.nameExtension = 1.15;
   // Kept below the title and link row (y < 25), above the name (y > 52) on
   // the right, and away from the record count at the lower left.
   L.curves = {
-      {{-20, 38}, {140, 22}, {250, 48}, {300, 100}, 1.3, 0.55},
-      {{-20, 50}, {120, 34}, {215, 60}, {255, 100}, 1.0, 0.40},
-      {{140, 100}, {230, 38}, {380, 30}, {600, 40}, 1.2, 0.50},
-      {{175, 100}, {260, 46}, {420, 40}, {600, 48}, 0.9, 0.36},
+      {{-20, 38}, {130, 22}, {225, 46}, {262, 100}, 1.3, 0.55},
+      {{-20, 50}, {110, 34}, {195, 58}, {226, 100}, 1.0, 0.40},
+      {{118, 100}, {210, 36}, {370, 28}, {600, 38}, 1.2, 0.50},
+      {{150, 100}, {240, 44}, {410, 38}, {600, 47}, 0.9, 0.36},
   };
   return drawBackground(L);
 }
@@ -134,7 +133,7 @@ Picture drawAboutBackground() {
   L.nameBottom = 56;
   L.nameHeight = 24;
   L.nameWidth = 280;
-  L.nameExtension = 1.35;
+  L.nameExtension = 1.3;
   L.curves = {
       {{-20, 44}, {60, 18}, {200, 12}, {350, -6}, 1.2, 0.50},
       {{-20, 56}, {70, 28}, {210, 22}, {340, 4}, 0.9, 0.36},

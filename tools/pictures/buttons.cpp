@@ -23,15 +23,18 @@ Shape bar(Point a, Point b, double halfWidth) {
 
 Picture drawCloseButton(bool hot) {
   const int n = kCloseSize;
-  const Colour face = hot ? Colour{255, 138, 38} : Colour{252, 121, 20};
+  // Lit from above: a light orange top edge, the face shading slightly
+  // towards the bottom, the sides in shadow.
+  const Colour top = hot ? Colour{255, 150, 40} : Colour{255, 136, 26};
+  const Colour bottom = hot ? Colour{255, 124, 20} : Colour{244, 108, 8};
+  const Colour rim = hot ? Colour{255, 214, 150} : Colour{255, 200, 130};
   const Colour cross = hot ? Colour{222, 30, 18} : Colour{206, 22, 12};
   Canvas c(n, n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      double v = static_cast<double>(y) / (n - 1);
-      Colour p = darker(lighter(face, 0.10 * (1 - v)), 0.05 * v);
-      if (y == 0) p = lighter(face, 0.55);
-      else if (y == 1) p = lighter(face, 0.28);
+      Colour p = mix(top, bottom, static_cast<double>(y) / (n - 1));
+      if (y == 0) p = rim;
+      else if (y == 1) p = mix(rim, p, 0.5);
       if (x == 0 || x == n - 1) p = darker(p, 0.16);
       else if (x == 1 || x == n - 2) p = darker(p, 0.07);
       c.set(x, y, p);
