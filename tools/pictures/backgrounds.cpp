@@ -26,7 +26,11 @@ struct Curve {
   Point p0, p1, p2, p3;
   double width;
   double alpha;
+  double glow = 0;  // opacity of a wide soft band under the line, 0 for none
 };
+
+constexpr double kGlowWidth = 11;
+constexpr double kCornerShade = 0.22;
 
 struct Layout {
   int width, height, band;
@@ -39,10 +43,31 @@ struct Layout {
 
 // Light curve whose opacity swells in the middle and fades at both ends.
 void drawCurve(Canvas& c, const Curve& k) {
-  c.stroke(bezier(k.p0, k.p1, k.p2, k.p3, 200), k.width, [&](double t) {
-    double fade = std::min({1.0, t / 0.25, (1 - t) / 0.25});
-    return Colour{255, 246, 230, k.alpha * fade};
-  });
+  std::vector<Point> path = bezier(k.p0, k.p1, k.p2, k.p3, 200);
+  auto fading = [](double alpha) {
+    return [alpha](double t) {
+      double fade = std::min({1.0, t / 0.25, (1 - t) / 0.25});
+      return Colour{255, 246, 230, alpha * fade};
+    };
+  };
+  if (k.glow > 0) c.stroke(path, kGlowWidth, fading(k.glow));
+  c.stroke(path, k.width, fading(k.alpha));
+}
+
+// The pixels next to the cut-out corners are shaded a little, as an
+// anti-aliased edge would be, so that the rounding does not look ragged.
+void shadeCorners(Picture& p, const std::vector<std::pair<int, int>>& key) {
+  auto isKey = [&](int x, int y) {
+    return std::find(key.begin(), key.end(), std::pair{x, y}) != key.end();
+  };
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (isKey(x, y)) continue;
+      if (!isKey(x - 1, y) && !isKey(x + 1, y) && !isKey(x, y - 1) && !isKey(x, y + 1)) continue;
+      Rgb8& px = p.pixels[static_cast<std::size_t>(y) * p.width + x];
+      Colour shaded = darker(Colour{double(px.r), double(px.g), double(px.b)}, kCornerShade);
+      px = {toByte(shaded.r), toByte(shaded.g), toByte(shaded.b)};
+    }
 }
 
 Picture drawBackground(const Layout& L) {
@@ -93,6 +118,7 @@ Picture drawBackground(const Layout& L) {
   }
 
   Picture p{L.width, L.height, c.pixelsOver(kWhite)};
+  shadeCorners(p, L.key);
   for (auto [x, y] : L.key) p.pixels[static_cast<std::size_t>(y) * L.width + x] = kKeyColour;
   return p;
 }
@@ -113,9 +139,9 @@ Picture drawMainBackground() {
   // Kept below the title and link row (y < 25), above the name (y > 52) on
   // the right, and away from the record count at the lower left.
   L.curves = {
-      {{-20, 38}, {130, 22}, {225, 46}, {262, 100}, 1.3, 0.55},
+      {{-20, 38}, {130, 22}, {225, 46}, {262, 100}, 1.3, 0.55, 0.07},
       {{-20, 50}, {110, 34}, {195, 58}, {226, 100}, 1.0, 0.40},
-      {{118, 100}, {210, 36}, {370, 28}, {600, 38}, 1.2, 0.50},
+      {{118, 100}, {210, 36}, {370, 28}, {600, 38}, 1.2, 0.50, 0.07},
       {{150, 100}, {240, 44}, {410, 38}, {600, 47}, 0.9, 0.36},
   };
   return drawBackground(L);
@@ -135,8 +161,9 @@ Picture drawAboutBackground() {
   L.nameWidth = 280;
   L.nameExtension = 1.3;
   L.curves = {
-      {{-20, 44}, {60, 18}, {200, 12}, {350, -6}, 1.2, 0.50},
+      {{-20, 44}, {60, 18}, {200, 12}, {350, -6}, 1.2, 0.50, 0.07},
       {{-20, 56}, {70, 28}, {210, 22}, {340, 4}, 0.9, 0.36},
+      {{-20, 30}, {30, 40}, {70, 52}, {96, 70}, 0.9, 0.34},
   };
   return drawBackground(L);
 }

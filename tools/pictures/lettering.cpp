@@ -50,17 +50,19 @@ Glyph letterV() {
 
 Glyph letterA() {
   const double w = 108, gapL = 51, gapR = gapL + kBridge;
-  Shape left = polygon({{gapL - kThin - 1, 0}, {gapL, 0}, {16, kHeight}, {0, kHeight}});
+  Shape left = polygon({{gapL - kThin - 4, 0}, {gapL, 0}, {19, kHeight}, {0, kHeight}});
   Shape right = polygon({{gapR, 0}, {gapR + kStem - 3, 0}, {w, kHeight}, {w - kStem - 1, kHeight}});
-  Shape hull = polygon({{gapL - kThin - 1, 0}, {gapR + kStem - 3, 0}, {w, kHeight}, {0, kHeight}});
+  Shape hull = polygon({{gapL - kThin - 4, 0}, {gapR + kStem - 3, 0}, {w, kHeight}, {0, kHeight}});
   Shape bar = intersect(rect(0, 62, w, 62 + kThin), hull);
   return {w, unite({left, right, bar})};
 }
 
 Glyph letterN() {
-  const double w = 100, stem = 17, in = stem + kBridge;
+  // The diagonal grows out of the left stem's top; the bridge sits where it
+  // would meet the right stem.
+  const double w = 100, stem = 17, diagonal = kStem + 6, end = w - stem - kBridge;
   return {w, unite({rect(0, 0, stem, kHeight), rect(w - stem, 0, w, kHeight),
-                    polygon({{in, 0}, {in + kStem + 1, 0}, {w - in, kHeight}, {w - in - kStem - 1, kHeight}})})};
+                    polygon({{0, 0}, {stem + diagonal - 6, 0}, {end, kHeight}, {end - diagonal, kHeight}})})};
 }
 
 Glyph letterE() {
