@@ -8,6 +8,9 @@ namespace {
 constexpr size_t kOwnerOffset = 4;
 constexpr size_t kRowCountOffset = 12;
 constexpr size_t kRowTableOffset = 14;
+// Access marks a deleted row with both flags (0xC000); a row moved to
+// another page leaves a pointer flagged 0x4000 and is stored there flagged
+// 0x8000, so that a scan of that page passes over it.
 constexpr uint16_t kDeletedFlag = 0x8000;
 constexpr uint16_t kOverflowFlag = 0x4000;
 constexpr uint16_t kOffsetMask = 0x1FFF;
@@ -36,7 +39,7 @@ RowSlot DataPage::slot(uint16_t row) const
     uint16_t raw = page_.u16(kRowTableOffset + size_t(row) * 2);
     RowSlot s;
     s.deleted = raw & kDeletedFlag;
-    s.overflow = raw & kOverflowFlag;
+    s.overflow = (raw & kOverflowFlag) && !s.deleted;
     s.start = raw & kOffsetMask;
     // A row ends where the row stored before it begins; the first row runs
     // to the end of the page.

@@ -31,7 +31,7 @@ void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layou
     const uint8_t* mask = row.data() + size - maskSize;
 
     // A table that never had a variable column stores no variable table.
-    bool hasVariable = layout.variableSlots > 0;
+    bool hasVariable = layout.hasVariableTable;
     uint16_t variableCount = 0;
     size_t tableEnd = size - maskSize;  // the variable offset table ends here
     size_t endOfData = tableEnd;
@@ -60,9 +60,10 @@ void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layou
         const ColumnDef& col = def.columns[c];
         const ColumnLayout& lay = layout.columns[c];
         Value& v = out[c];
-        // A column added after the row was written is not in it.
+        // A column added after the row was written is not in it: null, or
+        // No for a Yes/No column, which has no null.
         if (lay.number >= stored) {
-            v = std::monostate{};
+            v = col.type == DataType::Boolean ? Value(false) : Value(std::monostate{});
             continue;
         }
         bool bit = mask[lay.number / 8] >> (lay.number % 8) & 1;

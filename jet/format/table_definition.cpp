@@ -103,6 +103,7 @@ void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name
     size_t pos = kRealIndexStatsStart + size_t(layout.realIndexCount) * kRealIndexStatsSize;
     std::vector<ColumnDef> columns(columnCount);
     std::vector<ColumnLayout> layouts(columnCount);
+    bool hasVariable = layout.variableSlots > 0;
     for (uint16_t i = 0; i < columnCount; ++i, pos += kColumnBlockSize) {
         Bytes c = d.sub(pos, kColumnBlockSize, "column block");
         uint8_t code = c.u8(kColTypeOffset);
@@ -132,9 +133,10 @@ void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name
         if (!col.fixedLength && !isVariableType(col.type))
             fail(d.where(), std::string("column ") + std::to_string(i) + " of fixed type " + dataTypeName(col.type) +
                                 " is marked variable-length");
-        if (!col.fixedLength && lay.variableIndex >= layout.variableSlots)
-            fail(d.where(), "column " + std::to_string(i) + " uses variable slot " +
-                                std::to_string(lay.variableIndex) + " of " + std::to_string(layout.variableSlots));
+        // The variable slot count is not checked against the columns' slots:
+        // writers differ on whether it counts the slots of dropped columns.
+        // Each row's own offset table bounds the slots it can be read from.
+        hasVariable = hasVariable || !col.fixedLength;
     }
     for (uint16_t i = 0; i < columnCount; ++i) {
         uint16_t length = d.u16(pos, "column name length");
@@ -148,6 +150,8 @@ void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name
         d.require(pos + 2, length, "index name");
         pos += 2 + size_t(length);
     }
+
+    layout.hasVariableTable = hasVariable;
 
     std::vector<size_t> order(columnCount);
     std::iota(order.begin(), order.end(), size_t(0));

@@ -23,7 +23,8 @@ struct ColumnLayout {
 struct TableLayout {
     std::vector<ColumnLayout> columns;  // parallel to TableDef::columns
     uint16_t maxColumns = 0;            // columns a row may carry, dropped ones included
-    uint16_t variableSlots = 0;         // variable column slots, dropped ones included
+    uint16_t variableSlots = 0;         // variable column slots, as the definition counts them
+    bool hasVariableTable = false;      // rows carry a variable offset table
     bool system = false;                // the definition's own table type
     uint32_t usedPagesMap = 0;          // data pointer to the map of the table's pages
     uint32_t freePagesMap = 0;          // and to the map of those with free space

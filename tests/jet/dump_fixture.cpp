@@ -1,0 +1,32 @@
+// Writes the fixture databases and the fuzzer's seed files:
+//   jet_fixture_dump <directory>
+// The seeds are made by the build, so no binary test file is kept in the tree.
+#include <cstdio>
+#include <string>
+
+#include "tests/jet/fixture.h"
+
+namespace {
+
+bool write(const std::string& path, const jetfixture::Bytes& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
+        return 2;
+    }
+    std::string dir = argv[1];
+    bool ok = write(dir + "/sample.mdb", jetfixture::sampleDatabase()) &&
+              write(dir + "/dropped_column.mdb", jetfixture::droppedColumnDatabase());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,22 @@
+// Helpers shared by the reader's tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "jet/format/database.h"
+
+namespace jettest {
+
+// A value as text, the way mdb-export prints the types whose printed form
+// does not depend on its settings; nullopt for the others.
+std::string show(const jet::Value& v);
+std::string utf8(std::u16string_view s);
+
+// Every row of every table, system tables included: what a full read gives.
+size_t readEverything(const jet::Database& db);
+
+// Runs a command and returns its standard output; the exit status in *status.
+std::string run(const std::string& command, int* status = nullptr);
+
+}  // namespace jettest
