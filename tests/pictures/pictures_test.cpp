@@ -91,6 +91,14 @@ std::optional<Decoded> decodeWithConvert(const fs::path& file) {
   return d;
 }
 
+// The committed pictures are decoded once and shared by the tests.
+const Decoded* decodedCommitted(const std::string& name) {
+  static std::map<std::string, std::optional<Decoded>> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.emplace(name, decodeWithConvert(committedPath(name))).first;
+  return it->second ? &*it->second : nullptr;
+}
+
 #define REQUIRE_CONVERT()                                                       \
   do {                                                                          \
     if (!haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed"; \
@@ -199,7 +207,7 @@ TEST_P(GifFormat, OneFullImageWithA256ColourTable) {
 TEST_P(GifFormat, ImageMagickDecodesTheFullSize) {
   REQUIRE_CONVERT();
   const GifCase& c = GetParam();
-  auto d = decodeWithConvert(committedPath(c.name));
+  const Decoded* d = decodedCommitted(c.name);
   ASSERT_TRUE(d) << "ImageMagick cannot read " << c.name;
   EXPECT_EQ(d->width, c.width);
   EXPECT_EQ(d->height, c.height);
@@ -249,7 +257,7 @@ class KeyColour : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyColour, ExactlyTheCornerPixelsArePureGreen) {
   REQUIRE_CONVERT();
   const KeyCase& c = GetParam();
-  auto d = decodeWithConvert(committedPath(c.name));
+  const Decoded* d = decodedCommitted(c.name);
   ASSERT_TRUE(d);
   std::set<Pixel> green;
   for (int y = 0; y < d->height; ++y)
@@ -268,7 +276,7 @@ TEST_P(KeyColour, OnlyOnePaletteEntryIsPureGreen) {
 TEST_P(KeyColour, HeaderRunsFromRedOrangeToOrangeOverAWhiteBody) {
   REQUIRE_CONVERT();
   const KeyCase& c = GetParam();
-  auto d = decodeWithConvert(committedPath(c.name));
+  const Decoded* d = decodedCommitted(c.name);
   ASSERT_TRUE(d);
   auto near = [](Rgb got, Rgb want, int tolerance) {
     for (int k = 0; k < 3; ++k)
@@ -290,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, KeyColour, ::testing::Values(kMainKey, kAbout
 
 TEST(Magnifier, WhiteGroundIsTransparentAndTheGlassIsBlue) {
   REQUIRE_CONVERT();
-  auto d = decodeWithConvert(committedPath("search_magnifier.gif"));
+  const Decoded* d = decodedCommitted("search_magnifier.gif");
   ASSERT_TRUE(d);
   EXPECT_TRUE(d->transparent.at(0));
   EXPECT_TRUE(d->transparent.back());

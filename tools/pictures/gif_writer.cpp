@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/pictures/byte_order.h"
+
 namespace morvane::pictures {
 namespace {
 
@@ -18,11 +20,6 @@ constexpr int kMinCodeSize = 8;
 constexpr int kMaxCodeBits = 12;
 constexpr int kMaxCodes = 1 << kMaxCodeBits;
 constexpr std::size_t kMaxSubBlock = 255;
-
-void put16(std::vector<std::uint8_t>& out, int v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
 
 class BitPacker {
  public:
@@ -91,8 +88,8 @@ std::vector<std::uint8_t> lzwCompress(const std::vector<std::uint8_t>& indices) 
 
 std::vector<std::uint8_t> encodeGif(const Indexed& image, std::optional<std::uint8_t> transparent) {
   std::vector<std::uint8_t> out(kSignature, kSignature + std::strlen(kSignature));
-  put16(out, image.width);
-  put16(out, image.height);
+  putLe16(out, static_cast<std::uint32_t>(image.width));
+  putLe16(out, static_cast<std::uint32_t>(image.height));
   out.push_back(kScreenFlags);
   out.push_back(0);  // background colour index
   out.push_back(0);  // no aspect ratio given
@@ -107,10 +104,10 @@ std::vector<std::uint8_t> encodeGif(const Indexed& image, std::optional<std::uin
                            *transparent, 0});
   }
   out.push_back(kImageSeparator);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, image.width);
-  put16(out, image.height);
+  putLe16(out, 0);
+  putLe16(out, 0);
+  putLe16(out, static_cast<std::uint32_t>(image.width));
+  putLe16(out, static_cast<std::uint32_t>(image.height));
   out.push_back(0);  // no local table, not interlaced
   out.push_back(kMinCodeSize);
   std::vector<std::uint8_t> data = lzwCompress(image.index);

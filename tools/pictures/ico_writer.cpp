@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tools/pictures/byte_order.h"
 #include "tools/pictures/quantize.h"
 
 namespace morvane::pictures {
@@ -12,16 +13,6 @@ constexpr int kDirectorySize = 6;
 constexpr int kEntrySize = 16;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kOpaqueAlpha = 128;
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
 
 int rowBytes(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
 
@@ -64,17 +55,17 @@ std::vector<std::uint8_t> bitmap(const IconImage& img) {
 
   std::vector<std::uint8_t> out;
   const std::uint32_t imageBytes = static_cast<std::uint32_t>((colourRow + maskRow) * n);
-  put32(out, kInfoHeaderSize);
-  put32(out, static_cast<std::uint32_t>(n));
-  put32(out, static_cast<std::uint32_t>(2 * n));  // colour bitmap and mask
-  put16(out, 1);                                  // planes
-  put16(out, static_cast<std::uint32_t>(img.bits));
-  put32(out, 0);  // uncompressed
-  put32(out, imageBytes);
-  put32(out, 0);
-  put32(out, 0);
-  put32(out, 0);  // all palette entries used
-  put32(out, 0);
+  putLe32(out, kInfoHeaderSize);
+  putLe32(out, static_cast<std::uint32_t>(n));
+  putLe32(out, static_cast<std::uint32_t>(2 * n));  // colour bitmap and mask
+  putLe16(out, 1);                                  // planes
+  putLe16(out, static_cast<std::uint32_t>(img.bits));
+  putLe32(out, 0);  // uncompressed
+  putLe32(out, imageBytes);
+  putLe32(out, 0);
+  putLe32(out, 0);
+  putLe32(out, 0);  // all palette entries used
+  putLe32(out, 0);
   for (const Rgb8& c : palette) out.insert(out.end(), {c.b, c.g, c.r, 0});
 
   for (int y = n - 1; y >= 0; --y) {
@@ -110,9 +101,9 @@ std::vector<std::uint8_t> encodeIco(const std::vector<IconImage>& images) {
   std::vector<std::vector<std::uint8_t>> bodies;
   for (const IconImage& img : images) bodies.push_back(bitmap(img));
   std::vector<std::uint8_t> out;
-  put16(out, 0);
-  put16(out, kIconType);
-  put16(out, static_cast<std::uint32_t>(images.size()));
+  putLe16(out, 0);
+  putLe16(out, kIconType);
+  putLe16(out, static_cast<std::uint32_t>(images.size()));
   std::uint32_t offset = static_cast<std::uint32_t>(kDirectorySize + kEntrySize * images.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
     const IconImage& img = images[i];
@@ -120,10 +111,10 @@ std::vector<std::uint8_t> encodeIco(const std::vector<IconImage>& images) {
     out.push_back(static_cast<std::uint8_t>(img.size >= 256 ? 0 : img.size));
     out.push_back(static_cast<std::uint8_t>(img.bits == 4 ? 16 : 0));  // 0: 256 or more colours
     out.push_back(0);
-    put16(out, 1);
-    put16(out, static_cast<std::uint32_t>(img.bits));
-    put32(out, static_cast<std::uint32_t>(bodies[i].size()));
-    put32(out, offset);
+    putLe16(out, 1);
+    putLe16(out, static_cast<std::uint32_t>(img.bits));
+    putLe32(out, static_cast<std::uint32_t>(bodies[i].size()));
+    putLe32(out, offset);
     offset += static_cast<std::uint32_t>(bodies[i].size());
   }
   for (const auto& b : bodies) out.insert(out.end(), b.begin(), b.end());
