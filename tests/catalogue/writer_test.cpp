@@ -1,0 +1,143 @@
+// What the Jet writer and the catalogue builder refuse, and how they say it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "jet/writer/database_writer.h"
+#include "tools/catalogue/catalogue_source.h"
+
+namespace {
+
+using namespace jet::writer;
+
+TableSpec textTable(size_t columns, uint16_t characters) {
+    TableSpec t{u"t", {}, {}, {}};
+    for (size_t i = 0; i < columns; ++i)
+        t.columns.push_back(textColumn(u"c" + std::u16string(1, char16_t(u'0' + i)), uint16_t(i), characters));
+    return t;
+}
+
+Row filled(size_t columns, size_t characters) {
+    Row r;
+    for (size_t i = 0; i < columns; ++i) r.values.emplace_back(std::u16string(characters, u'x'));
+    return r;
+}
+
+struct Refusal {
+    const char* what;
+    DatabaseSpec spec;
+    const char* message;  // a part of the error's text
+};
+
+DatabaseSpec withTable(TableSpec t, uint32_t pages = 0) {
+    DatabaseSpec d;
+    d.tables.push_back(std::move(t));
+    d.pageCount = pages;
+    return d;
+}
+
+std::vector<Refusal> refusals() {
+    std::vector<Refusal> out;
+    {
+        auto t = textTable(9, 255);  // 9 x 510 bytes: more than a page holds
+        t.rows.push_back(filled(9, 255));
+        out.push_back({"row larger than a page", withTable(std::move(t)), "bytes, more than the 4080 that fit on a data page"});
+    }
+    {
+        auto t = textTable(1, 255);
+        for (int i = 0; i < 100; ++i) t.rows.push_back(filled(1, 255));
+        out.push_back({"more pages than the fixed size", withTable(std::move(t), 12),
+                       "pages, more than the 12 it may have"});
+    }
+    {
+        auto t = textTable(2, 20);
+        t.rows.push_back(filled(2, 20));
+        t.rows.push_back(filled(2, 21));
+        out.push_back({"text longer than its column", withTable(std::move(t)),
+                       "row 1, column \"c0\": a text of 21 characters is longer than the 20"});
+    }
+    {
+        auto t = textTable(2, 20);
+        t.columns[1].number = 3;
+        out.push_back({"gap in the column numbers", withTable(std::move(t)), "column numbers must run"});
+    }
+    {
+        auto t = textTable(1, 20);
+        t.rows.push_back({{int64_t(7)}});
+        out.push_back({"value of the wrong kind", withTable(std::move(t)), "a text column takes a text"});
+    }
+    {
+        TableSpec t{u"MSysMine", {textColumn(u"a", 0, 5)}, {}, {}};
+        out.push_back({"table named like a system table", withTable(std::move(t)), "are the engine's"});
+    }
+    return out;
+}
+
+TEST(JetWriter, RefusesWhatItCannotStoreWithAClearMessage) {
+    for (const auto& r : refusals()) {
+        try {
+            writeDatabase(r.spec);
+            ADD_FAILURE() << r.what << ": accepted";
+        } catch (const WriteError& e) {
+            EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos)
+                << r.what << ": message was \"" << e.what() << "\"";
+        }
+    }
+}
+
+TEST(JetWriter, FillsTheFixedSizeWithFreePages) {
+    auto t = textTable(1, 20);
+    t.rows.push_back(filled(1, 3));
+    const auto file = writeDatabase(withTable(t, 40));
+    EXPECT_EQ(file.size(), 40 * kPageSize);
+    EXPECT_EQ(writeDatabase(withTable(t)).size() % kPageSize, 0u);
+    EXPECT_LT(writeDatabase(withTable(t)).size(), file.size());
+}
+
+TEST(CatalogueSource, RefusesMalformedLinesNamingThem) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"live\ta.shx\ta.shx\n", "line 1: 3 fields, expected 4"},
+        {"# comment\nlive\ta.shx\ta.shx\thttp://x/1\nkept\ta\ta\tb\n", "line 3: state \"kept\""},
+        {"live\ta.shx\t\thttp://x/1\n", "line 1: an empty field"},
+        {"live\ta\xC3.shx\ta.shx\thttp://x/1\n", "line 1: malformed UTF-8"},
+        {"live\ta.shx\ta.shx\thttp://x/1\r\n", "line 1: carriage return"},
+        {"live\ta.shx\ta.shx\thttp://x/1\n\n", "line 2: empty line"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        try {
+            morvane::catalogue::readSource(in);
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const morvane::catalogue::SourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CatalogueSource, NameLongerThanTwentyCharactersStopsTheBuild) {
+    std::istringstream in("live\tSingle-line FangSong.shx\tSingle-line FangSong.shx\thttp://x/1\n");
+    const auto spec = morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in));
+    EXPECT_THROW(writeDatabase(spec), WriteError);
+}
+
+TEST(CatalogueBuilder, FailsOnABadSourceAndLeavesNoFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("catalogue-bad-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto source = dir / "bad.tsv", output = dir / "out.mdb";
+    std::ofstream(source) << "live\tx.shx\tx.shx\n";
+    const std::string command = std::string("'") + MAKE_CATALOGUE_PATH + "' '" + source.string() + "' '" +
+                                output.string() + "' 2>'" + (dir / "err").string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    std::ifstream err(dir / "err");
+    const std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("line 1: 3 fields"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
