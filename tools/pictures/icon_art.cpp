@@ -21,12 +21,12 @@ double roundEven(double v) { return 2 * std::floor(v / 2 + 0.5); }
 Shape serifT(int n, double grow) {
   const double stem = std::max(2.0, roundEven(n * 0.16));
   const double left = (n - stem) / 2, right = left + stem;
-  const double top = std::floor(n * 0.19 + 0.5), bar = std::max(2.0, std::floor(n * 0.12 + 0.5));
-  const double barL = std::floor(n * 0.19 + 0.5), barR = n - barL;
-  const double bottom = n - std::floor(n * 0.17 + 0.5);
+  const double top = std::floor(n * 0.21 + 0.5), bar = std::max(2.0, std::floor(n * 0.12 + 0.5));
+  const double barL = std::floor(n * 0.23 + 0.5), barR = n - barL;
+  const double bottom = n - std::floor(n * 0.19 + 0.5);
   const double serif = std::max(1.0, std::floor(n * 0.06 + 0.5));  // vertical serif width
   const double drop = std::max(1.0, n * 0.11);                      // how far the serifs hang
-  const double footW = std::floor(n * 0.17 + 0.5), footH = std::max(1.0, std::floor(n * 0.07 + 0.5));
+  const double footW = std::floor(n * 0.15 + 0.5), footH = std::max(1.0, std::floor(n * 0.07 + 0.5));
   const double bracket = std::max(1.0, n * 0.08);
   const double g = grow;
   return unite({
@@ -76,7 +76,7 @@ Canvas drawProgramIcon(int n) {
   Shape gloss = intersect(tile, ellipse(half, -n * 0.18, n * 0.78, n * 0.66));
   c.fill(Coverage(gloss, all, samples), [&](int, int y) {
     double t = std::clamp((y + 0.5) / (n * 0.48), 0.0, 1.0);
-    return Colour{255, 255, 255, 0.50 - 0.36 * t};
+    return Colour{255, 255, 255, 0.42 - 0.32 * t};
   });
 
   // A darker rim gives the tile an edge on light and dark desktops alike.
@@ -85,7 +85,7 @@ Canvas drawProgramIcon(int n) {
   c.fill(Coverage(ring, all, samples), Colour{40, 20, 20, 0.42});
 
   // The T, with a light halo so that it reads on the dark field as well.
-  const double halo = n <= 16 ? 0.8 : n * 0.045;
+  const double halo = n <= 16 ? 0.8 : n * 0.036;
   c.fill(Coverage(intersect(tile, serifT(n, halo)), all, samples), Colour{255, 250, 240, 0.80});
   c.fill(Coverage(serifT(n, 0), all, samples), kInk);
   return c;
