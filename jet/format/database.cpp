@@ -64,7 +64,15 @@ Database Database::fromFile(const std::string& utf8Path)
     if (!f)
         throw FormatError(utf8Path + ": cannot open the file");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
+    // One read into a buffer of the file's size: growing the buffer chunk
+    // by chunk costs more than the whole of reading the catalogue's rows.
     std::vector<uint8_t> bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0)
+            bytes.reserve(size_t(size));
+        std::rewind(f);
+    }
     uint8_t chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)

@@ -63,7 +63,10 @@ void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layou
         // A column added after the row was written is not in it: null, or
         // No for a Yes/No column, which has no null.
         if (lay.number >= stored) {
-            v = col.type == DataType::Boolean ? Value(false) : Value(std::monostate{});
+            if (col.type == DataType::Boolean)
+                v = false;
+            else
+                v = std::monostate{};
             continue;
         }
         bool bit = mask[lay.number / 8] >> (lay.number % 8) & 1;

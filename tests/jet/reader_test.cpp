@@ -97,14 +97,22 @@ TEST_P(JetReaderLayout, ReadsTheSameRows)
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
 }
 
+jetfixture::Layout layout(void (*change)(jetfixture::Layout&))
+{
+    jetfixture::Layout l;
+    change(l);
+    return l;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, JetReaderLayout,
-    ::testing::Values(std::pair{"inline_usage_map", jetfixture::Layout{}},
-                      std::pair{"reference_usage_map", jetfixture::Layout{.referenceMap = true}},
-                      std::pair{"definition_over_two_pages", jetfixture::Layout{.splitDefinitionAt = 100}},
-                      std::pair{"with_indexes", jetfixture::Layout{.indexes = 2}},
-                      std::pair{"indexes_and_split", jetfixture::Layout{.splitDefinitionAt = 200, .indexes = 3}},
-                      std::pair{"enciphered_pages", jetfixture::Layout{.databaseKey = 0x5A17C3E1}}),
+    ::testing::Values(
+        std::pair{"inline_usage_map", jetfixture::Layout{}},
+        std::pair{"reference_usage_map", layout([](auto& l) { l.referenceMap = true; })},
+        std::pair{"definition_over_two_pages", layout([](auto& l) { l.splitDefinitionAt = 100; })},
+        std::pair{"with_indexes", layout([](auto& l) { l.indexes = 2; })},
+        std::pair{"indexes_and_split", layout([](auto& l) { l.splitDefinitionAt = 200, l.indexes = 3; })},
+        std::pair{"enciphered_pages", layout([](auto& l) { l.databaseKey = 0x5A17C3E1; })}),
     [](const auto& info) { return std::string(info.param.first); });
 
 TEST(JetReader, TableNamesLeaveSystemTablesOutUnlessAsked)
@@ -126,7 +134,7 @@ TEST(JetReader, HeaderSettingsAreDeciphered)
     EXPECT_EQ(plain.header().databaseKey, 0u);
     EXPECT_TRUE(plain.header().password.empty());
 
-    Database locked(jetfixture::droppedColumnDatabase({.password = u"秘密pw"}));
+    Database locked(jetfixture::droppedColumnDatabase(layout([](auto& l) { l.password = u"秘密pw"; })));
     EXPECT_EQ(locked.header().password, u"秘密pw");
 }
 
@@ -213,7 +221,10 @@ TEST(JetReader, FixturesReadTheSameWithMdbtools)
         std::u16string table;
     } cases[] = {{"sample", jetfixture::sampleDatabase(), u"Fonts"},
                  {"dropped", jetfixture::droppedColumnDatabase(), u"数据表1"},
-                 {"dropped_ref", jetfixture::droppedColumnDatabase({.referenceMap = true, .indexes = 1}), u"数据表1"}};
+                 {"dropped_ref", jetfixture::droppedColumnDatabase(layout([](auto& l) {
+                     l.referenceMap = true;
+                     l.indexes = 1;
+                 })), u"数据表1"}};
     for (Case& c : cases) {
         std::string path = (std::filesystem::temp_directory_path() / (std::string("jet_fixture_") + c.file + ".mdb")).string();
         {
