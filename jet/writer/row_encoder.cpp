@@ -19,9 +19,8 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
                          std::to_string(row.values.size()) + " values for " + std::to_string(columnCount) +
                          " columns");
 
-    Bytes out;
-    append16(out, uint16_t(columnCount));
-    out.resize(2 + table.fixedAreaBytes, 0);
+    Bytes out(2 + table.fixedAreaBytes, 0);
+    store16(out, 0, uint16_t(columnCount));
     std::vector<uint8_t> mask((columnCount + 7) / 8, 0);
     std::vector<uint16_t> offsets;
 
@@ -29,9 +28,10 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
         const auto& spec = *c.spec;
         const Value none;
         const Value& v = spec.number < row.values.size() ? row.values[spec.number] : none;
-        const std::string where = "table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) +
-                                  ", column \"" + utf8FromUtf16(spec.name) + "\"";
-        auto wrong = [&](const char* why) { return WriteError(where + ": " + why); };
+        auto wrong = [&](const std::string& why) {
+            return WriteError("table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) + ", column \"" +
+                              utf8FromUtf16(spec.name) + "\": " + why);
+        };
         const bool present = !std::holds_alternative<std::monostate>(v);
         if (!c.fixed) offsets.push_back(uint16_t(out.size()));
         if (!present) continue;
@@ -60,15 +60,15 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
             if (!std::holds_alternative<DateTime>(v)) throw wrong("a date column takes a date");
             Bytes d;
             appendDouble(d, std::get<DateTime>(v).days);
-            std::copy(d.begin(), d.end(), out.begin() + 2 + c.fixedOffset);
+            for (size_t k = 0; k < d.size(); ++k) out.at(2 + c.fixedOffset + k) = d[k];
             break;
         }
         case ColumnType::Text: {
             if (!std::holds_alternative<std::u16string>(v)) throw wrong("a text column takes a text");
             const auto& text = std::get<std::u16string>(v);
             if (text.size() * 2 > spec.length)
-                throw wrong(("a text of " + std::to_string(text.size()) + " characters is longer than the " +
-                             std::to_string(spec.length / 2) + " the column holds").c_str());
+                throw wrong("a text of " + std::to_string(text.size()) + " characters is longer than the " +
+                            std::to_string(spec.length / 2) + " the column holds");
             // Stored as plain UTF-16LE: these columns have Unicode compression off.
             for (char16_t ch : text) append16(out, uint16_t(ch));
             break;
@@ -77,8 +77,8 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
             if (!std::holds_alternative<std::vector<uint8_t>>(v)) throw wrong("a binary column takes bytes");
             const auto& bytes = std::get<std::vector<uint8_t>>(v);
             if (bytes.size() > spec.length)
-                throw wrong(("a value of " + std::to_string(bytes.size()) + " bytes is longer than the " +
-                             std::to_string(spec.length) + " the column holds").c_str());
+                throw wrong("a value of " + std::to_string(bytes.size()) + " bytes is longer than the " +
+                            std::to_string(spec.length) + " the column holds");
             out.insert(out.end(), bytes.begin(), bytes.end());
             break;
         }

@@ -14,8 +14,11 @@ using namespace jet::writer;
 
 TableSpec textTable(size_t columns, uint16_t characters) {
     TableSpec t{u"t", {}, {}, {}};
-    for (size_t i = 0; i < columns; ++i)
-        t.columns.push_back(textColumn(u"c" + std::u16string(1, char16_t(u'0' + i)), uint16_t(i), characters));
+    for (size_t i = 0; i < columns; ++i) {
+        std::u16string name = u"c";
+        name.push_back(char16_t(u'0' + i));
+        t.columns.push_back(textColumn(name, uint16_t(i), characters));
+    }
     return t;
 }
 
@@ -130,8 +133,10 @@ TEST(CatalogueBuilder, FailsOnABadSourceAndLeavesNoFile) {
     std::filesystem::create_directories(dir);
     const auto source = dir / "bad.tsv", output = dir / "out.mdb";
     std::ofstream(source) << "live\tx.shx\tx.shx\n";
-    const std::string command = std::string("'") + MAKE_CATALOGUE_PATH + "' '" + source.string() + "' '" +
-                                output.string() + "' 2>'" + (dir / "err").string() + "'";
+    std::string command;
+    for (const std::string& part : {std::string(MAKE_CATALOGUE_PATH), source.string(), output.string()})
+        command += "'" + part + "' ";
+    command += "2>'" + (dir / "err").string() + "'";
     EXPECT_NE(std::system(command.c_str()), 0);
     std::ifstream err(dir / "err");
     const std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
