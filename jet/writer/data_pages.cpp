@@ -8,7 +8,6 @@ namespace jet::writer {
 namespace {
 
 constexpr uint8_t kDataPageType = 0x01;
-constexpr uint8_t kPageTypeVersion = 0x01;  // the byte after every page type
 constexpr size_t kFreeSpaceAt = 2;
 constexpr size_t kOwnerAt = 4;              // page of the owning table's definition
 constexpr size_t kRowCountAt = 12;

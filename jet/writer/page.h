@@ -9,6 +9,9 @@ namespace jet::writer {
 
 inline constexpr size_t kPageSize = 4096;
 
+// Every page but the header has this byte right after its page type.
+inline constexpr uint8_t kPageTypeVersion = 0x01;
+
 using Bytes = std::vector<uint8_t>;
 
 inline Bytes blankPage() { return Bytes(kPageSize, 0); }

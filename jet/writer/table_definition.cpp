@@ -6,7 +6,6 @@ namespace jet::writer {
 namespace {
 
 constexpr uint8_t kDefinitionPageType = 0x02;
-constexpr uint8_t kPageTypeVersion = 0x01;
 constexpr size_t kFreeSpaceAt = 2;       // the page's free bytes less 8
 constexpr size_t kFreeSpaceBias = 8;
 constexpr size_t kNextPageAt = 4;        // 0: the definition fits on this page
