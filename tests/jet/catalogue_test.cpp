@@ -22,32 +22,6 @@ bool comparable(jet::DataType t)
            t == T::Boolean;
 }
 
-Rows split(std::string out)
-{
-    Rows rows;
-    if (!out.empty() && out.back() == '\x1e')  // mdb-export ends every row, the last one too
-        out.pop_back();
-    if (out.empty())
-        return rows;
-    size_t start = 0;
-    for (;;) {
-        size_t end = out.find('\x1e', start);
-        std::string line = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        rows.emplace_back();
-        for (size_t f = 0;;) {
-            size_t g = line.find('\x1f', f);
-            rows.back().push_back(line.substr(f, g == std::string::npos ? std::string::npos : g - f));
-            if (g == std::string::npos)
-                break;
-            f = g + 1;
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return rows;
-}
-
 // Our rows with the columns that cannot be compared blanked out; nulls as
 // `null` (mdb-export prints a null and an empty text alike).
 Rows ours(const jet::Database& db, const jet::TableDef& t, const std::string& null)
@@ -110,7 +84,7 @@ TEST_F(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
                                            quote(jettest::utf8(name)) + " 2>/dev/null",
                                        &status);
         ASSERT_EQ(status, 0) << jettest::utf8(name);
-        Rows theirs = split(out);
+        Rows theirs = jettest::splitRecords(out);
         blankIncomparable(theirs, *t);
         Rows mine = ours(db, *t, "");
         // Same rows in the same order, unless a row was moved to another
@@ -136,7 +110,7 @@ TEST_F(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
         for (const jet::ColumnDef& c : t->columns)
             command += " " + quote(jettest::utf8(c.name));
         int status = 0;
-        Rows theirs = split(jettest::run(command, &status));
+        Rows theirs = jettest::splitRecords(jettest::run(command, &status));
         ASSERT_EQ(status, 0) << jettest::utf8(name);
         blankIncomparable(theirs, *t);
         Rows mine = ours(db, *t, kNullMark);

@@ -188,25 +188,7 @@ std::vector<std::vector<std::string>> mdbExport(const std::string& file, const s
     std::string out = jettest::run("mdb-export -H -Q -d '\x1f' -R '\x1e' '" + file + "' '" + table + "' 2>/dev/null",
                                    &status);
     EXPECT_EQ(status, 0) << "mdb-export failed on " << file;
-    std::vector<std::vector<std::string>> rows;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\x1e', start);
-        if (end == std::string::npos)
-            end = out.size();
-        std::string line = out.substr(start, end - start);
-        rows.emplace_back();
-        size_t f = 0;
-        for (;;) {
-            size_t g = line.find('\x1f', f);
-            rows.back().push_back(line.substr(f, g == std::string::npos ? std::string::npos : g - f));
-            if (g == std::string::npos)
-                break;
-            f = g + 1;
-        }
-        start = end + 1;
-    }
-    return rows;
+    return jettest::splitRecords(out);
 }
 
 }  // namespace

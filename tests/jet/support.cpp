@@ -45,6 +45,32 @@ size_t readEverything(const jet::Database& db)
     return rows;
 }
 
+std::vector<std::vector<std::string>> splitRecords(std::string out)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (!out.empty() && out.back() == '\x1e')  // mdb-export ends every row, the last one too
+        out.pop_back();
+    if (out.empty())
+        return rows;
+    size_t start = 0;
+    for (;;) {
+        size_t end = out.find('\x1e', start);
+        std::string line = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        rows.emplace_back();
+        for (size_t f = 0;;) {
+            size_t g = line.find('\x1f', f);
+            rows.back().push_back(line.substr(f, g == std::string::npos ? std::string::npos : g - f));
+            if (g == std::string::npos)
+                break;
+            f = g + 1;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return rows;
+}
+
 std::string run(const std::string& command, int* status)
 {
     std::string out;

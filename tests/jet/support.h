@@ -16,6 +16,10 @@ std::string utf8(std::u16string_view s);
 // Every row of every table, system tables included: what a full read gives.
 size_t readEverything(const jet::Database& db);
 
+// Output of mdb-export (-d 0x1F -R 0x1E) or of mdb_reader_rows.mjs as
+// records of fields.
+std::vector<std::vector<std::string>> splitRecords(std::string out);
+
 // Runs a command and returns its standard output; the exit status in *status.
 std::string run(const std::string& command, int* status = nullptr);
 
