@@ -14,13 +14,13 @@ std::vector<Window*> liveWindows;     // in creation order
 std::vector<Window*> modalWindows;    // innermost last
 Window* creating = nullptr;           // handed to the window procedure by CreateWindowEx
 
-void registerClass() {
+void registerClass(WNDPROC proc) {
     static bool registered = false;
     if (registered) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = DefWindowProcW;  // replaced per window in windowProc
+    wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -170,7 +170,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool loadWindow(std::unique_ptr<Window> window, bool modal) {
     if (!window) return false;
-    registerClass();
+    registerClass(&Window::windowProc);
     WindowFrame f = window->frame();
     DWORD style = WS_POPUP | WS_CLIPSIBLINGS | (f.minimizeBox ? WS_MINIMIZEBOX : 0);
     int x = (GetSystemMetrics(SM_CXSCREEN) - f.width) / 2;
@@ -187,7 +187,6 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
         creating = nullptr;
         if (!hwnd) return false;
         window.release();  // from here on the window procedure owns it
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::windowProc));
         liveWindows.push_back(w);
         // Some platforms add a frame on creation: take it away and restore the size.
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));

@@ -20,7 +20,8 @@ ProbeRun runProbe(const std::wstring& mode) {
     SetEnvironmentVariableW(L"MORVANE_PROBE_LOG", logPath.c_str());
 
     std::wstring commandLine = L"shell_probe.exe " + mode;
-    STARTUPINFOW si{sizeof si};
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     ProbeRun run;
     if (!CreateProcessW(SHELL_PROBE_NAME, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,

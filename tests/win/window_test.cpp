@@ -155,57 +155,46 @@ TEST(Window, DestroyWaitsUntilTheRunningHandlerHasReturned) {
     pump();
 }
 
+namespace modal {
+
+struct Seen {
+    bool mainEnabled = true;
+    bool otherEnabled = true;
+    HWND owner = nullptr;
+    bool insideLoop = false;
+};
+Seen seen;
+Window* modalWindow = nullptr;
+HWND mainHwnd = nullptr, otherHwnd = nullptr;
+
+// Runs from the nested loop once the modal window is up.
+void CALLBACK closeFromTheLoop(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    KillTimer(hwnd, id);
+    seen.mainEnabled = IsWindowEnabled(mainHwnd) != FALSE;
+    seen.otherEnabled = IsWindowEnabled(otherHwnd) != FALSE;
+    seen.owner = GetWindow(hwnd, GW_OWNER);
+    seen.insideLoop = true;
+    raiseEvent([] { destroyWindow(*modalWindow); });
+}
+
+}  // namespace modal
+
 TEST(Window, ModalDisablesTheOthersRunsANestedLoopAndRestoresThem) {
     TableWindow* main = load(kTable);
     TableWindow* alreadyDisabled = load(kTable);
     EnableWindow(alreadyDisabled->hwnd(), FALSE);
+    modal::mainHwnd = main->hwnd();
+    modal::otherHwnd = alreadyDisabled->hwnd();
 
-    struct Seen {
-        bool mainEnabled = true;
-        bool otherEnabled = true;
-        HWND owner = nullptr;
-        bool insideLoop = false;
-    } seen;
-    bool returned = false;
+    auto window = std::make_unique<TableWindow>(
+        kTable, [](TableWindow& self) { SetTimer(self.hwnd(), 1, 30, modal::closeFromTheLoop); });
+    modal::modalWindow = window.get();
+    EXPECT_TRUE(loadWindow(std::move(window), true));
 
-    auto modal = std::make_unique<TableWindow>(kTable, [&](TableWindow& self) {
-        // Closed from the nested loop by a timer after the window is shown.
-        SetTimer(self.hwnd(), 1, 30, [](HWND hwnd, UINT, UINT_PTR, DWORD) {
-            KillTimer(hwnd, 1);
-            SendMessageW(hwnd, WM_APP, 0, 0);
-        });
-    });
-    TableWindow* m = modal.get();
-    static Seen* seenPtr;
-    static TableWindow* modalPtr;
-    static HWND mainHwnd, otherHwnd;
-    seenPtr = &seen;
-    modalPtr = m;
-    mainHwnd = main->hwnd();
-    otherHwnd = alreadyDisabled->hwnd();
-    // WM_APP comes through the window's own procedure: subclass-free check via a hook.
-    HHOOK hook = SetWindowsHookExW(
-        WH_CALLWNDPROC,
-        [](int code, WPARAM w, LPARAM l) -> LRESULT {
-            auto* cwp = reinterpret_cast<CWPSTRUCT*>(l);
-            if (code >= 0 && cwp->message == WM_APP && cwp->hwnd == modalPtr->hwnd()) {
-                seenPtr->mainEnabled = IsWindowEnabled(mainHwnd) != FALSE;
-                seenPtr->otherEnabled = IsWindowEnabled(otherHwnd) != FALSE;
-                seenPtr->owner = GetWindow(cwp->hwnd, GW_OWNER);
-                seenPtr->insideLoop = true;
-                raiseEvent([] { destroyWindow(*modalPtr); });
-            }
-            return CallNextHookEx(nullptr, code, w, l);
-        },
-        nullptr, GetCurrentThreadId());
-    returned = loadWindow(std::move(modal), true);
-    UnhookWindowsHookEx(hook);
-
-    EXPECT_TRUE(returned);
-    EXPECT_TRUE(seen.insideLoop);
-    EXPECT_FALSE(seen.mainEnabled);
-    EXPECT_FALSE(seen.otherEnabled);
-    EXPECT_EQ(seen.owner, hiddenOwnerWindow());
+    EXPECT_TRUE(modal::seen.insideLoop);
+    EXPECT_FALSE(modal::seen.mainEnabled);
+    EXPECT_FALSE(modal::seen.otherEnabled);
+    EXPECT_EQ(modal::seen.owner, hiddenOwnerWindow());
     EXPECT_TRUE(IsWindowEnabled(main->hwnd()));
     EXPECT_FALSE(IsWindowEnabled(alreadyDisabled->hwnd())) << "a window disabled before stays disabled";
     close(main);
