@@ -95,10 +95,9 @@ void CatalogueRecordSet::MoveToIndex(int32_t k) noexcept {
 
 std::wstring CatalogueRecordSet::ReadFieldText(const std::wstring& column) const noexcept {
     try {
-        if (!engine_ || !engine_->hasCurrentRow()) return {};
-        jet::Value value;
-        if (!engine_->read(toEngine(column), value)) return {};
-        const auto* text = std::get_if<std::u16string>(&value);
+        if (!engine_) return {};
+        const jet::Value* value = engine_->field(toEngine(column));
+        const auto* text = value ? std::get_if<std::u16string>(value) : nullptr;
         return text ? fromEngine(*text) : std::wstring();
     } catch (...) {
         return {};

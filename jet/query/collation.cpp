@@ -110,6 +110,10 @@ void appendKey(std::u16string_view text, std::vector<uint32_t>& key) {
     for (size_t i = 0; i < text.size();) key.push_back(weight(fold(next(text, i))));
 }
 
+void appendFolded(std::u16string_view text, std::vector<char32_t>& folded) {
+    for (size_t i = 0; i < text.size();) folded.push_back(fold(next(text, i)));
+}
+
 int compare(std::u16string_view a, std::u16string_view b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -134,13 +138,25 @@ LikePattern::LikePattern(std::u16string_view pattern) {
             items_.push_back(c == U'_' ? kAnyOne : fold(c));
         }
     }
+    // The name search's own shape, "%text%" with no wildcard inside, is a
+    // plain substring search.
+    if (items_.size() >= 2 && items_.front() == kAnyRun && items_.back() == kAnyRun &&
+        std::none_of(items_.begin() + 1, items_.end() - 1, [](char32_t c) { return c == kAnyRun || c == kAnyOne; })) {
+        containsLiteral_ = true;
+        literal_.assign(items_.begin() + 1, items_.end() - 1);
+    }
 }
 
 bool LikePattern::matches(std::u16string_view text) const {
     scratch_.clear();
-    for (size_t i = 0; i < text.size();) scratch_.push_back(fold(next(text, i)));
-    const char32_t* t = scratch_.data();
-    const size_t n = scratch_.size();
+    appendFolded(text, scratch_);
+    return matchesFolded({scratch_.data(), scratch_.size()});
+}
+
+bool LikePattern::matchesFolded(std::u32string_view text) const {
+    if (containsLiteral_) return text.find(literal_) != std::u32string_view::npos;
+    const char32_t* t = text.data();
+    const size_t n = text.size();
     const char32_t* p = items_.data();
     const size_t m = items_.size();
     // Greedy matching with one remembered "%": on a mismatch the last "%"

@@ -20,6 +20,9 @@ uint32_t weight(char32_t folded) noexcept;
 // Appends the weights of `text` (UTF-16; a lone surrogate counts as itself).
 void appendKey(std::u16string_view text, std::vector<uint32_t>& key);
 
+// Appends the folded code points of `text`.
+void appendFolded(std::u16string_view text, std::vector<char32_t>& folded);
+
 // <0, 0, >0: the order of a and b; 0 means equal up to letter case.
 int compare(std::u16string_view a, std::u16string_view b);
 
@@ -31,9 +34,13 @@ class LikePattern {
 public:
     explicit LikePattern(std::u16string_view pattern);
     bool matches(std::u16string_view text) const;
+    // `text` already folded (appendFolded).
+    bool matchesFolded(std::u32string_view text) const;
 
 private:
     std::vector<char32_t> items_;            // folded code points and the two wildcards
+    std::u32string literal_;                 // the text between, for a pattern "%literal%"
+    bool containsLiteral_ = false;
     mutable std::vector<char32_t> scratch_;  // the folded text being matched
 };
 

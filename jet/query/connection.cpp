@@ -40,6 +40,7 @@ std::vector<uint8_t> readAll(std::FILE* file) {
 Connection::~Connection() { close(); }
 
 void Connection::close() noexcept {
+    cache_.clear();
     source_.reset();
     if (file_) std::fclose(file_);
     file_ = nullptr;

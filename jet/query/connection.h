@@ -15,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+#include "jet/query/execute.h"
 #include "jet/query/outcome.h"
 #include "jet/query/table_source.h"
 
@@ -35,9 +36,12 @@ public:
 
     bool isOpen() const noexcept { return source_ != nullptr; }
     const TableSource* source() const noexcept { return source_.get(); }
+    // The tables read so far (see execute.h); dropped when the connection closes.
+    TableCache& cache() const noexcept { return cache_; }
 
 private:
     std::unique_ptr<TableSource> source_;
+    mutable TableCache cache_;
     std::FILE* file_ = nullptr;
 };
 

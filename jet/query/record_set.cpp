@@ -1,5 +1,6 @@
 #include "jet/query/record_set.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "jet/query/collation.h"
@@ -21,11 +22,10 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
     close();
     return guard([&] {
         if (!connection.isOpen()) throw QueryError(u"The connection is not open.");
-        QueryResult result = execute(*connection.source(), parseQuery(query), parameter);
+        QueryResult result = execute(*connection.source(), connection.cache(), parseQuery(query), parameter);
         if (result.rows.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
             throw QueryError(u"The result has more rows than a record set can count.");
-        columns_ = std::move(result.columns);
-        rows_ = std::move(result.rows);
+        result_ = std::move(result);
         position_ = 0;
         open_ = true;
     });
@@ -33,19 +33,18 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
 
 void RecordSet::close() noexcept {
     open_ = false;
-    columns_.clear();
-    rows_.clear();
+    result_ = {};
     position_ = 0;
 }
 
-int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(rows_.size()) : -1; }
+int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.rows.size()) : -1; }
 
 Outcome RecordSet::move(int32_t k) noexcept {
     if (!open_) return Outcome::failure(u"The record set is not open.");
     if (k < -1 || k > recordCount())
         return guard([&] {
             throw QueryError(u"Cannot move to row " + fromUtf8(std::to_string(k)) + u": the result has " +
-                             fromUtf8(std::to_string(rows_.size())) + u" rows.");
+                             fromUtf8(std::to_string(result_.rows.size())) + u" rows.");
         });
     position_ = k;
     return Outcome::success();
@@ -55,17 +54,35 @@ bool RecordSet::hasCurrentRow() const noexcept {
     return open_ && position_ >= 0 && position_ < recordCount();
 }
 
+size_t RecordSet::columnIndex(std::u16string_view column) const noexcept {
+    // Exact names first: this runs for every value read.
+    const auto& columns = *result_.columns;
+    size_t index = 0;
+    for (; index < columns.size(); ++index) {
+        const std::u16string& c = columns[index];
+        if (c.size() != column.size()) continue;
+        size_t i = 0;
+        while (i < c.size() && c[i] == column[i]) ++i;
+        if (i == c.size()) break;
+    }
+    for (size_t i = 0; i < columns.size() && index == columns.size(); ++i)
+        if (collation::sameName(columns[i], column)) index = i;
+    return index;
+}
+
+const jet::Value* RecordSet::field(std::u16string_view column) const noexcept {
+    if (!hasCurrentRow()) return nullptr;
+    const size_t index = columnIndex(column);
+    return index < result_.columns->size() ? result_.row(position_) + index : nullptr;
+}
+
 Outcome RecordSet::read(std::u16string_view column, jet::Value& value) const noexcept {
-    return guard([&] {
-        if (!open_) throw QueryError(u"The record set is not open.");
-        size_t index = columns_.size();
-        for (size_t i = 0; i < columns_.size() && index == columns_.size(); ++i)
-            if (collation::sameName(columns_[i], column)) index = i;
-        if (index == columns_.size())
-            throw QueryError(u"The result has no column \"" + std::u16string(column) + u"\".");
-        if (!hasCurrentRow()) throw QueryError(u"There is no current row.");
-        value = rows_[position_][index];
-    });
+    if (!open_) return Outcome::failure(u"The record set is not open.");
+    if (columnIndex(column) == result_.columns->size())
+        return guard([&] { throw QueryError(u"The result has no column \"" + std::u16string(column) + u"\"."); });
+    const jet::Value* v = field(column);
+    if (!v) return Outcome::failure(u"There is no current row.");
+    return guard([&] { value = *v; });
 }
 
 }  // namespace jet::query

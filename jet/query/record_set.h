@@ -1,7 +1,7 @@
 // A result opened the way the program opens every one: a client-side static
-// cursor, so the whole answer is fetched at open, the count is exact and any
-// row can be reached by its position. The result owns its rows; closing the
-// connection afterwards leaves it intact.
+// cursor, so the whole answer is fixed at open, the count is exact and any
+// row can be reached by its position. The result keeps its rows alive;
+// closing the connection afterwards leaves it intact.
 //
 // Every operation reports failure through its Outcome; none throws.
 #pragma once
@@ -51,14 +51,17 @@ public:
     // The current row's value of a column (names in any letter case); a
     // failure when there is no current row or no such column.
     Outcome read(std::u16string_view column, jet::Value& value) const noexcept;
+    // The same value without a copy: valid until the next open or close;
+    // nullptr where read fails.
+    const jet::Value* field(std::u16string_view column) const noexcept;
 
 private:
+    size_t columnIndex(std::u16string_view column) const noexcept;  // the column count when none
     Outcome run(const Connection& connection, std::u16string_view query,
                 const std::optional<std::u16string>& parameter) noexcept;
 
     bool open_ = false;
-    std::vector<std::u16string> columns_;
-    std::vector<Row> rows_;
+    QueryResult result_;
     int32_t position_ = 0;
 };
 

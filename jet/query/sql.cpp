@@ -24,10 +24,21 @@ bool isNameChar(char16_t c) {
            c == u'_';
 }
 
+// "text" in quotes, built by appending (GCC 12 warns falsely on
+// literal + temporary string).
+std::u16string quoted(std::u16string_view text) {
+    std::u16string q;
+    q.reserve(text.size() + 2);
+    q += u'"';
+    q += text;
+    q += u'"';
+    return q;
+}
+
 [[noreturn]] void syntaxError(const std::u16string& what, const Token& at) {
     std::u16string where = at.kind == Token::End
                                ? std::u16string(u"the end of the query text")
-                               : u"\"" + at.text + u"\" at character " + fromUtf8(std::to_string(at.position));
+                               : quoted(at.text) + u" at character " + fromUtf8(std::to_string(at.position));
     throw QueryError(u"Syntax error in the query: expected " + what + u", found " + where + u".");
 }
 
@@ -107,10 +118,10 @@ private:
         return true;
     }
     void keyword(std::u16string_view word) {
-        if (!accept(word)) syntaxError(u"\"" + std::u16string(word) + u"\"", peek());
+        if (!accept(word)) syntaxError(quoted(word), peek());
     }
     void symbol(std::u16string_view s) {
-        if (peek().kind != Token::Symbol || peek().text != s) syntaxError(u"\"" + std::u16string(s) + u"\"", peek());
+        if (peek().kind != Token::Symbol || peek().text != s) syntaxError(quoted(s), peek());
         ++pos_;
     }
     std::u16string name(std::u16string_view what) {

@@ -123,7 +123,9 @@ TEST_F(CatalogueQueries, NameSearches) {
         EXPECT_EQ(records.lastQueryText(), L"select * from 数据表1 where 字体名 like ? order by 字体名 ASC");
         EXPECT_GE(records.RecordCount(), c.minimum);
         EXPECT_LE(records.RecordCount(), c.maximum);
-        if (c.maximum == 0) EXPECT_EQ(records.ReadFieldText(kName), L"");
+        if (c.maximum == 0) {
+            EXPECT_EQ(records.ReadFieldText(kName), L"");
+        }
     }
     // "shx" finds ".SHX" and ".shx" alike.
     ASSERT_TRUE(records.OpenNameSearch(L"shx"));
