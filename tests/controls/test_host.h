@@ -1,0 +1,136 @@
+// A top-level window that hosts the controls under test: white background,
+// no WS_CLIPCHILDREN (like the program's windows, whose background must reach
+// beneath the transparent labels),
+// parent notifications routed to the controls, pixels read back from what
+// the window shows.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "ui/controls/control.h"
+
+namespace testhost {
+
+inline void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Pumps messages until `done` holds; false if it never did within about
+// five seconds (a safety net for a broken build, not a measurement).
+inline bool pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        pump();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+inline COLORREF pixelOf(HWND hwnd, int x, int y) {
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+// The colour of a window-relative pixel (border included).
+inline COLORREF windowPixelOf(HWND hwnd, int x, int y) {
+    HDC dc = GetWindowDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+inline bool closeTo(COLORREF a, COLORREF b, int tolerance) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+inline ::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, int tolerance = 2) {
+    if (closeTo(actual, expected, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "RGB(" << int(GetRValue(actual)) << ", " << int(GetGValue(actual)) << ", "
+           << int(GetBValue(actual)) << "), expected RGB(" << int(GetRValue(expected)) << ", "
+           << int(GetGValue(expected)) << ", " << int(GetBValue(expected)) << ") within "
+           << tolerance;
+}
+
+class Host {
+public:
+    explicit Host(int width = 320, int height = 200, COLORREF background = RGB(255, 255, 255)) {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            wc.lpszClassName = L"Morvane.TestHost";
+            RegisterClassExW(&wc);
+            registered = true;
+        }
+        brush_ = CreateSolidBrush(background);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST, L"Morvane.TestHost", L"host",
+                                WS_POPUP, 40, 40, width, height, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), this);
+        ShowWindow(hwnd_, SW_SHOW);
+        SetForegroundWindow(hwnd_);
+        UpdateWindow(hwnd_);
+        pump();
+    }
+    ~Host() {
+        DestroyWindow(hwnd_);
+        DeleteObject(brush_);
+        pump();
+    }
+    HWND hwnd() const { return hwnd_; }
+
+    // Paints everything that is pending, children included.
+    void settle() const {
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        pump();
+    }
+    COLORREF pixel(int x, int y) const { return pixelOf(hwnd_, x, y); }
+
+    std::function<void(HDC)> extraPaint;
+
+private:
+    static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_NCCREATE)
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+        auto* self = reinterpret_cast<Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        LRESULT result = 0;
+        if (morvane::ui::handleParentMessage(msg, wp, lp, result)) return result;
+        if (self && msg == WM_ERASEBKGND) {
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            FillRect(reinterpret_cast<HDC>(wp), &rc, self->brush_);
+            return 1;
+        }
+        if (self && msg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (ps.fErase) FillRect(dc, &ps.rcPaint, self->brush_);
+            if (self->extraPaint) self->extraPaint(dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+
+    HWND hwnd_ = nullptr;
+    HBRUSH brush_ = nullptr;
+};
+
+}  // namespace testhost

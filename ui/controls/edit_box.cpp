@@ -1,0 +1,99 @@
+#include "ui/controls/edit_box.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "app/events.h"
+
+namespace morvane::ui {
+
+int EditBox::singleLineHeight(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
+}
+
+EditBox::~EditBox() {
+    if (backBrush_) {
+        // The window goes first (in ~Control), but it may still paint while
+        // going; keep the brush valid until then.
+        HWND hwnd = hwnd_;
+        if (hwnd) DestroyWindow(hwnd);
+        DeleteObject(backBrush_);
+    }
+}
+
+bool EditBox::create(const EditBoxArgs& args) {
+    font_ = Font(args.font);
+    textColor_ = args.textColor;
+    backColor_ = args.backColor;
+    DWORD style = ES_LEFT;
+    EditBoxArgs sized = args;
+    if (args.multiLine) {
+        style |= ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
+    } else {
+        style |= ES_AUTOHSCROLL;
+        sized.height = std::max(args.height, singleLineHeight(font()));
+    }
+    if (!createWindow(sized, WC_EDITW, style, args.sunkenBorder ? WS_EX_CLIENTEDGE : 0)) return false;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+    SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // 0: as long as the platform allows
+    SendMessageW(hwnd_, EM_SETSEL, 0, 0);
+    return true;
+}
+
+void EditBox::setTextColor(COLORREF color) {
+    textColor_ = color;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void EditBox::setBackColor(COLORREF color) {
+    backColor_ = color;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+HBRUSH EditBox::controlColor(HDC dc) {
+    COLORREF back = resolveColor(backColor_);
+    if (!backBrush_ || backBrushColor_ != back) {
+        if (backBrush_) DeleteObject(backBrush_);
+        backBrush_ = CreateSolidBrush(back);
+        backBrushColor_ = back;
+    }
+    SetTextColor(dc, resolveColor(textColor_));
+    SetBkColor(dc, back);
+    return backBrush_;
+}
+
+void EditBox::handleNotification(WORD code) {
+    switch (code) {
+    case EN_SETFOCUS:
+        app::raiseEvent(onGotFocus);
+        break;
+    case EN_KILLFOCUS:
+        app::raiseEvent(onLostFocus);
+        break;
+    case EN_CHANGE:
+        // A write by the program raises its own event once, whether or not
+        // the platform reports a change for it.
+        if (programWrites_ == 0) app::raiseEvent(onTextChanged);
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT EditBox::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_SETTEXT) return Control::handleSubclassMessage(msg, wp, lp);
+    ++programWrites_;
+    LRESULT written = DefSubclassProc(hwnd_, msg, wp, lp);
+    --programWrites_;
+    if (written && hwnd_) app::raiseEvent(onTextChanged);
+    return written;
+}
+
+}  // namespace morvane::ui

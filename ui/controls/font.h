@@ -1,0 +1,41 @@
+// Fonts of the controls: a stored font is a face name, a character height in
+// pixels and a weight; a control without one uses the system's GUI font.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace morvane::ui {
+
+struct FontSpec {
+    std::wstring face;  // empty: no stored font
+    int height = 0;     // character height in pixels (without internal leading)
+    int weight = FW_NORMAL;
+
+    bool stored() const { return !face.empty(); }
+};
+
+// Owns the font it created; the system's GUI font is shared and never freed.
+class Font {
+public:
+    Font() = default;
+    explicit Font(const FontSpec& spec);
+    ~Font();
+    Font(Font&& other) noexcept;
+    Font& operator=(Font&& other) noexcept;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Never null once constructed from a spec: falls back to the GUI font.
+    HFONT handle() const { return handle_; }
+
+private:
+    HFONT handle_ = nullptr;
+    bool owned_ = false;
+};
+
+// The creation parameters of a stored font, as CreateFontIndirect takes them.
+LOGFONTW fontParameters(const FontSpec& spec);
+
+}  // namespace morvane::ui

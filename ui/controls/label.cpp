@@ -1,0 +1,80 @@
+#include "ui/controls/label.h"
+
+namespace morvane::ui {
+
+bool TransparentLabel::create(const LabelArgs& args) {
+    if (!registerOwnClass(kClassName)) return false;
+    textColor_ = args.textColor;
+    layout_ = args.layout;
+    font_ = Font(args.font);
+    // The transparent style makes the parent and the siblings beneath paint
+    // first and leaves the label out of their clipping, so the text lands
+    // on the picture behind it.
+    return createWindow(args, kClassName, 0, WS_EX_TRANSPARENT);
+}
+
+void TransparentLabel::setText(std::wstring_view text) {
+    if (!hwnd_) return;
+    SetWindowTextW(hwnd_, std::wstring(text).c_str());
+    repaintWithBackground();
+}
+
+void TransparentLabel::setTextColor(COLORREF color) {
+    textColor_ = color;
+    if (hwnd_) repaintWithBackground();
+}
+
+// Without a background of its own the label cannot erase its old text: the
+// parent repaints the area first, then the siblings over it that the
+// parent's painting covered, and the label's new text comes last.
+void TransparentLabel::repaintWithBackground() {
+    if (!visible()) return;
+    HWND parent = GetParent(hwnd_);
+    RECT screenArea;
+    GetWindowRect(hwnd_, &screenArea);
+    if (parent) {
+        RECT area = screenArea;
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&area), 2);
+        RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        // Bottom of the stacking order first, so upper siblings end on top.
+        HWND first = GetWindow(parent, GW_CHILD);
+        for (HWND sibling = first ? GetWindow(first, GW_HWNDLAST) : nullptr; sibling;
+             sibling = GetWindow(sibling, GW_HWNDPREV)) {
+            if (sibling == hwnd_ || !(GetWindowLongW(sibling, GWL_STYLE) & WS_VISIBLE)) continue;
+            RECT box, overlap;
+            GetWindowRect(sibling, &box);
+            if (!IntersectRect(&overlap, &box, &screenArea)) continue;
+            // Client coordinates of the sibling; a border lies at negative ones.
+            MapWindowPoints(HWND_DESKTOP, sibling, reinterpret_cast<POINT*>(&overlap), 2);
+            RedrawWindow(sibling, &overlap, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
+    }
+    repaintNow(hwnd_);
+}
+
+void TransparentLabel::paint(HDC dc) {
+    std::wstring content = text();
+    if (content.empty()) return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    HGDIOBJ oldFont = SelectObject(dc, font());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, resolveColor(textColor_));
+    UINT format = DT_LEFT | DT_NOPREFIX;
+    format |= layout_ == LabelLayout::SingleLine ? (DT_SINGLELINE | DT_VCENTER) : DT_WORDBREAK;
+    DrawTextW(dc, content.c_str(), static_cast<int>(content.size()), &client, format);
+    SelectObject(dc, oldFont);
+}
+
+LRESULT TransparentLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_NCHITTEST:
+        // Presses count wherever they fall on the label, text or not.
+        return HTCLIENT;
+    default:
+        return Control::handleMessage(msg, wp, lp);
+    }
+}
+
+}  // namespace morvane::ui

@@ -1,0 +1,41 @@
+// Transparent label: text drawn straight onto whatever lies beneath it (the
+// window's background picture); the label itself paints no background.
+#pragma once
+
+#include "ui/controls/control.h"
+
+namespace morvane::ui {
+
+enum class LabelLayout {
+    SingleLine,  // vertically centred, cut at the label's edges
+    Wrapped,     // from the top-left, broken at CR LF and at word boundaries
+};
+
+struct LabelArgs : ControlArgs {
+    COLORREF textColor = RGB(0, 0, 0);
+    FontSpec font;
+    LabelLayout layout = LabelLayout::SingleLine;
+};
+
+class TransparentLabel : public Control {
+public:
+    TransparentLabel() = default;
+    bool create(const LabelArgs& args);
+
+    // Stores the text and repaints so that no trace of the old text stays.
+    void setText(std::wstring_view text) override;
+    COLORREF textColor() const { return textColor_; }
+    void setTextColor(COLORREF color);
+
+    static constexpr wchar_t kClassName[] = L"Morvane.TransparentLabel";
+
+private:
+    LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void paint(HDC dc) override;
+    void repaintWithBackground();
+
+    COLORREF textColor_ = RGB(0, 0, 0);
+    LabelLayout layout_ = LabelLayout::SingleLine;
+};
+
+}  // namespace morvane::ui

@@ -1,0 +1,61 @@
+// Pictures of the program (backgrounds, button faces, the magnifier),
+// decoded once from bytes in memory into a 32-bit top-down DIB section.
+//
+// GIF goes through the platform's imaging codecs; JPEG through libjpeg. A
+// picture that cannot be decoded is empty: it has no size, draws nothing and
+// nothing is reported.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morvane::ui {
+
+class Picture {
+public:
+    Picture() = default;
+    ~Picture();
+    Picture(Picture&& other) noexcept;
+    Picture& operator=(Picture&& other) noexcept;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // Decodes a GIF or a JPEG, told apart by their signatures.
+    static Picture fromBytes(const void* data, size_t size);
+    // A picture resource of the module (RT_RCDATA unless told).
+    static Picture fromResource(HMODULE module, const wchar_t* name, const wchar_t* type = RT_RCDATA);
+    // A picture of one colour, to be painted with setPixel.
+    static Picture filled(int width, int height, COLORREF color);
+
+    bool empty() const { return bitmap_ == nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The colour of a pixel as RGB(r, g, b); 0 outside the picture.
+    COLORREF pixel(int x, int y) const;
+    void setPixel(int x, int y, COLORREF color);
+    // Row y as 0x00RRGGBB values (the DIB's own layout), width() of them.
+    const std::uint32_t* row(int y) const;
+
+    HBITMAP bitmap() const { return bitmap_; }
+
+    // Natural size with its top-left corner at (x, y).
+    void drawAt(HDC dc, int x, int y) const;
+    // Stretched to fill `rect`.
+    void drawStretched(HDC dc, const RECT& rect) const;
+
+private:
+    bool allocate(int width, int height);
+    void release();
+
+    HBITMAP bitmap_ = nullptr;
+    std::uint32_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+
+    friend bool decodeGif(const void*, size_t, Picture&);
+};
+
+}  // namespace morvane::ui

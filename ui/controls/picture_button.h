@@ -1,0 +1,42 @@
+// Picture button: shows one of up to four pictures by its state and raises
+// clicked for a press and release over it.
+#pragma once
+
+#include <memory>
+
+#include "ui/controls/control.h"
+#include "ui/controls/picture.h"
+
+namespace morvane::ui {
+
+struct PictureButtonArgs : ControlArgs {
+    // All but the normal picture may be missing; a missing one shows the
+    // normal picture. Pictures are shared, e.g. between two windows.
+    std::shared_ptr<const Picture> normal, hot, pressed, disabled;
+};
+
+class PictureButton : public Control {
+public:
+    enum class State { Normal, Hot, Pressed };
+
+    PictureButton() = default;
+    bool create(const PictureButtonArgs& args);
+
+    State state() const { return state_; }
+
+    std::function<void()> onClick;
+
+    static constexpr wchar_t kClassName[] = L"Morvane.PictureButton";
+
+private:
+    LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void setState(State state);
+    const Picture* currentPicture() const;
+    bool isOver(LPARAM lp) const;
+    void paint(HDC dc) override;
+
+    std::shared_ptr<const Picture> normal_, hot_, pressed_, disabled_;
+    State state_ = State::Normal;
+};
+
+}  // namespace morvane::ui

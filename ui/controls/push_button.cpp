@@ -1,0 +1,29 @@
+#include "ui/controls/push_button.h"
+
+#include <commctrl.h>
+
+#include "app/events.h"
+
+namespace morvane::ui {
+
+bool PushButton::create(const PushButtonArgs& args) {
+    font_ = Font(args.font);
+    if (!createWindow(args, WC_BUTTONW, BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0)) return false;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+    return true;
+}
+
+void PushButton::handleNotification(WORD code) {
+    if (code == BN_CLICKED) app::raiseEvent(onClick);
+}
+
+LRESULT PushButton::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == BM_SETSTYLE) {
+        // The dialog manager makes a focused push button the default one;
+        // these buttons never are.
+        if ((wp & BS_TYPEMASK) == BS_DEFPUSHBUTTON) wp = (wp & ~WPARAM(BS_TYPEMASK)) | BS_PUSHBUTTON;
+    }
+    return Control::handleSubclassMessage(msg, wp, lp);
+}
+
+}  // namespace morvane::ui

@@ -1,0 +1,26 @@
+// Push button: the platform's standard button with its text centred, never
+// a default button (Enter does not press it), drawn by the skin when on.
+#pragma once
+
+#include "ui/controls/control.h"
+
+namespace morvane::ui {
+
+struct PushButtonArgs : ControlArgs {
+    FontSpec font;
+};
+
+class PushButton : public Control {
+public:
+    PushButton() { standardKind_ = true; }
+    bool create(const PushButtonArgs& args);
+
+    // BN_CLICKED, through the parent's handleParentMessage.
+    std::function<void()> onClick;
+
+private:
+    void handleNotification(WORD code) override;
+    LRESULT handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+};
+
+}  // namespace morvane::ui
