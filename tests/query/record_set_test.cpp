@@ -113,11 +113,11 @@ TEST_F(RecordSetTest, PositionsAndReads) {
         SCOPED_TRACE(m.k);
         const Outcome moved = rs.move(m.k);
         EXPECT_EQ(moved.ok, m.moves);
-        if (!moved.ok) EXPECT_NE(moved.description.find(u"Cannot move to row"), std::u16string::npos);
+        EXPECT_EQ(moved.description.find(u"Cannot move to row") == 0, !m.moves);
         EXPECT_EQ(rs.hasCurrentRow(), m.hasRow);
         const Outcome read = rs.read(u"字体名", v);
         EXPECT_EQ(read.ok, m.hasRow);
-        if (!read.ok) EXPECT_EQ(read.description, u"There is no current row.");
+        EXPECT_EQ(read.description, m.hasRow ? u"" : u"There is no current row.");
     }
 
     // Column names in any letter case, as Jet; unknown ones are named.
@@ -182,6 +182,18 @@ TEST_F(RecordSetTest, NamesAreFoundInAnyLetterCase) {
     // Nulls first ascending; a null reads as a null value.
     jet::Value v;
     ASSERT_TRUE(rs.read(u"name", v));
+    EXPECT_TRUE(jet::isNull(v));
+    // A null matches no pattern, not even "%"; descending puts it last.
+    Command command;
+    command.setText(u"select * from FONTS where name like ? order by Name desc");
+    command.setParameter(u"%");
+    ASSERT_TRUE(rs.open(connection, command));
+    ASSERT_EQ(rs.recordCount(), 2);
+    ASSERT_TRUE(rs.read(u"Name", v));
+    EXPECT_EQ(text(v), u"b");
+    ASSERT_TRUE(rs.open(connection, u"select * from FONTS order by Name desc"));
+    ASSERT_TRUE(rs.move(2));
+    ASSERT_TRUE(rs.read(u"Name", v));
     EXPECT_TRUE(jet::isNull(v));
 }
 

@@ -47,6 +47,19 @@ struct RejectedText {
     std::u16string inDescription;  // a part of the description that says what is wrong
 };
 
+template <size_t N, class Parse>
+void expectRejected(const RejectedText (&cases)[N], Parse parse) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.text));
+        try {
+            parse(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const QueryError& e) {
+            EXPECT_NE(e.description().find(c.inDescription), std::u16string::npos) << toUtf8(e.description());
+        }
+    }
+}
+
 TEST(QueryParser, RejectsEverythingElseWithADescription) {
     const RejectedText cases[] = {
         {u"", u"\"SELECT\""},
@@ -67,15 +80,7 @@ TEST(QueryParser, RejectsEverythingElseWithADescription) {
         {u"delete * from T", u"\"SELECT\""},
         {u"select * from T order by C ASC; drop table T", u"\";\""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(toUtf8(c.text));
-        try {
-            parseQuery(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const QueryError& e) {
-            EXPECT_NE(e.description().find(c.inDescription), std::u16string::npos) << toUtf8(e.description());
-        }
-    }
+    expectRejected(cases, parseQuery);
 }
 
 struct AcceptedConnection {
@@ -113,15 +118,7 @@ TEST(ConnectionString, RejectsOtherProvidersAndSettings) {
         {u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=x.mdb; Mode=Share Deny None", u"\"Mode\" is not supported"},
         {u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source", u"not of the form key=value"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(toUtf8(c.text));
-        try {
-            parseConnectionString(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const QueryError& e) {
-            EXPECT_NE(e.description().find(c.inDescription), std::u16string::npos) << toUtf8(e.description());
-        }
-    }
+    expectRejected(cases, parseConnectionString);
 }
 
 }  // namespace
