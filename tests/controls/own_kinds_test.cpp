@@ -228,8 +228,10 @@ TEST(TransparentLabel, HandPointerWhereSet) {
 }
 
 TEST(Controls, CreatedHiddenThenShownAndDestroyedWithTheirParent) {
-    auto host = std::make_unique<Host>();
-    LabelArgs a = labelArgs(host->hwnd(), 10, 10, 60, 20, L"x");
+    Host host;
+    HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host.hwnd(),
+                                 nullptr, nullptr, nullptr);
+    LabelArgs a = labelArgs(panel, 10, 10, 60, 20, L"x");
     a.visible = false;
     TransparentLabel label;
     ASSERT_TRUE(label.create(a));
@@ -237,7 +239,7 @@ TEST(Controls, CreatedHiddenThenShownAndDestroyedWithTheirParent) {
     EXPECT_EQ(Control::fromWindow(label.hwnd()), &label);
     label.setVisible(true);
     EXPECT_TRUE(label.visible());
-    host.reset();  // the window goes with its parent; the object stays usable
+    DestroyWindow(panel);  // the label's window goes with it; the object stays usable
     EXPECT_EQ(label.hwnd(), nullptr);
     label.setText(L"y");
     EXPECT_EQ(label.text(), L"");

@@ -65,11 +65,14 @@ inline ::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, 
            << tolerance;
 }
 
+// One top-level window serves every test of a program: destroying a
+// top-level window under Wine without a window manager waits for the X
+// server for seconds. Each Host resizes it and clears its children.
 class Host {
 public:
     explicit Host(int width = 320, int height = 200, COLORREF background = RGB(255, 255, 255)) {
-        static bool registered = false;
-        if (!registered) {
+        static HWND shared = nullptr;
+        if (!shared) {
             WNDCLASSEXW wc{};
             wc.cbSize = sizeof wc;
             wc.lpfnWndProc = proc;
@@ -77,22 +80,29 @@ public:
             wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
             wc.lpszClassName = L"Morvane.TestHost";
             RegisterClassExW(&wc);
-            registered = true;
+            shared = CreateWindowExW(WS_EX_TOPMOST, L"Morvane.TestHost", L"host", WS_POPUP, 40, 40, width,
+                                     height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            ShowWindow(shared, SW_SHOW);
         }
+        hwnd_ = shared;
         brush_ = CreateSolidBrush(background);
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST, L"Morvane.TestHost", L"host",
-                                WS_POPUP, 40, 40, width, height, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), this);
-        ShowWindow(hwnd_, SW_SHOW);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowPos(hwnd_, HWND_TOPMOST, 40, 40, width, height, SWP_SHOWWINDOW);
         SetForegroundWindow(hwnd_);
+        SetFocus(hwnd_);
+        InvalidateRect(hwnd_, nullptr, TRUE);
         UpdateWindow(hwnd_);
         pump();
     }
     ~Host() {
-        DestroyWindow(hwnd_);
+        // Children go now; the objects that owned them see them gone.
+        while (HWND child = GetWindow(hwnd_, GW_CHILD)) DestroyWindow(child);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DeleteObject(brush_);
         pump();
     }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
     HWND hwnd() const { return hwnd_; }
 
     // Paints everything that is pending, children included.
@@ -106,9 +116,6 @@ public:
 
 private:
     static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg == WM_NCCREATE)
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
         auto* self = reinterpret_cast<Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         LRESULT result = 0;
         if (morvane::ui::handleParentMessage(msg, wp, lp, result)) return result;
