@@ -1,0 +1,137 @@
+#include "ui/about/about_window.h"
+
+#include "app/platform.h"
+#include "app/window_shape.h"
+#include "resources/resource_ids.h"
+#include "ui/controls/control.h"
+
+namespace morvane::ui {
+namespace {
+
+constexpr COLORREF kHeaderTextColor = RGB(236, 236, 236);
+
+HMODULE programModule() { return GetModuleHandleW(nullptr); }
+
+std::shared_ptr<const Picture> pictureResource(int id) {
+    return std::make_shared<const Picture>(Picture::fromResource(programModule(), MAKEINTRESOURCEW(id)));
+}
+
+HICON programIcon(int sizeMetricX, int sizeMetricY) {
+    // Shared: the system keeps one copy however often the window opens.
+    return static_cast<HICON>(LoadImageW(programModule(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
+                                         GetSystemMetrics(sizeMetricX), GetSystemMetrics(sizeMetricY),
+                                         LR_SHARED));
+}
+
+// Every control starts hidden; the platform shows the visible ones once the
+// whole table exists.
+template <class Args>
+Args place(HWND parent, int x, int y, int width, int height) {
+    Args a;
+    a.parent = parent;
+    a.x = x;
+    a.y = y;
+    a.width = width;
+    a.height = height;
+    a.visible = false;
+    return a;
+}
+
+}  // namespace
+
+app::WindowFrame AboutWindow::frame() const {
+    app::WindowFrame f;
+    f.title = L"关于";
+    f.width = kWidth;
+    f.height = kHeight;
+    f.bigIcon = programIcon(SM_CXICON, SM_CYICON);
+    f.smallIcon = programIcon(SM_CXSMICON, SM_CYSMICON);
+    return f;
+}
+
+void AboutWindow::createControls() {
+    auto title = place<LabelArgs>(hwnd(), 29, 4, 27, 18);
+    title.text = L"关于";
+    title.textColor = kHeaderTextColor;
+    titleLabel_.create(title);
+    addControl({L"透明标签_cad", titleLabel_.hwnd()});
+
+    auto closer = place<PictureButtonArgs>(hwnd(), 361, 1, 28, 28);
+    closer.pointer = Pointer::Hand;
+    closer.normal = pictureResource(IDR_CLOSE_NORMAL);
+    closer.hot = pictureResource(IDR_CLOSE_HOT);
+    closeButton_.create(closer);
+    closeButton_.onClick = [this] { close(); };
+    addControl({L"图形按钮1", closeButton_.hwnd()});
+
+    // The header's empty part: lies beneath the title and the close button,
+    // so presses on those never start a drag.
+    dragArea_.create(place<LabelArgs>(hwnd(), 0, 0, 392, 64));
+    dragArea_.onLeftButtonDown = [this](int, int, unsigned) {
+        app::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    };
+    addControl({L"透明标签2", dragArea_.hwnd()});
+
+    auto ok = place<PushButtonArgs>(hwnd(), 318, 262, 64, 24);
+    ok.text = L"确定";
+    ok.tabStop = true;
+    okButton_.create(ok);
+    okButton_.onClick = [this] { close(); };
+    addControl({L"按钮1", okButton_.hwnd(), /*tabStop*/ true, /*tabOrder*/ 0});
+
+    // Five pixels wider than the window: its right edge is never seen.
+    auto text = place<LabelArgs>(hwnd(), 0, 70, 400, 170);
+    text.text = loadAboutText();
+    text.layout = LabelLayout::Wrapped;
+    textLabel_.create(text);
+    addControl({L"透明标签1", textLabel_.hwnd()});
+}
+
+const Picture& AboutWindow::background() {
+    if (!background_)
+        background_ = std::make_unique<Picture>(
+            Picture::fromResource(programModule(), MAKEINTRESOURCEW(IDR_ABOUT_BACKGROUND)));
+    return *background_;
+}
+
+void AboutWindow::onCreated() {
+    // A picture that does not decode leaves the window rectangular.
+    app::setWindowShape(hwnd(), background(), kShapeKeyColor);
+}
+
+void AboutWindow::paintBackground(HDC dc) { background().drawAt(dc, 0, 0); }
+
+bool AboutWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return handleParentMessage(message, wParam, lParam, result);
+}
+
+void AboutWindow::close() { app::destroyWindow(*this); }
+
+void showAboutWindow() { app::loadWindow(std::make_unique<AboutWindow>(), /*modal*/ true); }
+
+std::wstring loadAboutText(HMODULE module) {
+    if (!module) module = programModule();
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(IDR_ABOUT_TEXT), RT_RCDATA);
+    HGLOBAL handle = info ? LoadResource(module, info) : nullptr;
+    const char* bytes = handle ? static_cast<const char*>(LockResource(handle)) : nullptr;
+    if (!bytes) return {};
+    int size = static_cast<int>(SizeofResource(module, info));
+    if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+        bytes += 3;
+        size -= 3;
+    }
+    int length = MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0);
+    std::wstring utf16(static_cast<size_t>(length), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, bytes, size, utf16.data(), length);
+
+    // The source text may carry bare LFs; the label breaks lines at CR LF.
+    std::wstring text;
+    text.reserve(utf16.size() + 16);
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        if (utf16[i] == L'\n' && (i == 0 || utf16[i - 1] != L'\r')) text += L'\r';
+        text += utf16[i];
+    }
+    return text;
+}
+
+}  // namespace morvane::ui

@@ -1,0 +1,55 @@
+// The about window: who made the program and how to reach them. Opened
+// modally over the main window, closed by "确定", by its close picture
+// button or by Esc, dragged by its header.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "app/window.h"
+#include "ui/controls/label.h"
+#include "ui/controls/picture.h"
+#include "ui/controls/picture_button.h"
+#include "ui/controls/push_button.h"
+
+namespace morvane::ui {
+
+class AboutWindow : public app::Window {
+public:
+    static constexpr int kWidth = 395;
+    static constexpr int kHeight = 294;
+    // Pixels of the background picture in this colour are cut out of the
+    // window's outline.
+    static constexpr COLORREF kShapeKeyColor = RGB(0, 255, 0);
+
+    AboutWindow() = default;
+
+protected:
+    app::WindowFrame frame() const override;
+    void createControls() override;
+    void onCreated() override;
+    void paintBackground(HDC dc) override;
+    bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    const Picture& background();
+    void close();
+
+    std::unique_ptr<Picture> background_;  // decoded on first use
+    TransparentLabel titleLabel_;  // 透明标签_cad
+    PictureButton closeButton_;    // 图形按钮1
+    TransparentLabel dragArea_;    // 透明标签2
+    PushButton okButton_;          // 按钮1
+    TransparentLabel textLabel_;   // 透明标签1
+};
+
+// Loads a fresh about window modally; returns once it has been closed.
+void showAboutWindow();
+
+// The about text carried by the program (UTF-8 in the resources), with
+// CR LF between its lines; empty when the resource is missing.
+std::wstring loadAboutText(HMODULE module = nullptr);
+
+}  // namespace morvane::ui
