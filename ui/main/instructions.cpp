@@ -1,0 +1,20 @@
+// The instructions panel: the help text 编辑框1 with its button 按钮1, shown
+// and hidden together over the font list.
+#include "app/platform.h"
+#include "ui/main/main_window_impl.h"
+
+namespace morvane::ui {
+
+void MainWindow::hideInstructions() {
+    // 按钮1 has the focus from the click; hiding it hands the focus to the
+    // window, whose focus rule passes it to the font list.
+    app::setVisible(control(L"编辑框1")->hwnd(), false);
+    app::setVisible(control(L"按钮1")->hwnd(), false);
+}
+
+void MainWindow::showInstructions() {
+    app::setVisible(control(L"编辑框1")->hwnd(), true);
+    app::setVisible(control(L"按钮1")->hwnd(), true);
+}
+
+}  // namespace morvane::ui

@@ -1,0 +1,89 @@
+// MainWindow: the program's start-up window. Its control table is data
+// (main_window.cpp); its handlers are spread over the files of this folder
+// by the part of the window they serve: the frame and header links
+// (main_window.cpp), the font list (font_list.cpp), the search box
+// (search_box.cpp) and the instructions panel (instructions.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/window.h"
+#include "catalogue/catalogue_queries.h"
+#include "ui/controls/edit_box.h"
+#include "ui/controls/label.h"
+#include "ui/controls/picture.h"
+#include "ui/controls/picture_box.h"
+#include "ui/controls/picture_button.h"
+#include "ui/controls/push_button.h"
+#include "ui/main/list_view.h"
+
+namespace morvane::ui {
+
+// The texts of the main window's parts that handlers compare or write.
+inline constexpr wchar_t kSearchHint[] = L"  请输入CAD字体名称查询";
+inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
+inline constexpr wchar_t kNameColumn[] = L"字体名";
+inline constexpr wchar_t kAddressColumn[] = L"下载地址";
+inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
+inline constexpr COLORREF kHintColor = 0x808080;
+inline constexpr COLORREF kTypingColor = 0x000000;
+
+// True when `text` is neither empty nor exactly the search hint.
+bool IsSearchText(std::wstring_view text);
+
+class MainWindow : public app::Window {
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // Controls by their names in the control table.
+    Control* control(std::wstring_view name) const;
+    template <class Kind>
+    Kind& as(std::wstring_view name) const {
+        return *static_cast<Kind*>(control(name));
+    }
+
+    // Font list and record count.
+    void PrepareFontList();
+    void RefreshList();
+    void OnFontListClicked();
+    void OnFontListActivated();
+
+    // Search box.
+    void OnSearchBoxGotFocus();
+    void OnSearchBoxLostFocus();
+    void OnSearchBoxTextChanged();
+    void OnClearButtonClicked();
+
+    // Instructions panel.
+    void showInstructions();
+    void hideInstructions();
+
+    catalogue::CatalogueRecordSet& recordSet() { return 记录集1; }
+
+protected:
+    app::WindowFrame frame() const override;
+    void createControls() override;
+    void onCreated() override;
+    void paintBackground(HDC dc) override;
+    bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void onDestroyed() override;
+
+private:
+    void bindHandlers();
+    const Picture& background();
+    void dragWindow();
+    void openChatPage();
+
+    std::map<std::wstring, std::unique_ptr<Control>, std::less<>> controls_;
+    std::unique_ptr<Picture> background_;
+    catalogue::CatalogueConnection 数据库连接1;
+    catalogue::CatalogueRecordSet 记录集1;
+};
+
+}  // namespace morvane::ui
