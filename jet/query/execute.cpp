@@ -81,9 +81,9 @@ int compareValues(const jet::Value& a, const jet::Value& b) {
 }
 
 const CachedTable::Folded& foldedColumn(CachedTable& table, size_t column) {
-    auto [it, fresh] = table.folded.try_emplace(column);
-    if (!fresh) return it->second;
-    CachedTable::Folded& f = it->second;
+    if (auto it = table.folded.find(column); it != table.folded.end()) return it->second;
+    // Built aside and kept only when whole: a failure leaves nothing half made.
+    CachedTable::Folded f;
     f.spans.reserve(table.rowCount);
     for (size_t r = 0; r < table.rowCount; ++r) {
         CachedTable::Span span{f.text.size(), 0, true};
@@ -94,13 +94,12 @@ const CachedTable::Folded& foldedColumn(CachedTable& table, size_t column) {
         }
         f.spans.push_back(span);
     }
-    return f;
+    return table.folded.emplace(column, std::move(f)).first->second;
 }
 
 const CachedTable::Order& columnOrder(CachedTable& table, size_t column) {
-    auto [it, fresh] = table.orders.try_emplace(column);
-    if (!fresh) return it->second;
-    CachedTable::Order& order = it->second;
+    if (auto it = table.orders.find(column); it != table.orders.end()) return it->second;
+    CachedTable::Order order;
     order.ascending.resize(table.rowCount);
     std::iota(order.ascending.begin(), order.ascending.end(), 0u);
     std::function<int(uint32_t, uint32_t)> compare;
@@ -136,7 +135,7 @@ const CachedTable::Order& columnOrder(CachedTable& table, size_t column) {
     for (size_t i = 0; i < order.ascending.size(); ++i)
         if (i == 0 || compare(order.ascending[i - 1], order.ascending[i]) != 0)
             order.runStarts.push_back(static_cast<uint32_t>(i));
-    return order;
+    return table.orders.emplace(column, std::move(order)).first->second;
 }
 
 }  // namespace
