@@ -115,6 +115,19 @@ TEST_F(SkinTest, PushButtonLookByState) {
         EXPECT_TRUE(colorNear(pixelOf(b, p.x, p.y), RGB(245, 244, 234), 0)) << "disabled fill " << p.x << "," << p.y;
 }
 
+TEST_F(SkinTest, SkinnedButtonStillClicksAndShowsThePress) {
+    HWND b = makeButton(L"OK");
+    int clicks = 0;
+    buttons.back()->onClick = [&] { ++clicks; };
+    SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 15));
+    expectLook(b, kPressed, kPressed, "held down");
+    EXPECT_EQ(GetFocus(), b);
+    SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(50, 15));
+    EXPECT_EQ(clicks, 1);
+    expectLook(b, kHotBand, kNormalFace, "released, focused");
+    EXPECT_TRUE(IsWindowVisible(b));
+}
+
 TEST_F(SkinTest, PointerOverAndAwayWithoutAClick) {
     HWND b = makeButton(L"OK");
     RECT r;

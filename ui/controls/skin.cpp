@@ -339,8 +339,11 @@ void redraw(HWND hwnd, const Skinned& s) {
 // Runs the platform's handling of a message that makes a push button draw
 // itself on the spot, with drawing switched off, then draws the skin's look:
 // the platform's own picture of the button never reaches the screen.
+// Only for messages that run no code of others: while drawing is off the
+// button reads as hidden, which a handler must never see. A button that
+// notifies its parent of focus and highlight changes is drawn over instead.
 LRESULT withoutPlatformDrawing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    const bool shown = IsWindowVisible(hwnd) != FALSE;
+    const bool shown = IsWindowVisible(hwnd) && !(GetWindowLongW(hwnd, GWL_STYLE) & BS_NOTIFY);
     if (shown) DefSubclassProc(hwnd, WM_SETREDRAW, FALSE, 0);
     LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     if (shown && IsWindow(hwnd)) DefSubclassProc(hwnd, WM_SETREDRAW, TRUE, 0);
@@ -391,13 +394,15 @@ LRESULT CALLBACK skinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
         case BM_SETSTATE:
         case BM_SETCHECK:
         case BM_SETSTYLE:
-        case BM_CLICK:
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_ENABLE:
         case WM_SETTEXT:
         case WM_SETFONT:
         case WM_UPDATEUISTATE:
+            result = withoutPlatformDrawing(hwnd, msg, wp, lp);
+            break;  // state updates and the redraw follow below
+        case BM_CLICK:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_LBUTTONUP:
@@ -405,8 +410,11 @@ LRESULT CALLBACK skinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
         case WM_KEYUP:
         case WM_CAPTURECHANGED:
         case WM_MOUSEMOVE:
-            result = withoutPlatformDrawing(hwnd, msg, wp, lp);
-            break;  // state updates and the redraw follow below
+            // These reach the program's handlers (focus moves, clicks), so
+            // drawing is not switched off around them; the state changes
+            // they cause arrive as the messages above.
+            result = DefSubclassProc(hwnd, msg, wp, lp);
+            break;
         default:
             return DefSubclassProc(hwnd, msg, wp, lp);
         }
