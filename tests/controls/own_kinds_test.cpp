@@ -92,12 +92,7 @@ int darkDifferences(const Snapshot& a, const Snapshot& b) {
 }
 
 LabelArgs labelArgs(HWND parent, int x, int y, int w, int h, const wchar_t* text) {
-    LabelArgs a;
-    a.parent = parent;
-    a.x = x;
-    a.y = y;
-    a.width = w;
-    a.height = h;
+    auto a = placedAt<LabelArgs>(parent, x, y, w, h);
     a.text = text;
     a.font = FontSpec{L"Tahoma", 14, FW_BOLD};
     return a;
@@ -260,12 +255,7 @@ protected:
         SetCursorPos(1200, 1000);  // keep the real pointer out of the way
     }
     void make(PictureButton& button, bool allPictures) {
-        PictureButtonArgs a;
-        a.parent = host.hwnd();
-        a.x = 20;
-        a.y = 20;
-        a.width = 40;
-        a.height = 40;
+        auto a = placedAt<PictureButtonArgs>(host.hwnd(), 20, 20, 40, 40);
         a.normal = solid(kNormal);
         if (allPictures) {
             a.hot = solid(kHot);
@@ -373,12 +363,7 @@ TEST(PictureBox, StretchesItsPictureOverTheBackground) {
     picture->setPixel(1, 0, RGB(0, 0, 255));
     picture->setPixel(0, 1, RGB(0, 255, 0));
     picture->setPixel(1, 1, RGB(0, 0, 0));
-    PictureBoxArgs a;
-    a.parent = host.hwnd();
-    a.x = 10;
-    a.y = 10;
-    a.width = 40;
-    a.height = 40;
+    auto a = placedAt<PictureBoxArgs>(host.hwnd(), 10, 10, 40, 40);
     a.picture = picture;
     PictureBox box;
     ASSERT_TRUE(box.create(a));

@@ -50,12 +50,7 @@ protected:
     void TearDown() override { switchSkinOn(0); }
 
     HWND makeButton(const wchar_t* text, int x = 10, int y = 10, int w = kWidth, int h = kHeight) {
-        PushButtonArgs a;
-        a.parent = host.hwnd();
-        a.x = x;
-        a.y = y;
-        a.width = w;
-        a.height = h;
+        auto a = placedAt<PushButtonArgs>(host.hwnd(), x, y, w, h);
         a.text = text;
         a.tabStop = true;
         auto button = std::make_unique<PushButton>();
@@ -141,12 +136,7 @@ TEST_F(SkinTest, PointerOverAndAwayWithoutAClick) {
 }
 
 TEST_F(SkinTest, DisabledTextIsGreyAndPressedTextMoves) {
-    PushButtonArgs a;
-    a.parent = host.hwnd();
-    a.x = 10;
-    a.y = 10;
-    a.width = kWidth;
-    a.height = kHeight;
+    auto a = placedAt<PushButtonArgs>(host.hwnd(), 10, 10, kWidth, kHeight);
     a.text = L"\x2588\x2588";  // solid blocks: whole pixels of text colour
     a.font = FontSpec{L"Tahoma", 16, FW_BOLD};
     PushButton button;
@@ -174,12 +164,7 @@ TEST_F(SkinTest, DisabledTextIsGreyAndPressedTextMoves) {
 }
 
 TEST_F(SkinTest, EditFrameOnBorderedBoxesOnly) {
-    EditBoxArgs a;
-    a.parent = host.hwnd();
-    a.x = 10;
-    a.y = 60;
-    a.width = 150;
-    a.height = 24;
+    auto a = placedAt<EditBoxArgs>(host.hwnd(), 10, 60, 150, 24);
     a.sunkenBorder = true;
     a.backColor = RGB(255, 255, 255);
     EditBox bordered;
@@ -211,12 +196,7 @@ TEST_F(SkinTest, EditFrameOnBorderedBoxesOnly) {
 }
 
 TEST_F(SkinTest, BorderlessEditLooksAsWithoutTheSkin) {
-    EditBoxArgs a;
-    a.parent = host.hwnd();
-    a.x = 10;
-    a.y = 100;
-    a.width = 150;
-    a.height = 40;
+    auto a = placedAt<EditBoxArgs>(host.hwnd(), 10, 100, 150, 40);
     a.multiLine = true;
     a.backColor = RGB(255, 255, 255);
     a.text = L"help";

@@ -16,12 +16,7 @@ using testhost::Host;
 namespace {
 
 EditBoxArgs editArgs(HWND parent, bool multiLine) {
-    EditBoxArgs a;
-    a.parent = parent;
-    a.x = 10;
-    a.y = 10;
-    a.width = 200;
-    a.height = multiLine ? 80 : 24;
+    auto a = placedAt<EditBoxArgs>(parent, 10, 10, 200, multiLine ? 80 : 24);
     a.multiLine = multiLine;
     a.sunkenBorder = true;
     a.tabStop = true;

@@ -38,6 +38,18 @@ struct ControlArgs {
     Pointer pointer = Pointer::Usual;
 };
 
+// The creation arguments of any kind with its place filled in.
+template <class Args>
+Args placedAt(HWND parent, int x, int y, int width, int height) {
+    Args a;
+    a.parent = parent;
+    a.x = x;
+    a.y = y;
+    a.width = width;
+    a.height = height;
+    return a;
+}
+
 class Control {
 public:
     virtual ~Control();
