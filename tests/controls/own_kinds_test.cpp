@@ -124,6 +124,10 @@ TEST(TransparentLabel, ShorterTextLeavesNoTraceAndKeepsOverlappingSiblings) {
     EXPECT_EQ(label.text(), L"W");
     wchar_t buffer[8] = {};
     EXPECT_EQ(GetWindowTextW(label.hwnd(), buffer, 8), 1);  // WM_GETTEXT answers the text
+    // A write that bypasses the object repaints the same way.
+    label.setText(L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    SetWindowTextW(label.hwnd(), L"W");
+    EXPECT_EQ(Snapshot(host.hwnd(), tail).count(RGB(0, 0, 0)), 0);
 }
 
 TEST(TransparentLabel, DrawsAmpersandAsItselfInBothLayouts) {

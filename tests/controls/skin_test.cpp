@@ -110,6 +110,21 @@ TEST_F(SkinTest, PushButtonLookByState) {
         EXPECT_TRUE(colorNear(pixelOf(b, p.x, p.y), RGB(245, 244, 234), 0)) << "disabled fill " << p.x << "," << p.y;
 }
 
+TEST_F(SkinTest, CheckedLookIsAFourCornerBand) {
+    HWND b = makeButton(L"OK");
+    SendMessageW(b, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_TRUE(colorNear(pixelOf(b, 3, 2), RGB(214, 203, 189)));
+    EXPECT_TRUE(colorNear(pixelOf(b, kWidth - 4, 2), RGB(214, 207, 198)));
+    EXPECT_TRUE(colorNear(pixelOf(b, kWidth / 2, kHeight - 3), RGB(247, 243, 239), 3));
+    EXPECT_TRUE(colorNear(pixelOf(b, 6, 4), kPressed.top)) << "pressed face";
+    // Pressed wins over checked.
+    SendMessageW(b, BM_SETSTATE, TRUE, 0);
+    expectLook(b, kPressed, kPressed, "pressed and checked");
+    SendMessageW(b, BM_SETSTATE, FALSE, 0);
+    SendMessageW(b, BM_SETCHECK, BST_UNCHECKED, 0);
+    expectLook(b, kNormalBand, kNormalFace, "unchecked");
+}
+
 TEST_F(SkinTest, SkinnedButtonStillClicksAndShowsThePress) {
     HWND b = makeButton(L"OK");
     int clicks = 0;

@@ -14,9 +14,7 @@ bool TransparentLabel::create(const LabelArgs& args) {
 }
 
 void TransparentLabel::setText(std::wstring_view text) {
-    if (!hwnd_) return;
-    SetWindowTextW(hwnd_, std::wstring(text).c_str());
-    repaintWithBackground();
+    if (hwnd_) SetWindowTextW(hwnd_, std::wstring(text).c_str());  // repaints in WM_SETTEXT
 }
 
 void TransparentLabel::setTextColor(COLORREF color) {
@@ -69,6 +67,12 @@ void TransparentLabel::paint(HDC dc) {
 
 LRESULT TransparentLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_SETTEXT: {
+        // Whoever writes the text, the old one must not stay visible.
+        LRESULT stored = DefWindowProcW(hwnd_, msg, wp, lp);
+        repaintWithBackground();
+        return stored;
+    }
     case WM_NCHITTEST:
         // Presses count wherever they fall on the label, text or not.
         return HTCLIENT;

@@ -303,7 +303,9 @@ void drawPushButton(HWND hwnd, HDC target, const Skinned& s) {
         SetBkColor(dc, RGB(255, 255, 255));
         DrawFocusRect(dc, &focus);
     }
-    drawButtonText(hwnd, dc, s, inset(client, 4));
+    // The text may use everything inside the frame: a small button (such as
+    // an 18-pixel clear button) would otherwise cut its glyph.
+    drawButtonText(hwnd, dc, s, inside);
 
     BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldBitmap);
