@@ -212,6 +212,27 @@ TEST(TransparentLabel, PressesAreDroppedWhileEventsAreHeld) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST(Controls, HandlerMayDestroyItsOwnControl) {
+    Host host;
+    auto label = std::make_unique<TransparentLabel>();
+    ASSERT_TRUE(label->create(labelArgs(host.hwnd(), 10, 10, 60, 20, L"close")));
+    HWND labelWindow = label->hwnd();
+    label->onLeftButtonDown = [&](int, int, unsigned) { label.reset(); };
+    SendMessageW(labelWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(label, nullptr);
+    EXPECT_FALSE(IsWindow(labelWindow));
+
+    auto button = std::make_unique<PictureButton>();
+    auto a = placedAt<PictureButtonArgs>(host.hwnd(), 10, 40, 28, 28);
+    a.normal = std::make_shared<const Picture>(Picture::filled(28, 28, RGB(1, 2, 3)));
+    ASSERT_TRUE(button->create(a));
+    HWND buttonWindow = button->hwnd();
+    button->onLeftButtonDown = [&](int, int, unsigned) { button.reset(); };
+    SendMessageW(buttonWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(button, nullptr);
+    EXPECT_NE(GetCapture(), buttonWindow);
+}
+
 TEST(TransparentLabel, HandPointerWhereSet) {
     Host host;
     LabelArgs a = labelArgs(host.hwnd(), 10, 10, 60, 20, L"link");

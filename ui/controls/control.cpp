@@ -50,7 +50,9 @@ void repaintNow(HWND hwnd, const RECT* rect) {
     RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-Control::~Control() {
+Control::~Control() { destroyWindow(); }
+
+void Control::destroyWindow() {
     HWND hwnd = hwnd_;
     detach();
     if (hwnd) DestroyWindow(hwnd);
@@ -110,8 +112,7 @@ bool Control::createWindow(const ControlArgs& args, const wchar_t* className, DW
     return true;
 }
 
-void Control::applyFont(const FontSpec& spec) {
-    font_ = Font(spec);
+void Control::sendFontToWindow() {
     if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
 }
 
@@ -125,10 +126,17 @@ bool Control::handleCommonMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
         }
         return false;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        // Not consumed: the kind still handles the press afterwards.
+    case WM_LBUTTONDBLCLK: {
+        // Not consumed: the kind still handles the press afterwards, unless
+        // the handler closed the window and the control is gone.
+        const HWND hwnd = hwnd_;
         app::raiseEvent(onLeftButtonDown, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), static_cast<unsigned>(wp));
+        if (!IsWindow(hwnd) || fromWindow(hwnd) != this) {
+            result = 0;
+            return true;
+        }
         return false;
+    }
     default:
         return false;
     }

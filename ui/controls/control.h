@@ -83,12 +83,16 @@ protected:
     // Creates the window with the common settings applied and attaches it to
     // this object. `style` and `exStyle` carry the kind's own bits.
     bool createWindow(const ControlArgs& args, const wchar_t* className, DWORD style, DWORD exStyle);
-    // Gives the window its font; the object keeps it alive.
-    void applyFont(const FontSpec& spec);
+    // Standard kinds: hands the object's font to the window.
+    void sendFontToWindow();
     HFONT font() const { return font_.handle(); }
+    // Detaches the object from its window, then destroys the window, so that
+    // nothing the window does while going reaches a half-destroyed object.
+    void destroyWindow();
 
     // Handling shared by all kinds: pointer shape and the press event.
-    // Returns true when the message was consumed with `result`.
+    // Returns true when the message was consumed with `result`; also when a
+    // press handler destroyed the control, which must then not be touched.
     bool handleCommonMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
     // Own kinds: the window procedure of their class. Own kinds paint their

@@ -19,13 +19,10 @@ int EditBox::singleLineHeight(HFONT font) {
 }
 
 EditBox::~EditBox() {
-    if (backBrush_) {
-        // The window goes first (in ~Control), but it may still paint while
-        // going; keep the brush valid until then.
-        HWND hwnd = hwnd_;
-        if (hwnd) DestroyWindow(hwnd);
-        DeleteObject(backBrush_);
-    }
+    // The window may still ask for its colours while going: the brush must
+    // outlive it.
+    destroyWindow();
+    if (backBrush_) DeleteObject(backBrush_);
 }
 
 bool EditBox::create(const EditBoxArgs& args) {
@@ -41,7 +38,7 @@ bool EditBox::create(const EditBoxArgs& args) {
         sized.height = std::max(args.height, singleLineHeight(font()));
     }
     if (!createWindow(sized, WC_EDITW, style, args.sunkenBorder ? WS_EX_CLIENTEDGE : 0)) return false;
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+    sendFontToWindow();
     SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // 0: as long as the platform allows
     SendMessageW(hwnd_, EM_SETSEL, 0, 0);
     return true;

@@ -143,9 +143,9 @@ bool decodeJpegRows(JpegState& s, const void* data, size_t size, Picture& pictur
     if (s.cinfo.output_components != 3) return false;
     const int width = static_cast<int>(s.cinfo.output_width);
     const int height = static_cast<int>(s.cinfo.output_height);
-    Picture fresh = Picture::filled(width, height, RGB(0, 0, 0));
-    if (fresh.empty()) return false;
-    picture = std::move(fresh);
+    // No object with a destructor may live in this frame past setjmp.
+    picture = Picture::filled(width, height, RGB(0, 0, 0));
+    if (picture.empty()) return false;
     s.row.resize(static_cast<size_t>(width) * 3);
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         const int y = static_cast<int>(s.cinfo.output_scanline);

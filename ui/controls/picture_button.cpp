@@ -69,8 +69,7 @@ LRESULT PictureButton::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         LRESULT ignored;
-        handleCommonMessage(msg, wp, lp, ignored);
-        if (!hwnd_ || !IsWindowEnabled(hwnd_)) return 0;
+        if (handleCommonMessage(msg, wp, lp, ignored) || !IsWindowEnabled(hwnd_)) return 0;
         if (GetCapture() != hwnd_) SetCapture(hwnd_);
         setState(State::Pressed);
         return 0;

@@ -9,7 +9,7 @@ namespace morvane::ui {
 bool PushButton::create(const PushButtonArgs& args) {
     font_ = Font(args.font);
     if (!createWindow(args, WC_BUTTONW, BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0)) return false;
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+    sendFontToWindow();
     return true;
 }
 

@@ -466,6 +466,8 @@ LRESULT CALLBACK skinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
     case WM_SIZE:
         changed = s.kind == Kind::Edit;  // the frame goes back over what the platform drew
         break;
+    case WM_MOUSEMOVE:
+        break;  // the look changed above, or through the messages it caused
     default:
         changed = push;  // the platform's handling may have drawn the button
         break;
