@@ -112,6 +112,11 @@ bool Control::createWindow(const ControlArgs& args, const wchar_t* className, DW
     return true;
 }
 
+void Control::applyFont(const FontSpec& spec) {
+    font_ = Font(spec);
+    sendFontToWindow();
+}
+
 void Control::sendFontToWindow() {
     if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
 }

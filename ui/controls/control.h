@@ -83,7 +83,9 @@ protected:
     // Creates the window with the common settings applied and attaches it to
     // this object. `style` and `exStyle` carry the kind's own bits.
     bool createWindow(const ControlArgs& args, const wchar_t* className, DWORD style, DWORD exStyle);
-    // Standard kinds: hands the object's font to the window.
+    // Standard kinds: gives the window its font; the object keeps it alive.
+    void applyFont(const FontSpec& spec);
+    // Hands the font the object already holds to the window.
     void sendFontToWindow();
     HFONT font() const { return font_.handle(); }
     // Detaches the object from its window, then destroys the window, so that

@@ -7,9 +7,8 @@
 namespace morvane::ui {
 
 bool PushButton::create(const PushButtonArgs& args) {
-    font_ = Font(args.font);
     if (!createWindow(args, WC_BUTTONW, BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0)) return false;
-    sendFontToWindow();
+    applyFont(args.font);
     return true;
 }
 
