@@ -72,7 +72,9 @@ struct Skinned {
 int currentScheme = 0;
 HHOOK hook = nullptr;
 DWORD skinThread = 0;
-std::map<HWND, std::unique_ptr<Skinned>> skinned;
+// Never freed: a window destroyed during the program's static destruction
+// still reaches the skin's handling and must find its registry intact.
+std::map<HWND, std::unique_ptr<Skinned>>& skinned = *new std::map<HWND, std::unique_ptr<Skinned>>;
 
 const Scheme& scheme() { return kSchemes[currentScheme - 1]; }
 
@@ -530,7 +532,7 @@ void removeSkin() {
     if (hook) UnhookWindowsHookEx(hook);
     hook = nullptr;
     auto all = std::move(skinned);
-    skinned.clear();
+    skinned.clear();  // a moved-from map is not promised to be empty
     for (auto& [hwnd, state] : all) {
         RemoveWindowSubclass(hwnd, skinProc, kSkinSubclassId);
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
