@@ -112,8 +112,8 @@ bool Control::createWindow(const ControlArgs& args, const wchar_t* className, DW
     return true;
 }
 
-void Control::applyFont(const FontSpec& spec) {
-    font_ = Font(spec);
+void Control::applyFont(const FontSpec& wanted) {
+    font_ = Font(wanted);
     sendFontToWindow();
 }
 

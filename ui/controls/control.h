@@ -84,7 +84,7 @@ protected:
     // this object. `style` and `exStyle` carry the kind's own bits.
     bool createWindow(const ControlArgs& args, const wchar_t* className, DWORD style, DWORD exStyle);
     // Standard kinds: gives the window its font; the object keeps it alive.
-    void applyFont(const FontSpec& spec);
+    void applyFont(const FontSpec& wanted);
     // Hands the font the object already holds to the window.
     void sendFontToWindow();
     HFONT font() const { return font_.handle(); }

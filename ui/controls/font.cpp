@@ -5,12 +5,12 @@
 
 namespace morvane::ui {
 
-LOGFONTW fontParameters(const FontSpec& spec) {
+LOGFONTW fontParameters(const FontSpec& wanted) {
     LOGFONTW lf{};
     // A negative height asks for the character height rather than the cell
     // height, which is how the stored sizes are meant.
-    lf.lfHeight = -spec.height;
-    lf.lfWeight = spec.weight;
+    lf.lfHeight = -wanted.height;
+    lf.lfWeight = wanted.weight;
     lf.lfItalic = FALSE;
     lf.lfUnderline = FALSE;
     lf.lfStrikeOut = FALSE;
@@ -19,13 +19,13 @@ LOGFONTW fontParameters(const FontSpec& spec) {
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = PROOF_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
-    wcsncpy(lf.lfFaceName, spec.face.c_str(), LF_FACESIZE - 1);
+    wcsncpy(lf.lfFaceName, wanted.face.c_str(), LF_FACESIZE - 1);
     return lf;
 }
 
-Font::Font(const FontSpec& spec) {
-    if (spec.stored()) {
-        LOGFONTW lf = fontParameters(spec);
+Font::Font(const FontSpec& wanted) {
+    if (wanted.stored()) {
+        LOGFONTW lf = fontParameters(wanted);
         handle_ = CreateFontIndirectW(&lf);
         owned_ = handle_ != nullptr;
     }

@@ -20,14 +20,14 @@ struct FontSpec {
 class Font {
 public:
     Font() = default;
-    explicit Font(const FontSpec& spec);
+    explicit Font(const FontSpec& wanted);
     ~Font();
     Font(Font&& other) noexcept;
     Font& operator=(Font&& other) noexcept;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Never null once constructed from a spec: falls back to the GUI font.
+    // Never null once constructed from a FontSpec: falls back to the GUI font.
     HFONT handle() const { return handle_; }
 
 private:
@@ -36,6 +36,6 @@ private:
 };
 
 // The creation parameters of a stored font, as CreateFontIndirect takes them.
-LOGFONTW fontParameters(const FontSpec& spec);
+LOGFONTW fontParameters(const FontSpec& wanted);
 
 }  // namespace morvane::ui
