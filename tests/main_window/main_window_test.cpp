@@ -221,14 +221,29 @@ void closeWindow() {
     windowHandle = nullptr;
 }
 
+struct FoundWindow {
+    app::Window* wanted;
+    HWND found;
+};
+
+BOOL CALLBACK findProgramWindow(HWND h, LPARAM lp) {
+    auto* f = reinterpret_cast<FoundWindow*>(lp);
+    if (app::programWindowFor(h) != f->wanted) return TRUE;
+    f->found = h;
+    return FALSE;
+}
+
 bool openWindow() {
     closeWindow();
     auto owned = std::make_unique<ui::MainWindow>();
     ui::MainWindow* w = owned.get();
     listClears = 0;
     if (!app::loadWindow(std::move(owned), false)) return false;
-    HWND h = FindWindowW(nullptr, L"Morvane");
-    if (!h || app::programWindowFor(h) != w) return false;
+    // This thread's own window: another program on the display may carry the same title.
+    FoundWindow find{w, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), findProgramWindow, reinterpret_cast<LPARAM>(&find));
+    HWND h = find.found;
+    if (!h) return false;
     window = w;
     windowHandle = h;
     touched = false;
@@ -424,11 +439,18 @@ protected:
         }
         touched = true;
         swallowClose = false;
-        if (searchBox().text() != kHint || shown(L"按钮_X")) window->OnClearButtonClicked();
         if (!shown(L"编辑框1")) window->showInstructions();
         std::wstring help = app::loadTextResource(IDR_HELP_TEXT);
         if (textOf(ctl(L"编辑框1")) != help) SetWindowTextW(ctl(L"编辑框1"), help.c_str());
         SetForegroundWindow(windowHandle);
+        // Back to the grey hint the way a user gets there, without a refresh:
+        // the list may still show the last result (a refresh of the whole
+        // catalogue costs seconds under Wine; tests that need it ask).
+        if (searchBox().text() != kHint || searchBox().textColor() != COLORREF(0x808080)) {
+            SetFocus(ctl(L"编辑框_搜索"));
+            pump();
+            if (!searchBox().text().empty()) userDeletesAll();
+        }
         SetFocus(ctl(L"超级列表框1"));
         settle();
         opened.clear();
@@ -437,6 +459,27 @@ protected:
         clicks = activations = 0;
     }
     void TearDown() override { swallowClose = false; }
+
+    // The list as at start: the whole catalogue, 按钮_X hidden.
+    void wholeCatalogue() {
+        if (shown(L"按钮_X") || fontList().rowCount() != kCatalogueSize) {
+            clickButton(L"按钮_X");
+            SetFocus(ctl(L"超级列表框1"));
+            pump();
+        }
+        ASSERT_FALSE(shown(L"按钮_X"));
+        ASSERT_EQ(fontList().rowCount(), kCatalogueSize);
+        listClears = 0;
+    }
+
+    // A search text that finds nothing: 按钮_X shows, the refresh is cheap.
+    void clearButtonShown() {
+        userTypes(L"zzzzqq");
+        ASSERT_TRUE(shown(L"按钮_X"));
+        SetFocus(ctl(L"超级列表框1"));
+        pump();
+        listClears = 0;
+    }
 
     void hidePanel() {
         clickButton(L"按钮1");
@@ -603,8 +646,9 @@ class TabOrder : public MainWindowTest, public ::testing::WithParamInterface<Tab
 TEST_P(TabOrder, TabAndShiftTabWalkTheFocusOrder) {
     const TabCase& c = GetParam();
     if (c.clearButton) {
-        userTypes(L"a");
-        ASSERT_TRUE(shown(L"按钮_X"));
+        ASSERT_NO_FATAL_FAILURE(clearButtonShown());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
     }
     if (!c.panel) hidePanel();
     std::vector<std::string> expected;
@@ -638,17 +682,18 @@ TEST_P(TabOrder, TabAndShiftTabWalkTheFocusOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabOrder,
-    ::testing::Values(TabCase{"PanelShown", true, false, {L"超级列表框1", L"编辑框1", L"按钮1", L"编辑框_搜索"}},
-                      TabCase{"PanelHidden", false, false, {L"超级列表框1", L"编辑框_搜索"}},
-                      TabCase{"PanelShownClearButton", true, true,
+    ::testing::Values(TabCase{"PanelShownClearButton", true, true,
                               {L"超级列表框1", L"按钮_X", L"编辑框1", L"按钮1", L"编辑框_搜索"}},
-                      TabCase{"PanelHiddenClearButton", false, true, {L"超级列表框1", L"按钮_X", L"编辑框_搜索"}}),
+                      TabCase{"PanelHiddenClearButton", false, true, {L"超级列表框1", L"按钮_X", L"编辑框_搜索"}},
+                      TabCase{"PanelShown", true, false, {L"超级列表框1", L"编辑框1", L"按钮1", L"编辑框_搜索"}},
+                      TabCase{"PanelHidden", false, false, {L"超级列表框1", L"编辑框_搜索"}}),
     [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------
 // When the list is refreshed.
 
 TEST_F(MainWindowTest, GotFocusOnTheHintEmptiesTheBoxWithoutRefresh) {
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
     SetFocus(ctl(L"编辑框_搜索"));
     pump();
     EXPECT_EQ(searchBox().text(), L"");
@@ -672,7 +717,7 @@ TEST_F(MainWindowTest, LostFocusOnTheEmptyTextBringsTheGreyHintWithoutRefresh) {
 TEST_F(MainWindowTest, EachUserChangeToASearchTextRefreshesOnce) {
     SetFocus(ctl(L"编辑框_搜索"));
     pump();
-    const wchar_t typed[] = L"shx";
+    const wchar_t typed[] = L"wht";
     for (int i = 0; typed[i]; ++i) {
         typeChar(typed[i]);
         pump();
@@ -717,10 +762,13 @@ TEST_F(MainWindowTest, UserChangeToTheEmptyTextKeepsTheLastResult) {
 }
 
 TEST_F(MainWindowTest, UserChangeToExactlyTheHintIsNoSearch) {
+    bool clearButton = shown(L"按钮_X");
+    int rows = fontList().rowCount();
     userTypes(kHint);
     EXPECT_EQ(utf8(searchBox().text()), utf8(kHint));
     EXPECT_EQ(listClears, 0);
-    EXPECT_FALSE(shown(L"按钮_X"));
+    EXPECT_EQ(shown(L"按钮_X"), clearButton);
+    EXPECT_EQ(fontList().rowCount(), rows);
     EXPECT_EQ(searchBox().textColor(), COLORREF(0));
     // The text stays black when the box is left, and goes as a hint would
     // the next time the box gets the focus.
@@ -813,27 +861,23 @@ TEST_P(Search, FindsTheNamesThatContainTheText) {
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(messageBoxes, 0);
+    if (std::wstring(c.text) == L"shx") {
+        auto has = [&](const wchar_t* part) {
+            return std::any_of(rows.begin(), rows.end(), [&](const Record& r) { return r.name.find(part) != std::wstring::npos; });
+        };
+        EXPECT_TRUE(has(L".SHX"));
+        EXPECT_TRUE(has(L".shx"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Search,
-    ::testing::Values(SearchCase{"Shx", L"shx", -1}, SearchCase{"ShxUpper", L"SHX", -1},
+    ::testing::Values(SearchCase{"Shx", L"shx", -1}, SearchCase{"UpperCase", L"KAI", -1},
                       SearchCase{"Single", L"Single-line FangSong", -1}, SearchCase{"Quote", L"'", 0},
                       SearchCase{"DoubleQuote", L"\"", 0}, SearchCase{"Percent", L"%", kCatalogueSize},
                       SearchCase{"Underscore", L"_", kCatalogueSize}, SearchCase{"OneBlank", L" ", -1},
                       SearchCase{"TwoBlanks", L"  ", -1}, SearchCase{"NoMatch", L"zzzzqq", 0}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.label); });
-
-TEST_F(MainWindowTest, ShxFindsBothLetterCases) {
-    userTypes(L"shx");
-    bool upper = false, lower = false;
-    for (const auto& r : listRecords()) {
-        upper |= r.name.find(L".SHX") != std::wstring::npos;
-        lower |= r.name.find(L".shx") != std::wstring::npos;
-    }
-    EXPECT_TRUE(upper);
-    EXPECT_TRUE(lower);
-}
 
 TEST_F(MainWindowTest, BlanksOnlyAreSearchedUntrimmed) {
     // One blank finds the names with a blank, not the whole catalogue.
@@ -866,6 +910,7 @@ protected:
 };
 
 TEST_F(FontListClicks, FirstAndLastRowOpenTheirOwnAddresses) {
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
     const int n = fontList().rowCount();
     ASSERT_EQ(n, kCatalogueSize);
     for (int k : {0, n - 1}) {
@@ -878,6 +923,7 @@ TEST_F(FontListClicks, FirstAndLastRowOpenTheirOwnAddresses) {
 }
 
 TEST_F(FontListClicks, EachRowOfADuplicateNameOpensItsOwnRecord) {
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
     for (const wchar_t* name : {L"Single-line FangSong", L"txt.shx"}) {
         SCOPED_TRACE(utf8(name));
         std::vector<int> rows = rowsNamed(name);
@@ -901,6 +947,7 @@ TEST_F(FontListClicks, EachRowOfADuplicateNameOpensItsOwnRecord) {
 }
 
 TEST_F(FontListClicks, AnAddressWithALeadingBlankOpensWithoutIt) {
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
     std::vector<int> rows = rowsNamed(L"Single-line Kai.shx");
     ASSERT_EQ(rows.size(), 1u);
     std::wstring stored = fontList().cell(rows[0], 1);
@@ -909,11 +956,25 @@ TEST_F(FontListClicks, AnAddressWithALeadingBlankOpensWithoutIt) {
 }
 
 TEST_F(FontListClicks, ARepeatedClickOpensAgain) {
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
     std::wstring first = clickRow(3);
     std::wstring second = clickRow(3);
     EXPECT_EQ(first, withoutLeadingBlanks(fontList().cell(3, 1)));
     EXPECT_EQ(second, first);
     EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(FontListClicks, EnterActivatesAndOpensNothing) {
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
+    HWND list = ctl(L"超级列表框1");
+    ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    pump();
+    pressKey(VK_RETURN);
+    EXPECT_TRUE(pumpUntil([] { return activations > 0; }));
+    settle();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(focusName(), utf8(L"超级列表框1"));
+    EXPECT_EQ(listClears, 0);
 }
 
 TEST_F(FontListClicks, ASearchResultRowOpensItsRecord) {
@@ -945,18 +1006,6 @@ TEST_F(FontListClicks, EmptySpaceBelowAShortResultOpensNothing) {
     settle();
     EXPECT_EQ(fontList().selectedRow(), -1);
     EXPECT_TRUE(opened.empty()) << utf8(opened.empty() ? L"" : opened.front());
-}
-
-TEST_F(FontListClicks, EnterActivatesAndOpensNothing) {
-    HWND list = ctl(L"超级列表框1");
-    ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    pump();
-    pressKey(VK_RETURN);
-    EXPECT_TRUE(pumpUntil([] { return activations > 0; }));
-    settle();
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(focusName(), utf8(L"超级列表框1"));
-    EXPECT_EQ(listClears, 0);
 }
 
 TEST_F(MainWindowTest, ActivationOnlyFocusesTheList) {
@@ -1078,14 +1127,19 @@ class EscCloses : public MainWindowTest, public ::testing::WithParamInterface<co
 
 TEST_P(EscCloses, FromEveryFocusableControl) {
     const wchar_t* name = GetParam();
-    if (std::wstring(name) == L"按钮_X") userTypes(L"a");
+    if (std::wstring(name) == L"按钮_X") {
+        ASSERT_NO_FATAL_FAILURE(clearButtonShown());
+    }
     ASSERT_TRUE(shown(name));
     SetFocus(ctl(name));
     pump();
     ASSERT_EQ(GetFocus(), ctl(name));
     swallowClose = true;
     closeRequests = 0;
-    pressKey(VK_ESCAPE);
+    // Posted to the focused control and taken by the window's keyboard rules
+    // in the pump, as the program's loop does.
+    PostMessageW(ctl(name), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(ctl(name), WM_KEYUP, VK_ESCAPE, 0xC0010001);
     EXPECT_TRUE(pumpUntil([] { return closeRequests > 0; }));
     settle();
     EXPECT_EQ(closeRequests, 1);
@@ -1113,7 +1167,10 @@ void CALLBACK escWatchdog(HWND, UINT, UINT_PTR, DWORD) {
     if (IsWindow(windowHandle)) DestroyWindow(windowHandle);
 }
 
-TEST_F(MainWindowTest, EscDestroysTheWindowThroughTheMessageLoop) {
+// Parameterised only so that it runs after every other suite.
+class Closing : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Closing, EscDestroysTheWindowThroughTheMessageLoop) {
     SetFocus(ctl(L"编辑框_搜索"));
     pump();
     HWND h = windowHandle;
@@ -1129,5 +1186,7 @@ TEST_F(MainWindowTest, EscDestroysTheWindowThroughTheMessageLoop) {
     window = nullptr;
     windowHandle = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Last, Closing, ::testing::Values(0));
 
 }  // namespace
