@@ -93,6 +93,13 @@ std::wstring temporaryDirectory() {
 
 bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
     if (path.empty()) return false;
+    // Windows refuses CREATE_ALWAYS over a read-only, hidden or system file;
+    // ask first so that the rule holds wherever the open would not say so
+    // (Wine running as root, for one).
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        return false;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -6,8 +6,12 @@ exe=$1 keys=$2
 morvane_launch "$exe"
 win=$(morvane_find_window Morvane)
 sleep 1
-morvane_focus "$win"
-xdotool key --clearmodifiers "$keys"
-code=$(morvane_wait_exit 30)
-echo "exit code: $code"
-[ "$code" = 0 ]
+# A click on the title text (not the drag area) gives the window the
+# keyboard, as a person would before pressing keys.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 60)) $((Y + 14)) click 1
+sleep 0.5
+xdotool key "$keys"
+morvane_wait_exit 30 || true
+echo "exit code: $MORVANE_EXIT"
+[ "$MORVANE_EXIT" = 0 ]

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 morvane_launch() { # exe -> sets MORVANE_PID
-  local exe=$1
+  local exe
+  exe=$(readlink -f "$1")
   (cd "$(dirname "$exe")" && exec wine "$exe") &
   MORVANE_PID=$!
 }
@@ -20,21 +21,21 @@ morvane_find_window() { # title [seconds]
   return 1
 }
 
-# Waits for the launched program to end; prints its exit code.
+# Waits for the launched program to end and sets MORVANE_EXIT to its exit
+# code (not in a subshell: only this shell can collect its child).
 morvane_wait_exit() { # [seconds]
   local limit=${1:-30}
+  MORVANE_EXIT=timeout
   for _ in $(seq $((limit * 10))); do
     if ! kill -0 "$MORVANE_PID" 2>/dev/null; then
-      local code=0
-      wait "$MORVANE_PID" || code=$?
-      echo "$code"
+      MORVANE_EXIT=0
+      wait "$MORVANE_PID" || MORVANE_EXIT=$?
       return 0
     fi
     sleep 0.1
   done
   echo "the program did not end" >&2
   kill "$MORVANE_PID" 2>/dev/null || true
-  echo timeout
   return 1
 }
 

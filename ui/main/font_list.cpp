@@ -17,6 +17,8 @@ void MainWindow::PrepareFontList() {
 
 void MainWindow::RefreshList() {
     auto& list = as<FontListView>(L"超级列表框1");
+    // One repaint for the whole rebuild instead of one per row.
+    FontListView::RedrawPause pause(list);
     list.deleteAllRows();
     std::wstring text = as<EditBox>(L"编辑框_搜索").text();
     HWND clearButton = control(L"按钮_X")->hwnd();

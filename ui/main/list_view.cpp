@@ -22,6 +22,15 @@ bool FontListView::create(const ListViewArgs& args) {
     return true;
 }
 
+FontListView::RedrawPause::RedrawPause(FontListView& list) : hwnd_(list.hwnd()) {
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+}
+
+FontListView::RedrawPause::~RedrawPause() {
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void FontListView::deleteAllRows() { ListView_DeleteAllItems(hwnd_); }
 
 void FontListView::insertColumn(int position, const std::wstring& caption, int width) {

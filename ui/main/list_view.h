@@ -37,6 +37,19 @@ public:
     // A double click on a row, or Enter.
     std::function<void()> onRowActivated;
 
+    // Holds the list's painting back while it lives; the list repaints once
+    // at the end.
+    class RedrawPause {
+    public:
+        explicit RedrawPause(FontListView& list);
+        ~RedrawPause();
+        RedrawPause(const RedrawPause&) = delete;
+        RedrawPause& operator=(const RedrawPause&) = delete;
+
+    private:
+        HWND hwnd_;
+    };
+
     // The parent's WM_NOTIFY goes through here; true when it was ours.
     bool handleNotify(const NMHDR& header);
 };

@@ -1,0 +1,54 @@
+// Prints what a screen reader reads of a top-level window: its title and,
+// for each child window, its class and text (WM_GETTEXT), one a line, plus
+// the row count of list views and the visibility of each child.
+//   inspect.exe <window title>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void printUtf8(const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+std::wstring textOf(HWND hwnd) {
+    wchar_t buffer[4096] = {};
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    return buffer;
+}
+
+BOOL CALLBACK child(HWND hwnd, LPARAM) {
+    wchar_t cls[128] = {};
+    GetClassNameW(hwnd, cls, 128);
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    MapWindowPoints(nullptr, GetAncestor(hwnd, GA_ROOT), reinterpret_cast<POINT*>(&rc), 2);
+    std::wstring line = std::wstring(cls) + L"\t" + (IsWindowVisible(hwnd) ? L"visible" : L"hidden") + L"\t" +
+                        std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top) + L"\t";
+    if (std::wstring(cls) == WC_LISTVIEWW) {
+        line += L"rows=" + std::to_wstring(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0));
+    } else {
+        line += textOf(hwnd);
+    }
+    printUtf8(line + L"\n");
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) return 2;
+    HWND top = FindWindowW(nullptr, argv[1]);
+    if (!top) return 1;
+    printUtf8(std::wstring(L"window\t") + (IsWindowEnabled(top) ? L"enabled" : L"disabled") + L"\t" + textOf(top) +
+              L"\n");
+    EnumChildWindows(top, child, 0);
+    return 0;
+}

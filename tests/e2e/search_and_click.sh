@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# As a person would: hide the help panel, type into the search box and watch
+# the count and the list narrow, delete the text, clear the search, click a
+# name and find its page at the browser, drag the window by its header and
+# close it with its close button.
+source "$(dirname "$0")/e2e-lib.sh"
+exe=$1 inspect=$2 mdb=$3
+log=$(mktemp); export MORVANE_BROWSER_LOG=$log
+state() { wine "$inspect" Morvane | tr -d '\r'; }
+count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
+rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
+clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
+# Waits (a refresh of the whole list can take a few seconds under Wine) until
+# the count label reads $1.
+wait_count() { for _ in $(seq 60); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
+fail() { echo "FAIL: $*"; kill "$MORVANE_PID" 2>/dev/null || true; exit 1; }
+expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
+# The catalogue as an independent reader sees it: name <tab> address.
+catalogue=$(mdb-export -H -d $'\t' -Q "$mdb" 数据表1 | awk -F'\t' '{print $2 "\t" $1}')
+matches() { printf '%s\n' "$catalogue" | cut -f1 | grep -icF -- "$1"; }
+
+morvane_launch "$exe"
+win=$(morvane_find_window Morvane)
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
+
+expect "$(count)" "共 2055 条记录" "count at start"
+expect "$(rows)" 2055 "rows at start"
+
+at 496 492 click 1; sleep 0.5              # 显示字体列表
+state | grep -P '^Edit\thidden\t3,112\t' >/dev/null || fail "the help panel did not hide"
+
+at 200 103 click 1; sleep 0.5              # into the search box
+xdotool type --delay 80 "zw"
+expected=$(matches zw)
+wait_count "共 $expected 条记录" || fail "count after typing: expected $expected, got '$(count)'"
+expect "$(rows)" "$expected" "rows after typing"
+clear_visible || fail "the clear button is not shown during a search"
+
+xdotool key ctrl+a BackSpace; sleep 0.5    # deleting the whole text keeps the result
+expect "$(count)" "共 $expected 条记录" "count after deleting the text"
+
+at 573 103 click 1                         # 按钮_X
+wait_count "共 2055 条记录" || fail "count after clearing: $(count)"
+clear_visible && fail "the clear button stays after clearing"
+
+# A name that occurs once: its row opens its own download page.
+name=$(printf '%s\n' "$catalogue" | cut -f1 | sort | uniq -u | grep -E '^[A-Za-z0-9]{6,}\.SHX$' | head -n 1)
+address=$(printf '%s\n' "$catalogue" | awk -F'\t' -v n="$name" '$1 == n {print $2}')
+[ "$(matches "$name")" = 1 ] || name=""
+[ -n "$name" ] || fail "no unique name in the catalogue"
+at 200 103 click 1; sleep 0.3
+xdotool type --delay 50 "$name"
+wait_count "共 1 条记录" || fail "count for $name: $(count)"
+expect "$(rows)" 1 "rows for $name"
+at 40 122 click 1; sleep 3                 # the only row
+grep -qxF "$address" "$log" || fail "the browser did not get $address (got: $(cat "$log"))"
+
+# Drag by the empty header.
+x0=$X y0=$Y
+at 250 45; xdotool mousedown 1; sleep 0.2
+xdotool mousemove_relative --sync 60 40; sleep 0.2; xdotool mousemove_relative 40 10; sleep 0.3
+xdotool mouseup 1; sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$X" -ne "$x0" ] && [ "$Y" -ne "$y0" ] || fail "the window did not move ($x0,$y0 -> $X,$Y)"
+
+at 566 15 click 1                          # the close button
+morvane_wait_exit 30 || true
+expect "$MORVANE_EXIT" 0 "exit code"
+echo "PASS"
