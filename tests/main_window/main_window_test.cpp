@@ -16,8 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cwctype>
 #include <map>
 #include <string>
 #include <thread>
