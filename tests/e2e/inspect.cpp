@@ -20,7 +20,7 @@ void printUtf8(const std::wstring& text) {
 std::wstring textOf(HWND hwnd) {
     wchar_t buffer[4096] = {};
     SendMessageTimeoutW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                        2000, nullptr);
+                        500, nullptr);
     return buffer;
 }
 

@@ -12,7 +12,7 @@ rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
 clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
 # Waits (a refresh of the whole list can take a few seconds under Wine) until
 # the count label reads $1.
-wait_count() { for _ in $(seq 60); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
+wait_count() { for _ in $(seq 120); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
 fail() { echo "FAIL: $*"; kill "$MORVANE_PID" 2>/dev/null || true; exit 1; }
 expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
 # The catalogue as an independent reader sees it: name <tab> address.
