@@ -1,0 +1,175 @@
+// Start to first paint: morvane.exe against a bare window program, both
+// started by this driver under the same system.
+//
+// "Painted" is what an outside observer can see: from CreateProcess until a
+// top-level window of the child with the expected title is visible, has no
+// update region left, and has answered a WM_NULL round trip (so the paint
+// handler that emptied the region has returned). The driver then closes the
+// window with WM_CLOSE and waits for the process to end.
+//
+// Usage: bench_bare_window.exe [runs] [morvane.exe]   the driver (default 11)
+//        bench_bare_window.exe --window [--stay]      the bare program: class,
+//            window, show, first WM_PAINT, then exit (or, with --stay, wait
+//            for WM_CLOSE)
+#include "bench/ui/bench_timing.h"
+
+#include <cstdio>
+#include <string>
+
+namespace morvane::bench {
+namespace {
+
+constexpr wchar_t kBareTitle[] = L"Morvane bare window";
+constexpr wchar_t kMainTitle[] = L"Morvane";
+bool stay = false;
+
+LRESULT CALLBACK bareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        if (!stay) DestroyWindow(hwnd);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+// The same frame as the main window: borderless, 585 x 527, centred.
+int bareWindow() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = bareProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"MorvaneBareWindow";
+    RegisterClassExW(&wc);
+    int x = (GetSystemMetrics(SM_CXSCREEN) - 585) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 527) / 2;
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, kBareTitle, WS_POPUP | WS_MINIMIZEBOX, x, y, 585, 527,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    if (!hwnd) return 1;
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+struct Find {
+    DWORD pid;
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK findWindow(HWND hwnd, LPARAM lp) {
+    auto* f = reinterpret_cast<Find*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t title[64] = {};
+    if (pid == f->pid && IsWindowVisible(hwnd) && GetWindowTextW(hwnd, title, 64) && !wcscmp(title, f->title)) {
+        f->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct Start {
+    double painted = -1;  // ms from CreateProcess to first paint seen
+    double ended = -1;    // ms from CreateProcess to the end of the process
+};
+
+Start startOnce(const std::wstring& commandLine, const wchar_t* title, bool close) {
+    Start s;
+    std::wstring cl = commandLine;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    double t0 = nowMs();
+    if (!CreateProcessW(nullptr, cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return s;
+    const double limit = t0 + 30000;
+    Find f{pi.dwProcessId, title, nullptr};
+    while (nowMs() < limit && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+        f.found = nullptr;
+        EnumWindows(findWindow, reinterpret_cast<LPARAM>(&f));
+        RECT update;
+        DWORD_PTR answer;
+        if (f.found && !GetUpdateRect(f.found, &update, FALSE) &&
+            SendMessageTimeoutW(f.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) {
+            s.painted = nowMs() - t0;
+            break;
+        }
+        Sleep(1);
+    }
+    if (close && f.found) PostMessageW(f.found, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_TIMEOUT) {
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    } else {
+        s.ended = nowMs() - t0;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return s;
+}
+
+std::wstring quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+int drive(int runs, const std::wstring& morvane) {
+    wchar_t self[MAX_PATH * 2];
+    GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
+    const std::wstring bareStay = quoted(self) + L" --window --stay";
+    const std::wstring bareExit = quoted(self) + L" --window";
+    const std::wstring main = quoted(morvane);
+
+    // One unmeasured start of each warms the file cache and the Wine server.
+    startOnce(bareStay, kBareTitle, true);
+    startOnce(main, kMainTitle, true);
+    std::vector<double> bare, mainPaint, bareSelfExit, mainEnd;
+    int missed = 0;
+    for (int i = 0; i < runs; ++i) {
+        Start b = startOnce(bareStay, kBareTitle, true);
+        Start m = startOnce(main, kMainTitle, true);
+        Start e = startOnce(bareExit, kBareTitle, false);
+        if (b.painted < 0 || m.painted < 0) ++missed;
+        if (b.painted >= 0) bare.push_back(b.painted);
+        if (m.painted >= 0) mainPaint.push_back(m.painted);
+        if (m.ended >= 0) mainEnd.push_back(m.ended);
+        if (e.ended >= 0) bareSelfExit.push_back(e.ended);
+    }
+    std::printf("start to first paint, median of %d runs (ms)\n", runs);
+    std::printf("%-34s %9s %9s %9s\n", "program", "median", "min", "max");
+    auto line = [](const char* label, const std::vector<double>& v) {
+        std::printf("%-34s %9.1f %9.1f %9.1f\n", label, median(v), percentile(v, 0), percentile(v, 1));
+    };
+    line("bare window (first paint)", bare);
+    line("morvane.exe (first paint)", mainPaint);
+    line("bare window (self exit at paint)", bareSelfExit);
+    line("morvane.exe (until WM_CLOSE ends)", mainEnd);
+    double ratio = median(mainPaint) / median(bare);
+    std::printf("ratio morvane/bare first paint: %.2fx; goal at most 1.25x: %s\n", ratio,
+                ratio <= 1.25 ? "met" : "NOT met");
+    if (missed) std::printf("(%d runs saw no painted window within 30 s)\n", missed);
+    return 0;
+}
+
+}  // namespace
+}  // namespace morvane::bench
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace morvane::bench;
+    if (argc > 1 && !wcscmp(argv[1], L"--window")) {
+        stay = argc > 2 && !wcscmp(argv[2], L"--stay");
+        return bareWindow();
+    }
+    std::wstring morvane = argc > 2 ? argv[2] : L"morvane.exe";
+    return drive(argumentOr(argc, argv, 1, 11), morvane);
+}

@@ -1,0 +1,27 @@
+// The real main window loaded in a benchmark's own process.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <memory>
+
+#include "app/window.h"
+#include "bench/ui/bench_timing.h"
+#include "ui/main/main_window.h"
+#include "ui/main/main_window_impl.h"
+
+namespace morvane::bench {
+
+// The program's own main window, loaded as the shell loads it (COM first),
+// shown and active; null when it could not be loaded.
+inline ui::MainWindow* loadMainWindow() {
+    OleInitialize(nullptr);
+    auto window = ui::createMainWindow();
+    auto* main = static_cast<ui::MainWindow*>(window.get());
+    if (!app::loadWindow(std::move(window), false)) return nullptr;
+    pumpMessages();
+    return main;
+}
+
+}  // namespace morvane::bench
