@@ -179,6 +179,7 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
 
     Window* w = window.get();
     w->modal_ = modal;
+    w->activeBefore_ = modal ? GetActiveWindow() : nullptr;
     {
         EventHold hold;
         creating = w;
@@ -224,7 +225,17 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
     if (GetActiveWindow() == hwnd && !w->ownsControl(GetFocus())) w->focusControl(nullptr);
     UpdateWindow(hwnd);
 
-    if (modal) runMessageLoop(hwnd);
+    if (modal) {
+        HWND before = w->activeBefore_;
+        runMessageLoop(hwnd);
+        // The modal window's owner is the hidden owner window, which the
+        // system would activate next: give the activation back to the
+        // window that had it, and with it that window's focus.
+        if (before && IsWindow(before) && IsWindowEnabled(before)) {
+            SetForegroundWindow(before);
+            SetActiveWindow(before);
+        }
+    }
     return true;
 }
 

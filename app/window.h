@@ -90,6 +90,8 @@ private:
     HWND lastFocus_ = nullptr;
     // Windows this modal window disabled, and whether each was enabled before.
     std::vector<HWND> disabled_;
+    // Modal: the window that was active when this one opened.
+    HWND activeBefore_ = nullptr;
 };
 
 // Loads a window: built, creation handler run, shown and activated. A modal

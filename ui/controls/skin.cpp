@@ -350,7 +350,13 @@ LRESULT withoutPlatformDrawing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const bool shown = IsWindowVisible(hwnd) && !(GetWindowLongW(hwnd, GWL_STYLE) & BS_NOTIFY);
     if (shown) DefSubclassProc(hwnd, WM_SETREDRAW, FALSE, 0);
     LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
-    if (shown && IsWindow(hwnd)) DefSubclassProc(hwnd, WM_SETREDRAW, TRUE, 0);
+    if (shown && IsWindow(hwnd)) {
+        DefSubclassProc(hwnd, WM_SETREDRAW, TRUE, 0);
+        // Turning redraw off hid the button from the painting meanwhile:
+        // whatever it drew then, and what the parent painted over it, is
+        // put right by one repaint of its own.
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    }
     return result;
 }
 
