@@ -91,11 +91,13 @@ int run(int operations) {
     Sample before = sample();
     std::vector<double> typed, deleted, clicked, firstK, lastK;
     int ops = 0, clicks = 0, word = 0;
+    // The first and the last tenth (at most 1000 operations each) show any drift.
+    const int window = std::max(1, std::min(1000, operations / 10));
     double t0All = nowMs();
     auto record = [&](std::vector<double>& kind, double t) {
         kind.push_back(t);
-        if (ops < 1000) firstK.push_back(t);
-        if (ops >= operations - 1000) lastK.push_back(t);
+        if (ops < window) firstK.push_back(t);
+        if (ops >= operations - window) lastK.push_back(t);
         ++ops;
     };
     while (ops < operations) {
@@ -149,9 +151,9 @@ int run(int operations) {
     line("type a character", typed);
     line("delete a character", deleted);
     line("click a row", clicked);
-    line("first 1000 ops", firstK);
-    line("last 1000 ops", lastK);
-    std::printf("last/first 1000 median: %.2fx\n", median(lastK) / median(firstK));
+    line("first tenth of ops", firstK);
+    line("last tenth of ops", lastK);
+    std::printf("last/first tenth median: %.2fx\n", median(lastK) / median(firstK));
     return 0;
 }
 
