@@ -109,6 +109,7 @@ LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self && creating) {
         self = creating;
+        creating = nullptr;  // the window owns the object from here on
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -182,12 +183,18 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
     w->activeBefore_ = modal ? GetActiveWindow() : nullptr;
     {
         EventHold hold;
+        window.release();
         creating = w;
         HWND hwnd = CreateWindowExW(0, kWindowClass, f.title.c_str(), style, x, y, f.width, f.height, owner,
                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+        // A window that took the object deletes it when it goes, also when
+        // its creation fails half-way; one that never took it leaves it here.
+        bool neverTaken = creating == w;
         creating = nullptr;
-        if (!hwnd) return false;
-        window.release();  // from here on the window procedure owns it
+        if (!hwnd) {
+            if (neverTaken) delete w;
+            return false;
+        }
         liveWindows.push_back(w);
         // Some platforms add a frame on creation: take it away and restore the size.
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));

@@ -2,9 +2,17 @@
 # display and act on it with xdotool as a person would.
 set -euo pipefail
 
+# Ends the launched program, whatever state it is in.
+morvane_kill() {
+  kill "$MORVANE_PID" 2>/dev/null || true
+  pkill -f "$(basename "$MORVANE_EXE")" 2>/dev/null || true
+}
+
 morvane_launch() { # exe -> sets MORVANE_PID
   local exe
   exe=$(readlink -f "$1")
+  MORVANE_EXE=$exe
+  trap morvane_kill EXIT
   (cd "$(dirname "$exe")" && exec wine "$exe") &
   MORVANE_PID=$!
 }
@@ -35,7 +43,7 @@ morvane_wait_exit() { # [seconds]
     sleep 0.1
   done
   echo "the program did not end" >&2
-  kill "$MORVANE_PID" 2>/dev/null || true
+  morvane_kill
   return 1
 }
 

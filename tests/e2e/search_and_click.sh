@@ -6,14 +6,14 @@
 source "$(dirname "$0")/e2e-lib.sh"
 exe=$1 inspect=$2 mdb=$3
 log=$(mktemp); export MORVANE_BROWSER_LOG=$log
-state() { wine "$inspect" Morvane | tr -d '\r'; }
+state() { timeout 15 wine "$inspect" Morvane | tr -d "\r" || true; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
 clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
 # Waits (a refresh of the whole list can take a few seconds under Wine) until
 # the count label reads $1.
 wait_count() { for _ in $(seq 120); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
-fail() { echo "FAIL: $*"; kill "$MORVANE_PID" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*"; morvane_kill; exit 1; }
 expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
 # The catalogue as an independent reader sees it: name <tab> address.
 catalogue=$(mdb-export -H -d $'\t' -Q "$mdb" 数据表1 | awk -F'\t' '{print $2 "\t" $1}')
@@ -46,9 +46,11 @@ wait_count "共 2055 条记录" || fail "count after clearing: $(count)"
 clear_visible && fail "the clear button stays after clearing"
 
 # A name that occurs once: its row opens its own download page.
-name=$(printf '%s\n' "$catalogue" | cut -f1 | sort | uniq -u | grep -E '^[A-Za-z0-9]{6,}\.SHX$' | head -n 1)
+name=""
+while read -r candidate; do
+  if [ "$(matches "$candidate")" = 1 ]; then name=$candidate; break; fi
+done < <(printf '%s\n' "$catalogue" | cut -f1 | grep -E '^[A-Za-z0-9]{6,}\.SHX$' | sort -u)
 address=$(printf '%s\n' "$catalogue" | awk -F'\t' -v n="$name" '$1 == n {print $2}')
-[ "$(matches "$name")" = 1 ] || name=""
 [ -n "$name" ] || fail "no unique name in the catalogue"
 at 200 103 click 1; sleep 0.3
 xdotool type --delay 50 "$name"

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cwctype>
+
 #include "app/events.h"
 
 namespace morvane::ui {
@@ -13,7 +15,7 @@ bool FontListView::create(const ListViewArgs& args) {
     }();
     (void)initialised;
     // No LVS_SHOWSELALWAYS: the selection shows only while the list has the focus.
-    DWORD style = LVS_LIST | LVS_SINGLESEL;
+    DWORD style = LVS_LIST | LVS_SINGLESEL | LVS_OWNERDATA;
     if (!createWindow(args, WC_LISTVIEWW, style, WS_EX_STATICEDGE)) return false;
     applyFont(args.font);
     ListView_SetTextColor(hwnd_, args.textColor);
@@ -22,16 +24,28 @@ bool FontListView::create(const ListViewArgs& args) {
     return true;
 }
 
-FontListView::RedrawPause::RedrawPause(FontListView& list) : hwnd_(list.hwnd()) {
-    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+void FontListView::syncRowCount() {
+    // Deleting first clears the selection and the scroll position, as a
+    // list emptied and filled again has neither.
+    ListView_DeleteAllItems(hwnd_);
+    ListView_SetItemCountEx(hwnd_, static_cast<int>(rows_.size()), 0);
+}
+
+FontListView::RedrawPause::RedrawPause(FontListView& list) : list_(list) {
+    if (list_.paused_++ == 0) SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
 }
 
 FontListView::RedrawPause::~RedrawPause() {
-    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (--list_.paused_ != 0) return;
+    list_.syncRowCount();
+    SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-void FontListView::deleteAllRows() { ListView_DeleteAllItems(hwnd_); }
+void FontListView::deleteAllRows() {
+    rows_.clear();
+    if (!paused_) syncRowCount();
+}
 
 void FontListView::insertColumn(int position, const std::wstring& caption, int width) {
     LVCOLUMNW column{};
@@ -44,37 +58,59 @@ void FontListView::insertColumn(int position, const std::wstring& caption, int w
 }
 
 int FontListView::appendRow() {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = rowCount();
-    item.pszText = const_cast<wchar_t*>(L"");
-    return static_cast<int>(SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    rows_.emplace_back();
+    if (!paused_) ListView_SetItemCountEx(hwnd_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
+    return static_cast<int>(rows_.size()) - 1;
 }
 
-void FontListView::setCell(int row, int column, const std::wstring& text) {
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+void FontListView::setCell(int row, int column, std::wstring text) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
+    rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
+    if (!paused_) ListView_RedrawItems(hwnd_, row, row);
 }
 
 std::wstring FontListView::cell(int row, int column) const {
-    wchar_t buffer[1024] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer;
-    item.cchTextMax = static_cast<int>(std::size(buffer));
-    SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return buffer;
+    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return {};
+    return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
-
-int FontListView::rowCount() const { return ListView_GetItemCount(hwnd_); }
 
 int FontListView::selectedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
 
-bool FontListView::handleNotify(const NMHDR& header) {
+// Typing letters in the list moves to the next name that begins with them.
+int FontListView::findRow(const NMLVFINDITEMW& find) const {
+    if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
+    std::wstring_view wanted = find.lvfi.psz;
+    auto startsWith = [&](const std::wstring& name) {
+        if (name.size() < wanted.size()) return false;
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (std::towlower(name[i]) != std::towlower(wanted[i])) return false;
+        return true;
+    };
+    const int n = rowCount();
+    for (int step = 0; step < n; ++step) {
+        int row = (find.iStart + step) % n;
+        if (startsWith(rows_[static_cast<size_t>(row)][0])) return row;
+    }
+    return -1;
+}
+
+bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
     if (header.hwndFrom != hwnd_) return false;
+    result = 0;
     switch (header.code) {
+    case LVN_GETDISPINFOW: {
+        auto& info = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+        if ((info.mask & LVIF_TEXT) && info.iItem >= 0 && info.iItem < rowCount() && info.iSubItem >= 0 &&
+            info.iSubItem < kColumns) {
+            // The control copies the text before the next notification.
+            info.pszText = const_cast<wchar_t*>(
+                rows_[static_cast<size_t>(info.iItem)][static_cast<size_t>(info.iSubItem)].c_str());
+        }
+        break;
+    }
+    case LVN_ODFINDITEMW:
+        result = findRow(reinterpret_cast<NMLVFINDITEMW&>(header));
+        break;
     case NM_CLICK:
         app::raiseEvent(onClick);
         break;

@@ -1,10 +1,21 @@
 // The platform's list-view control in its list arrangement: names run top
 // to bottom and continue in further columns, one selection at a time, drawn
 // only while the list has the focus.
+//
+// The rows live here, not in the control: the control is told how many
+// there are and asks for the texts of the rows it draws. Filling the
+// platform's own item store row by row costs time that grows with the
+// square of the row count on some platforms (seconds for the catalogue
+// under Wine); a list told its count at once draws the same picture.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <windows.h>
+#include <commctrl.h>
 
 #include "ui/controls/control.h"
 
@@ -18,6 +29,8 @@ struct ListViewArgs : ControlArgs {
 
 class FontListView : public Control {
 public:
+    static constexpr int kColumns = 2;
+
     FontListView() { standardKind_ = true; }
     bool create(const ListViewArgs& args);
 
@@ -25,9 +38,9 @@ public:
     void insertColumn(int position, const std::wstring& caption, int width);
     // Appends a row and returns its index.
     int appendRow();
-    void setCell(int row, int column, const std::wstring& text);
+    void setCell(int row, int column, std::wstring text);
     std::wstring cell(int row, int column) const;
-    int rowCount() const;
+    int rowCount() const { return static_cast<int>(rows_.size()); }
     // The selected row, or -1.
     int selectedRow() const;
 
@@ -37,8 +50,8 @@ public:
     // A double click on a row, or Enter.
     std::function<void()> onRowActivated;
 
-    // Holds the list's painting back while it lives; the list repaints once
-    // at the end.
+    // Holds the list's painting back while it lives; the control learns the
+    // new rows and repaints once at the end.
     class RedrawPause {
     public:
         explicit RedrawPause(FontListView& list);
@@ -47,11 +60,18 @@ public:
         RedrawPause& operator=(const RedrawPause&) = delete;
 
     private:
-        HWND hwnd_;
+        FontListView& list_;
     };
 
     // The parent's WM_NOTIFY goes through here; true when it was ours.
-    bool handleNotify(const NMHDR& header);
+    bool handleNotify(NMHDR& header, LRESULT& result);
+
+private:
+    void syncRowCount();
+    int findRow(const NMLVFINDITEMW& find) const;
+
+    std::vector<std::array<std::wstring, kColumns>> rows_;
+    int paused_ = 0;
 };
 
 }  // namespace morvane::ui

@@ -246,11 +246,8 @@ void MainWindow::paintBackground(HDC dc) { background().drawAt(dc, 0, 0); }
 
 bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_NOTIFY) {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && as<FontListView>(L"超级列表框1").handleNotify(*header)) {
-            result = 0;
-            return true;
-        }
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && as<FontListView>(L"超级列表框1").handleNotify(*header, result)) return true;
     }
     return handleParentMessage(message, wParam, lParam, result);
 }
