@@ -5,7 +5,8 @@ set -euo pipefail
 # Ends the launched program, whatever state it is in.
 morvane_kill() {
   kill "$MORVANE_PID" 2>/dev/null || true
-  pkill -f "$(basename "$MORVANE_EXE")" 2>/dev/null || true
+  # The program under Wine shows its own path as its command.
+  pkill -f "^${MORVANE_EXE}" 2>/dev/null || true
 }
 
 morvane_launch() { # exe -> sets MORVANE_PID
