@@ -39,7 +39,7 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void setFocus(HWND control) { SetFocus(control); }
 
 void setVisible(HWND control, bool visible) {
-    if (!control) return;
+    if (!control || isVisible(control) == visible) return;
     HWND focus = GetFocus();
     bool hadFocus = !visible && focus && (focus == control || IsChild(control, focus));
     ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);

@@ -8,7 +8,7 @@ mkdir -p "$build"
 packages=(
   cmake g++ clang make pkg-config git dpkg-dev
   mingw-w64 wine wine32 wine64 xvfb xdotool x11-utils imagemagick
-  fonts-wqy-zenhei mdbtools mdbtools-dev libjpeg62-turbo-dev
+  fonts-wqy-microhei mdbtools mdbtools-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Node.js brings npm with it on some machines; Debian splits them.

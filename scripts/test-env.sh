@@ -4,6 +4,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${MORVANE_BUILD:-$here/build}
 export MORVANE_BUILD=$build
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Morvane's users run a Chinese Windows: under Wine that is the zh_CN locale
+# (ANSI code page 936, 宋体 as the dialog font).
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 mkdir -p "$build/recorder"
 ln -sf "$here/scripts/browser-recorder.sh" "$build/recorder/xdg-open"
 export PATH=$build/recorder:$PATH
@@ -27,4 +30,8 @@ morvane_stop_display() {
 morvane_start_wine() {
   "$here/scripts/wine-prefix.sh"
   wineserver -p >/dev/null 2>&1 || true
+  # Start Wine's own services now, away from the tests' output: a service
+  # started by a test would hold that test's output open, and CTest would
+  # wait for it to close.
+  wine wineboot >/dev/null 2>&1 </dev/null || true
 }

@@ -6,11 +6,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-${MORVANE_BUILD:-$here/build}/wineprefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-stamp=$WINEPREFIX/.morvane-ready
+stamp=$WINEPREFIX/.morvane-ready-2
 [ -f "$stamp" ] && exit 0
 mkdir -p "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1
-font="WenQuanYi Zen Hei"
+font="WenQuanYi Micro Hei"
 reg=$(mktemp --suffix=.reg)
 cat > "$reg" <<REG
 REGEDIT4

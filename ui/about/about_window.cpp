@@ -27,12 +27,7 @@ HICON programIcon(int sizeMetricX, int sizeMetricY) {
 // whole table exists.
 template <class Args>
 Args place(HWND parent, int x, int y, int width, int height) {
-    Args a;
-    a.parent = parent;
-    a.x = x;
-    a.y = y;
-    a.width = width;
-    a.height = height;
+    Args a = placedAt<Args>(parent, x, y, width, height);
     a.visible = false;
     return a;
 }
