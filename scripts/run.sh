@@ -14,10 +14,10 @@ morvane_start_display
 morvane_start_wine
 exe=$build/win32/app/morvane.exe
 if [ -z "$headless" ]; then
-  wine "$exe"
+  "$here/scripts/wine-run.sh" "$exe"
   exit $?
 fi
-wine "$exe" &
+"$here/scripts/wine-run.sh" "$exe" &
 pid=$!
 sleep 6
 shot=$build/screenshot.png

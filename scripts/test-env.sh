@@ -4,9 +4,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${MORVANE_BUILD:-$here/build}
 export MORVANE_BUILD=$build
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Morvane's users run a Chinese Windows: under Wine that is the zh_CN locale
-# (ANSI code page 936, 宋体 as the dialog font).
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+
 mkdir -p "$build/recorder"
 ln -sf "$here/scripts/browser-recorder.sh" "$build/recorder/xdg-open"
 export PATH=$build/recorder:$PATH

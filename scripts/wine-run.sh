@@ -5,5 +5,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-${MORVANE_BUILD:-$here/build}/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-export LANG=${LANG:-zh_CN.UTF-8}
+# Morvane's users run a Chinese Windows: under Wine that is the zh_CN locale
+# (ANSI code page 936, 宋体 as the dialog font). Only Wine is given it: the
+# machine itself need not have that locale.
+export LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8
 exec wine "$@"

@@ -1,6 +1,7 @@
 # Helpers for end-to-end tests: start morvane.exe under Wine on the test
 # display and act on it with xdotool as a person would.
 set -euo pipefail
+wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/wine-run.sh
 
 # Ends the launched program, whatever state it is in.
 morvane_kill() {
@@ -14,7 +15,7 @@ morvane_launch() { # exe -> sets MORVANE_PID
   exe=$(readlink -f "$1")
   MORVANE_EXE=$exe
   trap morvane_kill EXIT
-  (cd "$(dirname "$exe")" && exec wine "$exe") &
+  (cd "$(dirname "$exe")" && exec "$wine_run" "$exe") &
   MORVANE_PID=$!
 }
 
