@@ -6,7 +6,7 @@ build=${MORVANE_BUILD:-$here/build}
 mkdir -p "$build"
 
 packages=(
-  cmake g++ clang make pkg-config git dpkg-dev
+  cmake g++ clang make pkg-config git dpkg-dev locales
   mingw-w64 wine wine32 wine64 xvfb xdotool x11-utils imagemagick
   fonts-wqy-microhei mdbtools mdbtools-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -33,6 +33,14 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# Wine runs the program in the zh_CN locale, as on a Chinese Windows; Wine
+# needs the system's locale of that name to read and write file names.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
 fi
 
 # An independent Jet reader for the tests and benchmarks.

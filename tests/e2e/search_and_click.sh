@@ -61,8 +61,9 @@ grep -qxF "$address" "$log" || fail "the browser did not get $address (got: $(ca
 
 # Drag by the empty header.
 x0=$X y0=$Y
-at 250 45; xdotool mousedown 1; sleep 0.2
-xdotool mousemove_relative --sync 60 40; sleep 0.2; xdotool mousemove_relative 40 10; sleep 0.3
+at 250 45; xdotool mousedown 1; sleep 0.5   # the move loop starts with the press
+for _ in $(seq 10); do xdotool mousemove_relative 10 5; sleep 0.1; done
+sleep 0.3
 xdotool mouseup 1; sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$X" -ne "$x0" ] && [ "$Y" -ne "$y0" ] || fail "the window did not move ($x0,$y0 -> $X,$Y)"
