@@ -27,6 +27,7 @@
 #include "app/window.h"
 #include "catalogue/catalogue_queries.h"
 #include "jet/format/database.h"
+#include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "ui/controls/edit_box.h"
 #include "ui/main/main_window.h"
@@ -1027,6 +1028,32 @@ TEST_F(MainWindowTest, ActivationOnlyFocusesTheList) {
 }
 
 // ---------------------------------------------------------------------------
+// The header links: a press opens the address behind the link, once.
+struct LinkCase {
+    const wchar_t* label;
+    std::wstring address;
+};
+
+class HeaderLinks : public MainWindowTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(HeaderLinks, APressOpensItsAddress) {
+    pressLabel(GetParam().label);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(utf8(opened[0]), utf8(GetParam().address));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, HeaderLinks,
+    ::testing::Values(LinkCase{L"透明标签_官网", settings::homePageAddress},
+                      LinkCase{L"透明标签_官网1", std::wstring(L"http://") + settings::chatHost + L"/msgrd?V=1&Uin=" +
+                                                     settings::chatAccount + L"&Site=" + settings::chatSiteLabel +
+                                                     L"&Menu=yes"}));
+
+TEST_F(MainWindowTest, PressesOnTheTitleAndTheCountOpenNothing) {
+    for (const wchar_t* label : {L"透明标签_cad", L"透明标签_记录数"}) pressLabel(label);
+    EXPECT_TRUE(opened.empty());
+}
+
 // The instructions panel.
 
 TEST_F(MainWindowTest, ShowFontListHidesThePanelAndFocusesTheList) {
