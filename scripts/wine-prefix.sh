@@ -35,6 +35,8 @@ text = open(sys.argv[1], encoding='utf-8').read().replace('REGEDIT4', 'Windows R
 open(sys.argv[2], 'wb').write(b'\xff\xfe' + text.replace('\n', '\r\n').encode('utf-16-le'))
 PY
 wine regedit /S "$(winepath -w "$reg.u16")" >/dev/null 2>&1
-wineserver -w
+# Let the server write the registry out; a persistent server (a test run
+# going on) is stopped instead, which writes it too.
+timeout 30 wineserver -w || wineserver -k || true
 rm -f "$reg" "$reg.u16"
 touch "$stamp"

@@ -1028,6 +1028,26 @@ TEST_F(MainWindowTest, ActivationOnlyFocusesTheList) {
 }
 
 // ---------------------------------------------------------------------------
+// Typing letters in the list moves the selection to a name that begins with
+// them; moving the selection opens nothing.
+TEST_F(MainWindowTest, TypingInTheListSelectsANameWithoutOpeningIt) {
+    if (shown(L"按钮_X")) clickButton(L"按钮_X");  // the whole catalogue
+    clickButton(L"按钮1");  // hide the panel: the list has the focus
+    HWND list = ctl(L"超级列表框1");
+    SetFocus(list);
+    pump();
+    Sleep(1500);  // letters typed longer ago than this begin a new search
+    SendMessageW(list, WM_CHAR, L'y', 1);  // a repeat count of one, as a key press gives
+    pump();
+    int row = window->as<ui::FontListView>(L"超级列表框1").selectedRow();
+    int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+    ASSERT_GE(row, 0) << "focused row " << focused;
+    std::wstring name = window->as<ui::FontListView>(L"超级列表框1").cell(row, 0);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(towlower(name[0]), L'y') << utf8(name);
+    EXPECT_TRUE(opened.empty());
+}
+
 // The header links: a press opens the address behind the link, once.
 struct LinkCase {
     const wchar_t* label;
