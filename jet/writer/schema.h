@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "jet/format/database.h"
+
 namespace jet::writer {
 
 // Every reason the writer refuses its input; the message names the table,
@@ -22,18 +24,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The type codes that a table definition stores for a column.
-enum class ColumnType : uint8_t {
-    Boolean = 0x01,
-    Byte = 0x02,
-    Integer = 0x03,
-    LongInteger = 0x04,
-    DateTime = 0x08,
-    Binary = 0x09,
-    Text = 0x0A,
-    Ole = 0x0B,
-    Memo = 0x0C,
-};
+// The type codes that a table definition stores for a column: the same codes
+// the reader knows.
+using ColumnType = jet::DataType;
 
 // A text collation: the sort order that every text column of the file and
 // the header carry, and the ANSI code page that goes with it.
