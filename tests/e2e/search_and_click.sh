@@ -6,7 +6,7 @@
 source "$(dirname "$0")/e2e-lib.sh"
 exe=$1 inspect=$2 mdb=$3
 log=$(mktemp); export MORVANE_BROWSER_LOG=$log
-state() { timeout 15 wine "$inspect" Morvane | tr -d "\r" || true; }
+state() { timeout 15 "$wine_run" "$inspect" Morvane | tr -d "\r" || true; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
 clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
@@ -25,7 +25,7 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
 
-expect "$(count)" "共 2055 条记录" "count at start"
+wait_count "共 2055 条记录" || fail "count at start: $(count)"
 expect "$(rows)" 2055 "rows at start"
 
 at 496 492 click 1; sleep 0.5              # 显示字体列表
