@@ -13,6 +13,10 @@ clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
 # Waits (a refresh of the whole list can take a few seconds under Wine) until
 # the count label reads $1.
 wait_count() { for _ in $(seq 120); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
+# Waits until the command succeeds (a loaded machine can be slow to answer).
+wait_until() { for _ in $(seq 60); do "$@" && return 0; sleep 0.5; done; return 1; }
+panel_hidden() { state | grep -P '^Edit\thidden\t3,112\t' >/dev/null; }
+clear_hidden() { ! clear_visible; }
 fail() { echo "FAIL: $*"; morvane_kill; exit 1; }
 expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
 # The catalogue as an independent reader sees it: name <tab> address.
@@ -29,21 +33,21 @@ wait_count "共 2055 条记录" || fail "count at start: $(count)"
 expect "$(rows)" 2055 "rows at start"
 
 at 496 492 click 1; sleep 0.5              # 显示字体列表
-state | grep -P '^Edit\thidden\t3,112\t' >/dev/null || fail "the help panel did not hide"
+wait_until panel_hidden || fail "the help panel did not hide"
 
 at 200 103 click 1; sleep 0.5              # into the search box
 xdotool type --delay 80 "zw"
 expected=$(matches zw)
 wait_count "共 $expected 条记录" || fail "count after typing: expected $expected, got '$(count)'"
 expect "$(rows)" "$expected" "rows after typing"
-clear_visible || fail "the clear button is not shown during a search"
+wait_until clear_visible || fail "the clear button is not shown during a search"
 
 xdotool key ctrl+a BackSpace; sleep 0.5    # deleting the whole text keeps the result
 expect "$(count)" "共 $expected 条记录" "count after deleting the text"
 
 at 573 103 click 1                         # 按钮_X
 wait_count "共 2055 条记录" || fail "count after clearing: $(count)"
-clear_visible && fail "the clear button stays after clearing"
+wait_until clear_hidden || fail "the clear button stays after clearing"
 
 # A name that occurs once: its row opens its own download page.
 name=""
@@ -56,8 +60,9 @@ at 200 103 click 1; sleep 0.3
 xdotool type --delay 50 "$name"
 wait_count "共 1 条记录" || fail "count for $name: $(count)"
 expect "$(rows)" 1 "rows for $name"
-at 40 122 click 1; sleep 3                 # the only row
-grep -qxF "$address" "$log" || fail "the browser did not get $address (got: $(cat "$log"))"
+at 40 122 click 1                          # the only row
+reached() { grep -qxF "$address" "$log"; }
+wait_until reached || fail "the browser did not get $address (got: $(cat "$log"))"
 
 # Drag by the empty header.
 x0=$X y0=$Y
