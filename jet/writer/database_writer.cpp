@@ -24,7 +24,7 @@ constexpr uint32_t kFirstDefinitionPage = 2;
 constexpr uint32_t kNoOwner = 0;
 
 struct PlannedTable {
-    const TableSpec* spec;
+    const TableSpec* wanted;
     TableLayout layout;
     uint32_t definitionPage = 0;
     std::vector<DataPage> dataPages;
@@ -35,9 +35,9 @@ struct PlannedTable {
 
 }  // namespace
 
-Bytes writeDatabase(const DatabaseSpec& spec) {
+Bytes writeDatabase(const DatabaseSpec& wanted) {
     std::set<std::u16string> names;
-    for (const auto& t : spec.tables) {
+    for (const auto& t : wanted.tables) {
         if (t.name.size() >= 4 && t.name.compare(0, 4, u"MSys") == 0)
             throw WriteError("table \"" + utf8FromUtf16(t.name) + "\": names beginning with MSys are the engine's");
         if (!names.insert(t.name).second) throw WriteError("two tables are named \"" + utf8FromUtf16(t.name) + "\"");
@@ -47,19 +47,19 @@ Bytes writeDatabase(const DatabaseSpec& spec) {
     std::vector<PlacedTable> placed;
     uint32_t nextPage = kFirstDefinitionPage;
     for (const auto& t : system) placed.push_back({t.name, nextPage++, true});
-    for (const auto& t : spec.tables) placed.push_back({t.name, nextPage++, false});
-    fillSystemRows(system, placed, spec.created);
+    for (const auto& t : wanted.tables) placed.push_back({t.name, nextPage++, false});
+    fillSystemRows(system, placed, wanted.created);
 
     std::vector<PlannedTable> plan;
     for (const auto& t : system) plan.push_back({&t, layoutTable(t, true), 0, {}, 0, 0, 0});
-    for (const auto& t : spec.tables) plan.push_back({&t, layoutTable(t, false), 0, {}, 0, 0, 0});
+    for (const auto& t : wanted.tables) plan.push_back({&t, layoutTable(t, false), 0, {}, 0, 0, 0});
 
     for (size_t i = 0; i < plan.size(); ++i) {
         auto& p = plan[i];
         p.definitionPage = placed[i].definitionPage;
         std::vector<EncodedRow> rows;
-        for (size_t r = 0; r < p.spec->rows.size(); ++r) {
-            const auto& row = p.spec->rows[r];
+        for (size_t r = 0; r < p.wanted->rows.size(); ++r) {
+            const auto& row = p.wanted->rows[r];
             rows.push_back({encodeRow(p.layout, row, r), row.deleted});
             if (!row.deleted) ++p.liveRows;
             p.largestRow = std::max(p.largestRow, rows.back().bytes.size());
@@ -70,7 +70,7 @@ Bytes writeDatabase(const DatabaseSpec& spec) {
     }
 
     const uint32_t usedPages = nextPage;
-    const uint32_t pageCount = spec.pageCount == 0 ? usedPages : spec.pageCount;
+    const uint32_t pageCount = wanted.pageCount == 0 ? usedPages : wanted.pageCount;
     if (usedPages > pageCount)
         throw WriteError("the database needs " + std::to_string(usedPages) + " pages, more than the " +
                          std::to_string(pageCount) + " it may have");
@@ -103,9 +103,9 @@ Bytes writeDatabase(const DatabaseSpec& spec) {
     Bytes file;
     file.reserve(size_t(pageCount) * kPageSize);
     auto appendPage = [&](const Bytes& page) { file.insert(file.end(), page.begin(), page.end()); };
-    appendPage(headerPage(spec.collation, spec.created));
+    appendPage(headerPage(wanted.collation, wanted.created));
     appendPage(mapsPage.front().bytes);
-    for (size_t i = 0; i < plan.size(); ++i) appendPage(tableDefinitionPage(plan[i].layout, counts[i], spec.collation));
+    for (size_t i = 0; i < plan.size(); ++i) appendPage(tableDefinitionPage(plan[i].layout, counts[i], wanted.collation));
     for (const auto& p : plan)
         for (const auto& d : p.dataPages) appendPage(d.bytes);
     // Pages no object uses are left blank, as a freed page is.

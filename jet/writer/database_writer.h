@@ -12,7 +12,7 @@ namespace jet::writer {
 
 // Throws WriteError when the input cannot be stored: a value that does not
 // fit its column, a row larger than a page, more pages than
-// `spec.pageCount` allows.
-Bytes writeDatabase(const DatabaseSpec& spec);
+// `wanted.pageCount` allows.
+Bytes writeDatabase(const DatabaseSpec& wanted);
 
 }  // namespace jet::writer

@@ -25,19 +25,19 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
     std::vector<uint16_t> offsets;
 
     for (const auto& c : table.columns) {
-        const auto& spec = *c.spec;
+        const auto& wanted = *c.wanted;
         const Value none;
-        const Value& v = spec.number < row.values.size() ? row.values[spec.number] : none;
+        const Value& v = wanted.number < row.values.size() ? row.values[wanted.number] : none;
         auto wrong = [&](const std::string& why) {
             return WriteError("table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) + ", column \"" +
-                              utf8FromUtf16(spec.name) + "\": " + why);
+                              utf8FromUtf16(wanted.name) + "\": " + why);
         };
         const bool present = !std::holds_alternative<std::monostate>(v);
         if (!c.fixed) offsets.push_back(uint16_t(out.size()));
         if (!present) continue;
 
         bool bit = true;
-        switch (spec.type) {
+        switch (wanted.type) {
         case ColumnType::Boolean:
             if (!std::holds_alternative<bool>(v)) throw wrong("a Boolean column takes true or false");
             bit = std::get<bool>(v);
@@ -47,8 +47,8 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
         case ColumnType::LongInteger: {
             if (!std::holds_alternative<int64_t>(v)) throw wrong("an integer column takes an integer");
             const int64_t n = std::get<int64_t>(v);
-            const bool fits = spec.type == ColumnType::Byte      ? (n >= 0 && n <= 255)
-                              : spec.type == ColumnType::Integer ? (n >= std::numeric_limits<int16_t>::min() &&
+            const bool fits = wanted.type == ColumnType::Byte      ? (n >= 0 && n <= 255)
+                              : wanted.type == ColumnType::Integer ? (n >= std::numeric_limits<int16_t>::min() &&
                                                                     n <= std::numeric_limits<int16_t>::max())
                                                                  : (n >= std::numeric_limits<int32_t>::min() &&
                                                                     n <= std::numeric_limits<int32_t>::max());
@@ -66,9 +66,9 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
         case ColumnType::Text: {
             if (!std::holds_alternative<std::u16string>(v)) throw wrong("a text column takes a text");
             const auto& text = std::get<std::u16string>(v);
-            if (text.size() * 2 > spec.length)
+            if (text.size() * 2 > wanted.length)
                 throw wrong("a text of " + std::to_string(text.size()) + " characters is longer than the " +
-                            std::to_string(spec.length / 2) + " the column holds");
+                            std::to_string(wanted.length / 2) + " the column holds");
             // Stored as plain UTF-16LE: these columns have Unicode compression off.
             for (char16_t ch : text) append16(out, uint16_t(ch));
             break;
@@ -76,9 +76,9 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
         case ColumnType::Binary: {
             if (!std::holds_alternative<std::vector<uint8_t>>(v)) throw wrong("a binary column takes bytes");
             const auto& bytes = std::get<std::vector<uint8_t>>(v);
-            if (bytes.size() > spec.length)
+            if (bytes.size() > wanted.length)
                 throw wrong("a value of " + std::to_string(bytes.size()) + " bytes is longer than the " +
-                            std::to_string(spec.length) + " the column holds");
+                            std::to_string(wanted.length) + " the column holds");
             out.insert(out.end(), bytes.begin(), bytes.end());
             break;
         }
@@ -86,7 +86,7 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
         case ColumnType::Ole:
             throw wrong("memo and OLE values are not written (only nulls)");
         }
-        if (bit) mask[spec.number / 8] |= uint8_t(1u << (spec.number % 8));
+        if (bit) mask[wanted.number / 8] |= uint8_t(1u << (wanted.number % 8));
     }
 
     if (table.variableColumns > 0) {

@@ -71,24 +71,24 @@ Bytes tableDefinitionPage(const TableLayout& table, const TableCounts& counts, C
 
     for (const auto& c : table.columns) {
         if (!c.listed) continue;
-        const auto& spec = *c.spec;
+        const auto& wanted = *c.wanted;
         const size_t at = d.size();
         d.resize(at + kColumnEntryBytes, 0);
-        d[at + kColTypeAt] = uint8_t(spec.type);
+        d[at + kColTypeAt] = uint8_t(wanted.type);
         store32(d, at + kColMagicAt, kTableMagic);
-        store16(d, at + kColNumberAt, spec.number);
+        store16(d, at + kColNumberAt, wanted.number);
         store16(d, at + kColVariableIndexAt, c.fixed ? 0 : c.variableIndex);
-        store16(d, at + kColNumberAgainAt, spec.number);
-        if (isTextual(spec.type)) storeSortOrder(d, at + kColSortOrderAt, collation.sortOrder);
+        store16(d, at + kColNumberAgainAt, wanted.number);
+        if (isTextual(wanted.type)) storeSortOrder(d, at + kColSortOrderAt, collation.sortOrder);
         d[at + kColFlagsAt] = uint8_t(kColUpdatable | (c.fixed ? kColFixedLength : 0));
         d[at + kColExtraFlagsAt] = 0;
         store16(d, at + kColFixedOffsetAt, c.fixed ? c.fixedOffset : 0);
-        store16(d, at + kColLengthAt, isLongValue(spec.type) ? 0 : spec.length);
+        store16(d, at + kColLengthAt, isLongValue(wanted.type) ? 0 : wanted.length);
     }
     for (const auto& c : table.columns) {
         if (!c.listed) continue;
-        append16(d, uint16_t(c.spec->name.size() * 2));
-        for (char16_t ch : c.spec->name) append16(d, uint16_t(ch));
+        append16(d, uint16_t(c.wanted->name.size() * 2));
+        for (char16_t ch : c.wanted->name) append16(d, uint16_t(ch));
     }
     append16(d, kEndOfColumnMaps);
 

@@ -52,7 +52,7 @@ size_t TableLayout::listedCount() const {
 
 TableLayout layoutTable(const TableSpec& table, bool system) {
     TableLayout layout;
-    layout.spec = &table;
+    layout.wanted = &table;
     layout.system = system;
     layout.nameUtf8 = utf8FromUtf16(table.name);
     if (table.name.empty()) throw WriteError("a table has no name");
@@ -60,26 +60,26 @@ TableLayout layoutTable(const TableSpec& table, bool system) {
     for (const auto& c : table.columns) layout.columns.push_back({&c, true});
     for (const auto& c : table.droppedColumns) layout.columns.push_back({&c, false});
     std::sort(layout.columns.begin(), layout.columns.end(),
-              [](const ColumnLayout& a, const ColumnLayout& b) { return a.spec->number < b.spec->number; });
+              [](const ColumnLayout& a, const ColumnLayout& b) { return a.wanted->number < b.wanted->number; });
     if (layout.columns.empty()) throw WriteError("table \"" + layout.nameUtf8 + "\" has no columns");
 
     for (size_t i = 0; i < layout.columns.size(); ++i) {
         auto& c = layout.columns[i];
-        const auto& spec = *c.spec;
-        const std::string where = "table \"" + layout.nameUtf8 + "\", column \"" + utf8FromUtf16(spec.name) + "\"";
-        if (spec.number != i)
+        const auto& wanted = *c.wanted;
+        const std::string where = "table \"" + layout.nameUtf8 + "\", column \"" + utf8FromUtf16(wanted.name) + "\"";
+        if (wanted.number != i)
             throw WriteError(where + ": column numbers must run 0, 1, 2, ... without gaps or repeats (found " +
-                             std::to_string(spec.number) + " in place " + std::to_string(i) + ")");
-        if (spec.name.empty() && c.listed) throw WriteError("table \"" + layout.nameUtf8 + "\": a column has no name");
-        if ((spec.type == ColumnType::Text || spec.type == ColumnType::Binary) && spec.length == 0)
+                             std::to_string(wanted.number) + " in place " + std::to_string(i) + ")");
+        if (wanted.name.empty() && c.listed) throw WriteError("table \"" + layout.nameUtf8 + "\": a column has no name");
+        if ((wanted.type == ColumnType::Text || wanted.type == ColumnType::Binary) && wanted.length == 0)
             throw WriteError(where + ": a text or binary column needs a length");
-        if (spec.type == ColumnType::Text && (spec.length % 2 != 0 || spec.length > 510))
+        if (wanted.type == ColumnType::Text && (wanted.length % 2 != 0 || wanted.length > 510))
             throw WriteError(where + ": a text column holds 1 to 255 characters");
-        if (spec.type == ColumnType::Binary && spec.length > 510)
+        if (wanted.type == ColumnType::Binary && wanted.length > 510)
             throw WriteError(where + ": a binary column holds at most 510 bytes");
-        c.fixed = isFixed(spec.type);
+        c.fixed = isFixed(wanted.type);
         if (c.fixed) {
-            c.fixedBytes = fixedBytesOf(spec.type);
+            c.fixedBytes = fixedBytesOf(wanted.type);
             c.fixedOffset = layout.fixedAreaBytes;
             layout.fixedAreaBytes = uint16_t(layout.fixedAreaBytes + c.fixedBytes);
         } else {

@@ -10,7 +10,7 @@
 namespace jet::writer {
 
 struct ColumnLayout {
-    const ColumnSpec* spec = nullptr;
+    const ColumnSpec* wanted = nullptr;
     bool listed = true;          // false for a dropped column
     bool fixed = false;          // stored in the fixed area (Booleans take no bytes there)
     uint16_t fixedOffset = 0;    // from the end of the row's column count
@@ -19,7 +19,7 @@ struct ColumnLayout {
 };
 
 struct TableLayout {
-    const TableSpec* spec = nullptr;
+    const TableSpec* wanted = nullptr;
     bool system = false;
     std::vector<ColumnLayout> columns;  // every column, listed or dropped, by number
     uint16_t fixedAreaBytes = 0;

@@ -30,7 +30,7 @@ Row filled(size_t columns, size_t characters) {
 
 struct Refusal {
     const char* what;
-    DatabaseSpec spec;
+    DatabaseSpec wanted;
     const char* message;  // a part of the error's text
 };
 
@@ -81,7 +81,7 @@ std::vector<Refusal> refusals() {
 TEST(JetWriter, RefusesWhatItCannotStoreWithAClearMessage) {
     for (const auto& r : refusals()) {
         try {
-            writeDatabase(r.spec);
+            writeDatabase(r.wanted);
             ADD_FAILURE() << r.what << ": accepted";
         } catch (const WriteError& e) {
             EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos)
@@ -124,8 +124,8 @@ TEST(CatalogueSource, RefusesMalformedLinesNamingThem) {
 
 TEST(CatalogueSource, NameLongerThanTwentyCharactersStopsTheBuild) {
     std::istringstream in("live\tSingle-line FangSong.shx\tSingle-line FangSong.shx\thttp://x/1\n");
-    const auto spec = morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in));
-    EXPECT_THROW(writeDatabase(spec), WriteError);
+    const auto wanted = morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in));
+    EXPECT_THROW(writeDatabase(wanted), WriteError);
 }
 
 TEST(CatalogueBuilder, FailsOnABadSourceAndLeavesNoFile) {

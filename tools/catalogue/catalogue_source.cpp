@@ -74,11 +74,11 @@ jet::writer::DatabaseSpec catalogueDatabase(const std::vector<SourceRow>& rows) 
         row.values[kNameColumn] = r.name;
         table.rows.push_back(std::move(row));
     }
-    DatabaseSpec spec;
-    spec.tables.push_back(std::move(table));
-    spec.collation = kChinesePrc;
-    spec.pageCount = kCataloguePages;
-    return spec;
+    DatabaseSpec wanted;
+    wanted.tables.push_back(std::move(table));
+    wanted.collation = kChinesePrc;
+    wanted.pageCount = kCataloguePages;
+    return wanted;
 }
 
 }  // namespace morvane::catalogue
