@@ -6,6 +6,8 @@
 // system makes WM_TIMER only once the queue holds nothing else, so the input
 // a step sends has been handled before the next step looks at the result.
 #include <gtest/gtest.h>
+
+#include "tests/support/message_pump.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -38,23 +40,8 @@ namespace {
 
 constexpr int kWidth = 395, kHeight = 294;
 
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// A safety net against a broken build (about five seconds), not a timing.
-bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        Sleep(10);
-    }
-    return false;
-}
+using morvane::testing::pump;
+using morvane::testing::pumpUntil;
 
 // Input as the user gives it: through the system's input queue.
 void sendMouse(DWORD flags) {

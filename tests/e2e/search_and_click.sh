@@ -4,9 +4,9 @@
 # name and find its page at the browser, drag the window by its header and
 # close it with its close button.
 source "$(dirname "$0")/e2e-lib.sh"
-exe=$1 inspect=$2 mdb=$3
+exe=$1 read_window=$2 mdb=$3
 log=$(mktemp); export MORVANE_BROWSER_LOG=$log
-state() { timeout 15 "$wine_run" "$inspect" Morvane | tr -d "\r" || true; }
+state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
 clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }

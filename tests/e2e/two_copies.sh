@@ -3,7 +3,7 @@
 # the catalogue file the first holds open, says nothing, and lists the same
 # catalogue from that file.
 source "$(dirname "$0")/e2e-lib.sh"
-exe=$1 inspect=$2
+exe=$1 read_window=$2
 fail() { echo "FAIL: $*"; morvane_kill; exit 1; }
 windows() { xdotool search --onlyvisible --name '^Morvane$' 2>/dev/null || true; }
 

@@ -11,6 +11,8 @@
 // The catalogue itself is read a second time, straight from the database
 // file with the Jet reader, as the oracle for what the list must hold.
 #include <gtest/gtest.h>
+
+#include "tests/support/message_pump.h"
 #include <windows.h>
 #include <commctrl.h>
 
@@ -124,25 +126,8 @@ std::wstring withoutLeadingBlanks(const std::wstring& s) {
 // Message pumps. Keys go through the window's keyboard rules first, as in
 // the program's own loop.
 
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (app::Window* w = top ? app::programWindowFor(top) : nullptr; w && w->preTranslate(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// A safety net against a broken build (about five seconds), not a timing.
-bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        Sleep(10);
-    }
-    return false;
-}
+using morvane::testing::pump;
+using morvane::testing::pumpUntil;
 
 void settle() {
     for (int i = 0; i < 5; ++i) {

@@ -1,7 +1,7 @@
 // Prints what a screen reader reads of a top-level window: its title and,
 // for each child window, its class and text (WM_GETTEXT), one a line, plus
 // the row count of list views and the visibility of each child.
-//   inspect.exe <window title>
+//   read_window.exe <window title>
 #include <windows.h>
 #include <commctrl.h>
 

@@ -1,0 +1,35 @@
+// Message pumping for the Windows tests that drive real windows.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "app/window.h"
+
+namespace morvane::testing {
+
+// Dispatches everything queued for this thread, with the keyboard rules of
+// program windows applied first, as the program's own loop does.
+inline void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (app::Window* w = top ? app::programWindowFor(top) : nullptr; w && w->preTranslate(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Pumps until `done` holds. A safety net against a broken build (about five
+// seconds), not a timing.
+inline bool pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        pump();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+}  // namespace morvane::testing
