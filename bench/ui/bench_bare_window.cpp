@@ -155,8 +155,8 @@ int drive(int runs, const std::wstring& morvane) {
     line("bare window (self exit at paint)", bareSelfExit);
     line("morvane.exe (until WM_CLOSE ends)", mainEnd);
     double ratio = median(mainPaint) / median(bare);
-    std::printf("ratio morvane/bare first paint: %.2fx; goal at most 1.25x: %s\n", ratio,
-                ratio <= 1.25 ? "met" : "NOT met");
+    std::printf("ratio morvane/bare first paint: %.2fx (fastest runs: %.2fx); goal at most 1.25x: %s\n", ratio,
+                percentile(mainPaint, 0) / percentile(bare, 0), ratio <= 1.25 ? "met" : "NOT met");
     if (missed) std::printf("(%d runs saw no painted window within 30 s)\n", missed);
     return 0;
 }

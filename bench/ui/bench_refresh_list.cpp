@@ -2,7 +2,7 @@
 // (texts, count, order, columns) put into a list view of the same kind by
 // plain list-view messages, with no query at all, in the same run.
 //
-// Usage: bench_refresh_list.exe [runs]    (default 21)
+// Usage: bench_refresh_list.exe [runs]    (default 31)
 #include "bench/ui/bench_common.h"
 
 #include <commctrl.h>
@@ -80,6 +80,29 @@ size_t queryOnly(MainWindow& w, const std::wstring& text) {
     return chars;
 }
 
+// The floor's list sits in the main window, which answers only its own
+// list's notifications; this hands the floor's requests to the floor, so that
+// its list measures and draws the same texts.
+LRESULT CALLBACK routeFloorNotifications(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR floorList) {
+    if (message == WM_NOTIFY && lParam) {
+        LRESULT result = 0;
+        if (reinterpret_cast<FontListView*>(floorList)->handleNotify(*reinterpret_cast<NMHDR*>(lParam), result))
+            return result;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The name a list control itself reports for a row.
+std::wstring shownName(HWND list, int row) {
+    wchar_t text[256] = {};
+    LVITEMW item{};
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 double timed(HWND raise, const std::function<void()>& step) {
     SetWindowPos(raise, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     pumpMessages();
@@ -123,12 +146,13 @@ int run(int runs) {
     floor.insertColumn(0, L"   CAD字体名", 140);
     floor.insertColumn(1, L"                  下载地址", 400);
     ShowWindow(floor.hwnd(), SW_SHOWNA);
+    SetWindowSubclass(w->hwnd(), routeFloorNotifications, 1, reinterpret_cast<DWORD_PTR>(&floor));
     HWND store = CreateWindowExW(WS_EX_STATICEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_LIST | LVS_SINGLESEL,
                                  2, 112, 580, 409, w->hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(store, WM_SETFONT, SendMessageW(list.hwnd(), WM_GETFONT, 0, 0), FALSE);
 
-    std::printf("RefreshList against the floor, median of %d runs (ms)\n", runs);
-    std::printf("%-12s %6s %9s %9s %9s %9s %8s %8s\n", "case", "rows", "Refresh", "floor", "query", "store",
+    std::printf("RefreshList against the floor, median of %d runs (ms; the fastest run in brackets)\n", runs);
+    std::printf("%-12s %6s %17s %17s %7s %9s %8s %8s\n", "case", "rows", "Refresh", "floor", "query", "store",
                 "R/floor", "S/floor");
     Scenario scenarios[] = {{"catalogue", app::searchPlaceholder}, {"search \"a\"", L"a"}};
     double worst = 0;
@@ -147,13 +171,26 @@ int run(int runs) {
         }
         if (static_cast<size_t>(list.rowCount()) != rows.size() || rowsOf(floor).size() != rows.size())
             std::fprintf(stderr, "bench_refresh_list: row counts differ\n");
+        if (rows.empty() || shownName(floor.hwnd(), 0) != rows[0].name || shownName(list.hwnd(), 0) != rows[0].name)
+            std::fprintf(stderr, "bench_refresh_list: a list does not show the rows' names\n");
         double r = median(refresh), f = median(floorT), q = median(query), st = median(storeT);
-        std::printf("%-12s %6zu %9.2f %9.2f %9.2f %9.2f %7.2fx %7.2fx\n", s.label, rows.size(), r, f, q, st, r / f,
-                    st / f);
+        std::printf("%-12s %6zu %8.2f (%6.2f) %8.2f (%6.2f) %7.2f %9.2f %7.2fx %7.2fx\n", s.label, rows.size(), r,
+                    fastest(refresh), f, fastest(floorT), q, st, r / f, st / f);
         worst = std::max(worst, r / f);
     }
+    RemoveWindowSubclass(w->hwnd(), routeFloorNotifications, 1);
+
+    // The runs above refresh to the same count again, which leaves the count
+    // label as it is; a refresh that changes the count also repaints it.
+    auto& count = w->as<ui::TransparentLabel>(L"透明标签_记录数");
+    const std::wstring counts[] = {count.text(), L"共 0 条记录"};
+    std::vector<double> countT;
+    for (int i = 0; i < runs; ++i) countT.push_back(timed(count.hwnd(), [&] { count.setText(counts[(i + 1) % 2]); }));
+    count.setText(counts[0]);
     std::printf("floor: the same rows into the same list, no query; store: the rows in the platform's own\n"
-                "item store instead (3 runs), for comparison\n");
+                "item store instead (3 runs), for comparison\n"
+                "a refresh that changes the count also repaints the count label: %.2f ms (median)\n",
+                median(countT));
     std::printf("goal: RefreshList at most 1.20x the floor; worst %.2fx: %s\n", worst,
                 worst <= 1.2 ? "met" : "NOT met");
     return 0;
@@ -162,4 +199,4 @@ int run(int runs) {
 }  // namespace
 }  // namespace morvane::bench
 
-int wmain(int argc, wchar_t** argv) { return morvane::bench::run(morvane::bench::argumentOr(argc, argv, 1, 21)); }
+int wmain(int argc, wchar_t** argv) { return morvane::bench::run(morvane::bench::argumentOr(argc, argv, 1, 31)); }

@@ -29,6 +29,7 @@ inline double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 inline double median(const std::vector<double>& v) { return percentile(v, 0.5); }
+inline double fastest(const std::vector<double>& v) { return percentile(v, 0); }
 
 // Runs everything queued for this thread (paints included), so that the
 // next timed step starts from a quiet queue. Bounded: a window that never

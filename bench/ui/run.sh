@@ -14,7 +14,7 @@ trap morvane_stop_display EXIT
 morvane_start_wine
 
 echo "== 1. RefreshList against the floor"
-wine "$bin/bench_refresh_list.exe" "${1:-21}"
+wine "$bin/bench_refresh_list.exe" "${1:-31}"
 echo
 echo "== 2. Start to first paint: morvane.exe against a bare window"
 wine "$bin/bench_bare_window.exe" "${2:-11}" "$(winepath -w "$exe")"

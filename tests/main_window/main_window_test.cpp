@@ -616,6 +616,41 @@ TEST_F(FreshMainWindow, FontListSettings) {
     }
 }
 
+// Every name shows whole: the list's columns are at least as wide as the
+// widest name drawn in the list's font, and keep their width while a search
+// narrows the rows, so the names a search leaves stay where they were.
+TEST_F(MainWindowTest, EveryNameFitsItsColumnAndSearchesKeepTheWidth) {
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
+    hidePanel();
+    HWND list = ctl(L"超级列表框1");
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    int widest = 0, widestRow = 0;
+    for (int k = 0; k < fontList().rowCount(); ++k) {
+        std::wstring name = fontList().cell(k, 0);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size);
+        if (size.cx > widest) widest = size.cx, widestRow = k;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    ASSERT_GT(widest, 100);
+    auto labelWidth = [&](int k) {
+        RECT r{};
+        r.left = LVIR_LABEL;
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&r));
+        return static_cast<int>(r.right - r.left);
+    };
+    EXPECT_GE(labelWidth(widestRow), widest) << utf8(fontList().cell(widestRow, 0));
+    const int columnWidth = ListView_GetColumnWidth(list, 0);
+
+    userTypes(L"a");
+    ASSERT_LT(fontList().rowCount(), kCatalogueSize);
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), columnWidth);
+    ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), columnWidth);
+}
+
 // ---------------------------------------------------------------------------
 // Focus order.
 

@@ -68,9 +68,14 @@ void TransparentLabel::paint(HDC dc) {
 LRESULT TransparentLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_SETTEXT: {
-        // Whoever writes the text, the old one must not stay visible.
+        // Whoever writes the text, the old one must not stay visible. The
+        // same text again leaves the picture as it is: the count label is
+        // rewritten at every refresh, and the repaint of the parent beneath
+        // is the dearest part of a refresh that finds the same count.
+        const auto* wanted = reinterpret_cast<const wchar_t*>(lp);
+        const bool same = text() == std::wstring_view(wanted ? wanted : L"");
         LRESULT stored = DefWindowProcW(hwnd_, msg, wp, lp);
-        repaintWithBackground();
+        if (!same) repaintWithBackground();
         return stored;
     }
     case WM_NCHITTEST:

@@ -38,8 +38,8 @@ void MainWindow::RefreshList() {
         std::wstring name = 记录集1.ReadFieldText(kNameColumn);
         std::wstring address = 记录集1.ReadFieldText(kAddressColumn);
         int row = list.appendRow();
-        list.setCell(row, 0, name);
-        list.setCell(row, 1, address);
+        list.setCell(row, 0, std::move(name));
+        list.setCell(row, 1, std::move(address));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "app/events.h"
@@ -21,10 +22,63 @@ bool FontListView::create(const ListViewArgs& args) {
     ListView_SetTextColor(hwnd_, args.textColor);
     ListView_SetTextBkColor(hwnd_, args.backColor);
     ListView_SetBkColor(hwnd_, args.backColor);
+    takeOverColumnWidth();
     return true;
 }
 
+// In the list arrangement every column is as wide as the list's item width.
+// Left to itself, the platform's list sets it on its first paint with rows
+// by measuring every row's name through a device context of its own per
+// row (under Wine a third of a second for the catalogue, on every start).
+// A list that has painted once with a row and been given its width keeps
+// that width, so paint it once off screen with one empty row; the rows'
+// names are then measured here, through one device context.
+void FontListView::takeOverColumnWidth() {
+    ListView_SetItemCountEx(hwnd_, 1, LVSICF_NOSCROLL);
+    if (HDC screen = GetDC(nullptr)) {
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP canvas = CreateCompatibleBitmap(screen, 1, 1);
+        ReleaseDC(nullptr, screen);
+        if (dc && canvas) {
+            HGDIOBJ old = SelectObject(dc, canvas);
+            SendMessageW(hwnd_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+            SelectObject(dc, old);
+        }
+        if (canvas) DeleteObject(canvas);
+        if (dc) DeleteDC(dc);
+    }
+    ListView_SetItemCountEx(hwnd_, 0, LVSICF_NOSCROLL);
+    columnWidth_ = 0;
+    fitColumnWidth();
+}
+
+// Widens the columns so that the widest name from row `from` on fits; never
+// narrows them, so the columns keep their places while a search narrows the
+// rows.
+void FontListView::fitColumnWidth(size_t from) {
+    // The room the platform's list leaves around a name in this arrangement.
+    constexpr int kNamePadding = 12;
+    constexpr int kLeastWidth = 64;
+    int widest = 0;
+    if (HDC dc = GetDC(hwnd_)) {
+        HGDIOBJ old = SelectObject(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
+        for (size_t i = from; i < rows_.size(); ++i) {
+            const std::wstring& name = rows_[i][0];
+            SIZE size{};
+            if (GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
+                widest = std::max(widest, static_cast<int>(size.cx));
+        }
+        SelectObject(dc, old);
+        ReleaseDC(hwnd_, dc);
+    }
+    const int wanted = std::max(kLeastWidth, widest + kNamePadding);
+    if (wanted <= columnWidth_) return;
+    columnWidth_ = wanted;
+    ListView_SetColumnWidth(hwnd_, 0, wanted);
+}
+
 void FontListView::syncRowCount() {
+    fitColumnWidth();
     // Deleting first clears the selection and the scroll position, as a
     // list emptied and filled again has neither.
     ListView_DeleteAllItems(hwnd_);
@@ -66,7 +120,9 @@ int FontListView::appendRow() {
 void FontListView::setCell(int row, int column, std::wstring text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
     rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
-    if (!paused_) ListView_RedrawItems(hwnd_, row, row);
+    if (paused_) return;
+    if (column == 0) fitColumnWidth(static_cast<size_t>(row));
+    ListView_RedrawItems(hwnd_, row, row);
 }
 
 std::wstring FontListView::cell(int row, int column) const {

@@ -67,11 +67,14 @@ public:
     bool handleNotify(NMHDR& header, LRESULT& result);
 
 private:
+    void takeOverColumnWidth();
+    void fitColumnWidth(size_t from = 0);
     void syncRowCount();
     int findRow(const NMLVFINDITEMW& find) const;
 
     std::vector<std::array<std::wstring, kColumns>> rows_;
     int paused_ = 0;
+    int columnWidth_ = 0;
 };
 
 }  // namespace morvane::ui

@@ -247,7 +247,9 @@ void MainWindow::paintBackground(HDC dc) { background().drawAt(dc, 0, 0); }
 bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header && as<FontListView>(L"超级列表框1").handleNotify(*header, result)) return true;
+        // The list already asks for texts while it is being made, before it is in the table.
+        auto* list = static_cast<FontListView*>(control(L"超级列表框1"));
+        if (header && list && list->handleNotify(*header, result)) return true;
     }
     return handleParentMessage(message, wParam, lParam, result);
 }
