@@ -25,6 +25,17 @@ morvane_stop_display() {
   [ -n "${MORVANE_XVFB_PID:-}" ] && kill "$MORVANE_XVFB_PID" 2>/dev/null || true
 }
 
+# Under a hypervisor an idle processor halts, and waking it again for each
+# message between a Wine program and the Wine server can cost more than the
+# work itself, by an amount that changes from minute to minute. While this
+# shell holds the latency request at 0, idle processors poll instead: the
+# Windows tests run faster and the benchmarks' figures hold still. Needs
+# write access to the request file; without it nothing changes.
+morvane_hold_fast_wakeups() {
+  [ -w /dev/cpu_dma_latency ] || return 0
+  { exec 9>/dev/cpu_dma_latency && printf '\x00\x00\x00\x00' >&9; } 2>/dev/null || true
+}
+
 morvane_start_wine() {
   "$here/scripts/wine-prefix.sh"
   wineserver -p >/dev/null 2>&1 || true

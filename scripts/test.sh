@@ -6,6 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"
 source "$here/scripts/test-env.sh"
 trap morvane_stop_display EXIT
+morvane_hold_fast_wakeups
 morvane_start_display
 morvane_start_wine
 # One CTest run over the sanitized native tree and the Windows tree.

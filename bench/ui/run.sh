@@ -9,6 +9,7 @@ exe=${MORVANE_EXE:-$build/win32/app/morvane.exe}
 for f in "$bin/bench_refresh_list.exe" "$bin/bench_bare_window.exe" "$bin/bench_soak.exe" "$exe"; do
   [ -f "$f" ] || { echo "run.sh: $f is missing; build with scripts/build.sh win32" >&2; exit 1; }
 done
+morvane_hold_fast_wakeups
 morvane_start_display
 trap morvane_stop_display EXIT
 morvane_start_wine
