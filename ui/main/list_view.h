@@ -6,7 +6,9 @@
 // there are and asks for the texts of the rows it draws. Filling the
 // platform's own item store row by row costs time that grows with the
 // square of the row count on some platforms (seconds for the catalogue
-// under Wine); a list told its count at once draws the same picture.
+// under Wine); a list told its count at once draws the same picture. For
+// the same reason the list measures its names itself and sets the width of
+// its columns: as wide as the widest name it has held.
 #pragma once
 
 #include <array>
