@@ -10,30 +10,7 @@
 #include "jet/format/text.h"
 
 namespace jet::format {
-namespace {
-
-constexpr uint8_t kMagic[4] = {0x00, 0x01, 0x00, 0x00};
-constexpr size_t kEngineNameOffset = 0x04;
-constexpr char kJetEngineName[] = "Standard Jet DB";  // 15 characters, no terminator in the file
-constexpr char kAceEngineName[] = "Standard ACE DB";
-constexpr size_t kEngineNameLength = 15;
-constexpr size_t kVersionOffset = 0x14;
-constexpr uint8_t kJet4Version = 0x01;
-
-// The block from 0x18 is enciphered with a fixed key that every engine
-// shares; it hides the settings below from a casual look, nothing more.
-constexpr size_t kCipherStart = 0x18;
-constexpr size_t kCipherLength = 128;
-constexpr uint8_t kHeaderKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
-
-constexpr size_t kCodePageOffset = 0x3C;
-constexpr size_t kDatabaseKeyOffset = 0x3E;
-constexpr size_t kPasswordOffset = 0x42;
-constexpr size_t kPasswordLength = 40;
-constexpr size_t kSortOrderOffset = 0x6E;
-constexpr size_t kCreationDateOffset = 0x72;
-
-}  // namespace
+using namespace header_layout;
 
 Header readHeader(std::span<const uint8_t> file)
 {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "jet/format/header.h"
+
 namespace jet::writer {
 
-inline constexpr size_t kPageSize = 4096;
+inline constexpr size_t kPageSize = format::kPageSize;
 
 // Every page but the header has this byte right after its page type.
 inline constexpr uint8_t kPageTypeVersion = 0x01;
