@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "tests/support/pump_until.h"
 #include "ui/controls/control.h"
 
 namespace testhost {
@@ -24,16 +25,8 @@ inline void pump() {
     }
 }
 
-// Pumps messages until `done` holds; false if it never did within about
-// five seconds (a safety net for a broken build, not a measurement).
-inline bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        Sleep(10);
-    }
-    return false;
-}
+// Pumps until `done` holds.
+inline bool pumpUntil(const std::function<bool()>& done) { return morvane::testing::pumpUntil(pump, done); }
 
 inline COLORREF pixelOf(HWND hwnd, int x, int y) {
     HDC dc = GetDC(hwnd);

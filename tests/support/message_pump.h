@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/window.h"
+#include "tests/support/pump_until.h"
 
 namespace morvane::testing {
 
@@ -21,15 +22,7 @@ inline void pump() {
     }
 }
 
-// Pumps until `done` holds. A safety net against a broken build (about five
-// seconds), not a timing.
-inline bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        Sleep(10);
-    }
-    return false;
-}
+// Pumps until `done` holds.
+inline bool pumpUntil(const std::function<bool()>& done) { return pumpUntil(pump, done); }
 
 }  // namespace morvane::testing
