@@ -3,17 +3,10 @@
 #include <cstring>
 
 namespace jet::format {
+using namespace data_page_layout;
+
 namespace {
 
-constexpr size_t kOwnerOffset = 4;
-constexpr size_t kRowCountOffset = 12;
-constexpr size_t kRowTableOffset = 14;
-// Access marks a deleted row with both flags (0xC000); a row moved to
-// another page leaves a pointer flagged 0x4000 and is stored there flagged
-// 0x8000, so that a scan of that page passes over it.
-constexpr uint16_t kDeletedFlag = 0x8000;
-constexpr uint16_t kOverflowFlag = 0x4000;
-constexpr uint16_t kOffsetMask = 0x1FFF;
 constexpr char kLongValueTag[4] = {'L', 'V', 'A', 'L'};
 
 }  // namespace
@@ -22,7 +15,7 @@ DataPage::DataPage(Bytes page) : page_(page)
 {
     owner_ = page_.u32(kOwnerOffset, "owner field");
     rowCount_ = page_.u16(kRowCountOffset, "row count");
-    if (!page_.contains(kRowTableOffset, size_t(rowCount_) * 2))
+    if (!page_.contains(kRowTableOffset, size_t(rowCount_) * kRowTableEntryBytes))
         fail(page_.where(), "row count " + std::to_string(rowCount_) + " does not fit the page's row table");
 }
 
@@ -36,14 +29,14 @@ RowSlot DataPage::slot(uint16_t row) const
     if (row >= rowCount_)
         fail(page_.where(), "row " + std::to_string(row) + " asked for, but the page holds " +
                                 std::to_string(rowCount_) + " rows");
-    uint16_t raw = page_.u16(kRowTableOffset + size_t(row) * 2);
+    uint16_t raw = page_.u16(kRowTableOffset + size_t(row) * kRowTableEntryBytes);
     RowSlot s;
     s.deleted = raw & kDeletedFlag;
     s.overflow = (raw & kOverflowFlag) && !s.deleted;
     s.start = raw & kOffsetMask;
     // A row ends where the row stored before it begins; the first row runs
     // to the end of the page.
-    s.end = row == 0 ? uint16_t(page_.size()) : page_.u16(kRowTableOffset + size_t(row - 1) * 2) & kOffsetMask;
+    s.end = row == 0 ? uint16_t(page_.size()) : page_.u16(kRowTableOffset + size_t(row - 1) * kRowTableEntryBytes) & kOffsetMask;
     return s;
 }
 
@@ -51,7 +44,7 @@ Bytes DataPage::rowBytes(const RowSlot& s) const
 {
     // Every row read must lie between the row table and the row stored
     // before it. Deleted rows are not read, so their ranges are not checked.
-    size_t tableEnd = kRowTableOffset + size_t(rowCount_) * 2;
+    size_t tableEnd = kRowTableOffset + size_t(rowCount_) * kRowTableEntryBytes;
     if (s.start < tableEnd || s.start >= s.end || s.end > page_.size())
         fail(page_.where(), "row at offsets " + std::to_string(s.start) + " to " + std::to_string(s.end) +
                                 " lies outside the page's row area (" + std::to_string(tableEnd) + " to " +

@@ -3,6 +3,7 @@
 // value (LVAL) pages share the layout and differ only in their owner field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,22 @@
 #include "jet/format/pages.h"
 
 namespace jet::format {
+
+// Where a data page keeps what it holds; the writer lays pages out by the
+// same numbers.
+namespace data_page_layout {
+constexpr size_t kFreeSpaceOffset = 2;
+constexpr size_t kOwnerOffset = 4;  // the owning table's definition page, or "LVAL"
+constexpr size_t kRowCountOffset = 12;
+constexpr size_t kRowTableOffset = 14;
+constexpr size_t kRowTableEntryBytes = 2;
+// Access marks a deleted row with both flags (0xC000); a row moved to
+// another page leaves a pointer flagged 0x4000 and is stored there flagged
+// 0x8000, so that a scan of that page passes over it.
+constexpr uint16_t kDeletedFlag = 0x8000;
+constexpr uint16_t kOverflowFlag = 0x4000;
+constexpr uint16_t kOffsetMask = 0x1FFF;
+}  // namespace data_page_layout
 
 struct RowSlot {
     uint16_t start = 0;     // offset of the row on its page

@@ -3,18 +3,10 @@
 #include "jet/format/data_page.h"
 
 namespace jet::format {
+using namespace usage_map_layout;
+
 namespace {
 
-// Type 0 holds the bitmap in the row itself, after the number of the page
-// its first bit stands for. Type 1 holds page numbers of usage map pages
-// (type 0x05), each a bitmap after a 4-byte page header; the n-th of them
-// covers the n-th run of pages of the size one such page can map.
-constexpr uint8_t kInlineMap = 0x00;
-constexpr uint8_t kReferenceMap = 0x01;
-constexpr size_t kInlineStartOffset = 1;
-constexpr size_t kInlineBitmapOffset = 5;
-constexpr size_t kReferenceListOffset = 1;
-constexpr size_t kMapPageBitmapOffset = 4;
 constexpr uint32_t kPagesPerMapPage = (kPageSize - kMapPageBitmapOffset) * 8;
 
 void addMarked(const Pages& pages, const Bytes& bitmap, uint64_t firstPage, std::vector<uint32_t>& out)

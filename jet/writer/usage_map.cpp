@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "jet/format/usage_map.h"
 #include "jet/writer/schema.h"
 
 namespace jet::writer {
+using namespace format::usage_map_layout;
+
 namespace {
 
-// Type 0: the bitmap follows in the row itself, bit i standing for page
-// first + i, lowest bit first.  Access gives every such row the same size.
-constexpr uint8_t kInlineMap = 0x00;
+// Access gives every inline map the same size.
 constexpr size_t kInlineMapBytes = 64;
-constexpr size_t kBitmapAt = 5;
-constexpr size_t kBitmapPages = (kInlineMapBytes - kBitmapAt) * 8;
+constexpr size_t kBitmapPages = (kInlineMapBytes - kInlineBitmapOffset) * 8;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ Bytes inlineUsageMap(const std::vector<uint32_t>& pages, std::string_view what) 
             throw WriteError(std::string(what) + ": page " + std::to_string(page) +
                              " lies beyond the " + std::to_string(kBitmapPages) +
                              " pages that an inline usage map covers");
-        map[kBitmapAt + bit / 8] |= uint8_t(1u << (bit % 8));
+        map[kInlineBitmapOffset + bit / 8] |= uint8_t(1u << (bit % 8));
     }
     return map;
 }
