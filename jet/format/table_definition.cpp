@@ -8,43 +8,9 @@
 #include "jet/format/text.h"
 
 namespace jet::format {
+using namespace table_definition_layout;
+
 namespace {
-
-// Page header; a long definition continues on further 0x02 pages whose
-// contents after their own 8-byte header are appended to the first page's.
-constexpr size_t kNextPageOffset = 4;
-constexpr size_t kContinuationHeader = 8;
-
-// Definition block.
-constexpr size_t kRowCountOffset = 16;
-constexpr size_t kTableTypeOffset = 40;
-constexpr uint8_t kUserTable = 0x4E;
-constexpr uint8_t kSystemTable = 0x53;
-constexpr size_t kMaxColumnsOffset = 41;
-constexpr size_t kVariableSlotsOffset = 43;
-constexpr size_t kColumnCountOffset = 45;
-constexpr size_t kIndexCountOffset = 47;
-constexpr size_t kRealIndexCountOffset = 51;
-constexpr size_t kUsedPagesOffset = 55;
-constexpr size_t kFreePagesOffset = 59;
-constexpr size_t kRealIndexStatsStart = 63;
-constexpr size_t kRealIndexStatsSize = 12;
-
-// One column block.
-constexpr size_t kColumnBlockSize = 25;
-constexpr size_t kColTypeOffset = 0;
-constexpr size_t kColNumberOffset = 5;
-constexpr size_t kColVariableIndexOffset = 7;
-constexpr size_t kColSortOrderOffset = 11;  // text columns; Numeric keeps precision here
-constexpr size_t kColScaleOffset = 12;      // Numeric
-constexpr size_t kColFlagsOffset = 15;
-constexpr size_t kColExtFlagsOffset = 16;
-constexpr size_t kColFixedOffsetOffset = 21;
-constexpr size_t kColLengthOffset = 23;
-
-constexpr uint8_t kFlagFixedLength = 0x01;
-constexpr uint8_t kFlagNullable = 0x02;
-constexpr uint8_t kExtFlagCompressedUnicode = 0x01;
 
 // Index blocks after the column names, read past so that a definition
 // whose counts overrun it is caught here rather than trusted.
