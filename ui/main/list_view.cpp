@@ -52,17 +52,17 @@ void FontListView::takeOverColumnWidth() {
     fitColumnWidth();
 }
 
-// Widens the columns so that the widest name from row `from` on fits; never
+// Widens the columns so that the widest name of rows [from, to) fits; never
 // narrows them, so the columns keep their places while a search narrows the
 // rows.
-void FontListView::fitColumnWidth(size_t from) {
+void FontListView::fitColumnWidth(size_t from, size_t to) {
     // The room the platform's list leaves around a name in this arrangement.
     constexpr int kNamePadding = 12;
     constexpr int kLeastWidth = 64;
     int widest = 0;
     if (HDC dc = GetDC(hwnd_)) {
         HGDIOBJ old = SelectObject(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
-        for (size_t i = from; i < rows_.size(); ++i) {
+        for (size_t i = from; i < std::min(to, rows_.size()); ++i) {
             const std::wstring& name = rows_[i][0];
             SIZE size{};
             if (GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
@@ -121,7 +121,7 @@ void FontListView::setCell(int row, int column, std::wstring text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
     rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
     if (paused_) return;
-    if (column == 0) fitColumnWidth(static_cast<size_t>(row));
+    if (column == 0) fitColumnWidth(static_cast<size_t>(row), static_cast<size_t>(row) + 1);
     ListView_RedrawItems(hwnd_, row, row);
 }
 

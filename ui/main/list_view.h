@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,7 @@ public:
 
 private:
     void takeOverColumnWidth();
-    void fitColumnWidth(size_t from = 0);
+    void fitColumnWidth(size_t from = 0, size_t to = SIZE_MAX);
     void syncRowCount();
     int findRow(const NMLVFINDITEMW& find) const;
 
