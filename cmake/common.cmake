@@ -14,6 +14,7 @@ if(WIN32)
     add_link_options(-static -static-libgcc -static-libstdc++)
   endif()
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/i686-unwind.cmake)
 
 # Sanitizers for the native build of the portable code (-DMORVANE_SANITIZE=ON).
 option(MORVANE_SANITIZE "Build native code with ASan and UBSan" OFF)
