@@ -75,6 +75,17 @@ std::vector<Refusal> refusals() {
         TableSpec t{u"MSysMine", {textColumn(u"a", 0, 5)}, {}, {}};
         out.push_back({"table named like a system table", withTable(std::move(t)), "are the engine's"});
     }
+    {
+        auto d = withTable(textTable(1, 20));
+        d.password = std::u16string(21, u'p');
+        out.push_back({"password longer than the header holds", std::move(d),
+                       "the database password has 21 characters; the header holds at most 20"});
+    }
+    {
+        auto d = withTable(textTable(1, 20));
+        d.password = std::u16string(u"pw\0x", 4);
+        out.push_back({"password with a zero in it", std::move(d), "holds the character U+0000"});
+    }
     return out;
 }
 
