@@ -13,59 +13,30 @@ constexpr size_t kNumericMagnitudeOffset = 1;  // four 32-bit words, most signif
 
 std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
+// The table and the enumeration list the same types: a code that only the
+// table knew would be handed out as a type the enumeration does not have.
+constexpr DataType kEveryType[] = {
+    DataType::Boolean, DataType::Byte, DataType::Integer, DataType::LongInteger, DataType::Money,
+    DataType::Single,  DataType::Double, DataType::DateTime, DataType::Binary, DataType::Text,
+    DataType::Ole,     DataType::Memo, DataType::Guid, DataType::Numeric,
+};
+constexpr bool named(const ColumnTypeFacts& f) { return f.name != nullptr; }
+static_assert(std::ranges::all_of(kEveryType, [](DataType t) { return named(columnType(t)); }));
+static_assert(std::ranges::count_if(kColumnTypes, named) == std::ssize(kEveryType));
+
 }  // namespace
 
 std::optional<DataType> dataTypeFromCode(uint8_t code)
 {
-    switch (code) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0F: case 0x10:
+    if (code < std::size(kColumnTypes) && kColumnTypes[code].name)
         return static_cast<DataType>(code);
-    }
     return std::nullopt;
 }
 
 const char* dataTypeName(DataType type)
 {
-    switch (type) {
-    case DataType::Boolean: return "Boolean";
-    case DataType::Byte: return "Byte";
-    case DataType::Integer: return "Integer";
-    case DataType::LongInteger: return "Long Integer";
-    case DataType::Money: return "Currency";
-    case DataType::Single: return "Single";
-    case DataType::Double: return "Double";
-    case DataType::DateTime: return "Date/Time";
-    case DataType::Binary: return "Binary";
-    case DataType::Text: return "Text";
-    case DataType::Ole: return "OLE Object";
-    case DataType::Memo: return "Memo";
-    case DataType::Guid: return "GUID";
-    case DataType::Numeric: return "Decimal";
-    }
-    return "unknown";
-}
-
-size_t fixedSize(DataType type)
-{
-    switch (type) {
-    case DataType::Boolean: return 0;
-    case DataType::Byte: return 1;
-    case DataType::Integer: return 2;
-    case DataType::LongInteger: return 4;
-    case DataType::Money: return 8;
-    case DataType::Single: return 4;
-    case DataType::Double: return 8;
-    case DataType::DateTime: return 8;
-    case DataType::Guid: return 16;
-    case DataType::Numeric: return 17;
-    default: return 0;
-    }
-}
-
-bool isVariableType(DataType type)
-{
-    return type == DataType::Text || type == DataType::Binary || type == DataType::Memo || type == DataType::Ole;
+    const char* name = columnType(type).name;
+    return name ? name : "unknown";
 }
 
 std::u16string moneyText(int64_t v)
@@ -96,10 +67,12 @@ std::u16string numericText(bool negative, const uint32_t magnitude[4], uint8_t s
     if (digits.size() <= scale)
         digits.append(scale + 1 - digits.size(), '0');
     std::reverse(digits.begin(), digits.end());
+    bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string text = negative && !zero ? "-" : "";
+    text.append(digits, 0, digits.size() - scale);
     if (scale > 0)
-        digits.insert(digits.size() - scale, ".");
-    bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    return ascii((negative && !zero ? "-" : "") + digits);
+        text.append(".").append(digits, digits.size() - scale, scale);
+    return ascii(text);
 }
 
 Value decodeFixed(DataType type, const Bytes& b, uint8_t scale)
@@ -119,9 +92,14 @@ Value decodeFixed(DataType type, const Bytes& b, uint8_t scale)
             m[i] = b.u32(kNumericMagnitudeOffset + 4 * i);
         return numericText(b.u8(kNumericSignOffset) & kNumericNegative, m, scale);
     }
-    default:
-        fail(b.where(), std::string("column type ") + dataTypeName(type) + " has no fixed-length form");
+    case DataType::Boolean:
+    case DataType::Binary:
+    case DataType::Text:
+    case DataType::Ole:
+    case DataType::Memo:
+        break;
     }
+    fail(b.where(), std::string("column type ") + dataTypeName(type) + " has no fixed-length form");
 }
 
 }  // namespace jet::format

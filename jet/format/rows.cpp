@@ -114,7 +114,17 @@ void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layou
             v = decodeText(Bytes(bytes, "memo value on page", row.page()), "memo value");
             break;
         }
-        default: fail(row.where(), "variable value for a fixed-length type");
+        // The definition lets no other type be variable-length.
+        case DataType::Boolean:
+        case DataType::Byte:
+        case DataType::Integer:
+        case DataType::LongInteger:
+        case DataType::Money:
+        case DataType::Single:
+        case DataType::Double:
+        case DataType::DateTime:
+        case DataType::Guid:
+        case DataType::Numeric: fail(row.where(), "variable value for a fixed-length type");
         }
     }
 }

@@ -88,16 +88,17 @@ void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name
         col.fixedLength = lay.flags & kFlagFixedLength;
         col.nullable = lay.flags & kFlagNullable;
         col.compressedUnicode = c.u8(kColExtFlagsOffset) & kExtFlagCompressedUnicode;
-        if (col.type == DataType::Text || col.type == DataType::Memo)
+        const ColumnTypeFacts& facts = columnType(col.type);
+        if (facts.text)
             col.sortOrder = c.u16(kColSortOrderOffset);
         if (col.number >= layout.maxColumns)
             fail(d.where(), "column " + std::to_string(i) + " has number " + std::to_string(col.number) +
                                 ", beyond the table's " + std::to_string(layout.maxColumns) + " column slots");
-        if (col.fixedLength && (col.type == DataType::Memo || col.type == DataType::Ole))
-            fail(d.where(), std::string("column ") + std::to_string(i) + " of type " + dataTypeName(col.type) +
+        if (col.fixedLength && facts.longValue)
+            fail(d.where(), std::string("column ") + std::to_string(i) + " of type " + facts.name +
                                 " is marked fixed-length");
-        if (!col.fixedLength && !isVariableType(col.type))
-            fail(d.where(), std::string("column ") + std::to_string(i) + " of fixed type " + dataTypeName(col.type) +
+        if (!col.fixedLength && !facts.variable)
+            fail(d.where(), std::string("column ") + std::to_string(i) + " of fixed type " + facts.name +
                                 " is marked variable-length");
         // The variable slot count is not checked against the columns' slots:
         // writers differ on whether it counts the slots of dropped columns.

@@ -10,9 +10,10 @@
 //    surrogate is taken as the code point of its own value). A text that is
 //    a prefix of another sorts first.
 // 2. Each code point is first case-folded with Unicode's simple case folding
-//    for U+0000..U+052F (Latin, Latin-1, Latin Extended-A/B, IPA, Greek,
-//    Cyrillic) and for the full-width Latin capitals U+FF21..U+FF3A.
-//    Characters without a one-character folding (such as "ß") stay as they are.
+//    (CaseFolding.txt, statuses C and S), in every script: "K" (KELVIN SIGN)
+//    folds to "k", "ẞ" to "ß", the full-width capitals to their small forms.
+//    A character whose folding takes several characters (such as "ß", "ﬀ")
+//    stays as it is, so a text never changes its length by folding.
 // 3. The folded code point then falls into one of five classes, in this order:
 //      0 blanks, controls, punctuation and symbols: everything not below;
 //      1 digits: "0".."9" and the full-width digits;
@@ -81,9 +82,9 @@ inline char32_t next(std::u16string_view text, size_t& i) {
 }  // namespace
 
 char32_t fold(char32_t c) noexcept {
-    if (c <= kFoldLast) return kFold[c];
-    if (inRange(c, 0xFF21, 0xFF3A)) return c + 0x20;
-    return c;
+    if (c >= kFoldLimit) return c;
+    const int32_t delta = kFoldDelta[kFoldBlock[c >> kFoldShift]][c & ((1u << kFoldShift) - 1)];
+    return static_cast<char32_t>(static_cast<int32_t>(c) + delta);
 }
 
 uint32_t weight(char32_t c) noexcept {

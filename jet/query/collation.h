@@ -9,8 +9,8 @@
 
 namespace jet::query::collation {
 
-// The simple case folding of one code point (identity outside the folded
-// ranges).
+// The simple case folding of one code point (Unicode's, for every script;
+// identity for a code point that has none).
 char32_t fold(char32_t c) noexcept;
 
 // The primary weight of a folded code point. Two texts compare as the

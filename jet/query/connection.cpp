@@ -1,7 +1,9 @@
 #include "jet/query/connection.h"
 
+#include <optional>
 #include <vector>
 
+#include "jet/format/header.h"
 #include "jet/query/connection_string.h"
 #include "jet/query/text.h"
 
@@ -35,6 +37,15 @@ std::vector<uint8_t> readAll(std::FILE* file) {
     if (std::ferror(file)) throw QueryError(u"The database file could not be read.");
     return bytes;
 }
+
+// As the Jet engine does: a database with a password opens only with that
+// password, letter case included; one without a password takes any.
+void checkPassword(const jet::Database& database, const std::u16string& given) {
+    const std::u16string& stored = database.header().password;
+    if (stored.empty() || stored == given) return;
+    throw QueryError(given.empty() ? u"The database has a password, and the connection string gives none."
+                                   : u"The password that the connection string gives is not the database's.");
+}
 }  // namespace
 
 Connection::~Connection() { close(); }
@@ -56,12 +67,15 @@ Outcome Connection::open(std::u16string_view connectionString) noexcept {
                              u"\" cannot be opened: it is missing or not readable.");
         try {
             std::vector<uint8_t> bytes = readAll(file);
+            std::optional<jet::Database> database;
             try {
-                source_ = databaseSource(jet::Database(std::move(bytes)));
+                database.emplace(std::move(bytes));
             } catch (const jet::FormatError& e) {
                 throw QueryError(u"The file \"" + settings.dataSource + u"\" is not a usable Jet 4 database: " +
                                  fromUtf8(e.what()));
             }
+            checkPassword(*database, settings.password);
+            source_ = databaseSource(std::move(*database));
         } catch (...) {
             std::fclose(file);
             throw;

@@ -5,10 +5,9 @@
 // as the Jet engine does: on Windows the handle denies writers, so another
 // program cannot rewrite the file meanwhile (an exclusive open fails).
 //
-// Database passwords: the reader cannot see whether a file has one, so a
-// password in the connection string is accepted and not checked. For a
-// database without a password (the catalogue) that is what Jet 4 does too;
-// a file that has one opens all the same, read-only.
+// Database passwords are checked as Jet 4 checks them: a file whose header
+// holds one opens only when the connection string gives the same password;
+// a file without one (the catalogue) opens with any password or none.
 #pragma once
 
 #include <cstdio>

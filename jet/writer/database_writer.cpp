@@ -103,7 +103,7 @@ Bytes writeDatabase(const DatabaseSpec& wanted) {
     Bytes file;
     file.reserve(size_t(pageCount) * kPageSize);
     auto appendPage = [&](const Bytes& page) { file.insert(file.end(), page.begin(), page.end()); };
-    appendPage(headerPage(wanted.collation, wanted.created));
+    appendPage(headerPage(wanted.collation, wanted.created, wanted.password));
     appendPage(mapsPage.front().bytes);
     for (size_t i = 0; i < plan.size(); ++i) appendPage(tableDefinitionPage(plan[i].layout, counts[i], wanted.collation));
     for (const auto& p : plan)

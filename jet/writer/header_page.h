@@ -6,7 +6,8 @@
 
 namespace jet::writer {
 
-// A Jet 4 header with no database password and no page encoding.
-Bytes headerPage(Collation collation, DateTime created);
+// A Jet 4 header without page encoding; `password` empty for none. Throws
+// WriteError for a password that the header cannot hold.
+Bytes headerPage(Collation collation, DateTime created, std::u16string_view password);
 
 }  // namespace jet::writer

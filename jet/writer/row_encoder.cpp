@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "jet/format/data_types.h"
 #include "jet/writer/text.h"
 
 namespace jet::writer {
@@ -82,9 +83,17 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
             out.insert(out.end(), bytes.begin(), bytes.end());
             break;
         }
+        // Memo and OLE columns are written with nulls only (no long value
+        // pages); layoutTable() has refused the other types.
         case ColumnType::Memo:
         case ColumnType::Ole:
-            throw wrong("memo and OLE values are not written (only nulls)");
+        case ColumnType::Money:
+        case ColumnType::Single:
+        case ColumnType::Double:
+        case ColumnType::Guid:
+        case ColumnType::Numeric:
+            throw wrong(std::string("the writer stores no values of type ") + format::dataTypeName(wanted.type) +
+                        ", only nulls");
         }
         if (bit) mask[wanted.number / 8] |= uint8_t(1u << (wanted.number % 8));
     }

@@ -72,6 +72,7 @@ struct DatabaseSpec {
     Collation collation = kChinesePrc;
     DateTime created{39569.375};    // 2008-05-01 09:00, the date every object carries
     uint32_t pageCount = 0;         // the file's fixed size in pages; 0 = as small as it can be
+    std::u16string password;        // the database password, at most 20 characters; empty for none
 };
 
 }  // namespace jet::writer

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "jet/format/data_types.h"
 #include "jet/format/pages.h"
 #include "jet/format/table_definition.h"
 
@@ -62,11 +63,12 @@ Bytes tableDefinitionPage(const TableLayout& table, const TableCounts& counts, C
         store16(d, at + kColNumberOffset, wanted.number);
         store16(d, at + kColVariableIndexOffset, c.fixed ? 0 : c.variableIndex);
         store16(d, at + kColNumberAgainAt, wanted.number);
-        if (isTextual(wanted.type)) storeSortOrder(d, at + kColSortOrderOffset, collation.sortOrder);
+        const format::ColumnTypeFacts& facts = format::columnType(wanted.type);
+        if (facts.text) storeSortOrder(d, at + kColSortOrderOffset, collation.sortOrder);
         d[at + kColFlagsOffset] = uint8_t(kColUpdatable | (c.fixed ? kFlagFixedLength : 0));
         d[at + kColExtFlagsOffset] = 0;
         store16(d, at + kColFixedOffsetOffset, c.fixed ? c.fixedOffset : 0);
-        store16(d, at + kColLengthOffset, isLongValue(wanted.type) ? 0 : wanted.length);
+        store16(d, at + kColLengthOffset, facts.longValue ? 0 : wanted.length);
     }
     for (const auto& c : table.columns) {
         if (!c.listed) continue;

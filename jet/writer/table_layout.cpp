@@ -2,36 +2,10 @@
 
 #include <algorithm>
 
+#include "jet/format/data_types.h"
 #include "jet/writer/text.h"
 
 namespace jet::writer {
-namespace {
-
-// Bytes a fixed-length value takes in the fixed area; 0 for the types that
-// are stored in the offset table instead.
-uint16_t fixedBytesOf(ColumnType type) {
-    switch (type) {
-    case ColumnType::Boolean: return 0;  // its value is its bit in the null mask
-    case ColumnType::Byte: return 1;
-    case ColumnType::Integer: return 2;
-    case ColumnType::LongInteger: return 4;
-    case ColumnType::DateTime: return 8;
-    default: return 0;
-    }
-}
-
-bool isFixed(ColumnType type) {
-    switch (type) {
-    case ColumnType::Boolean:
-    case ColumnType::Byte:
-    case ColumnType::Integer:
-    case ColumnType::LongInteger:
-    case ColumnType::DateTime: return true;
-    default: return false;
-    }
-}
-
-}  // namespace
 
 ColumnSpec textColumn(std::u16string name, uint16_t number, uint16_t characters) {
     return {std::move(name), ColumnType::Text, number, uint16_t(characters * 2)};
@@ -40,11 +14,8 @@ ColumnSpec binaryColumn(std::u16string name, uint16_t number, uint16_t bytes) {
     return {std::move(name), ColumnType::Binary, number, bytes};
 }
 ColumnSpec column(std::u16string name, ColumnType type, uint16_t number) {
-    return {std::move(name), type, number, fixedBytesOf(type)};
+    return {std::move(name), type, number, format::columnType(type).fixedSize};
 }
-
-bool isTextual(ColumnType type) { return type == ColumnType::Text || type == ColumnType::Memo; }
-bool isLongValue(ColumnType type) { return type == ColumnType::Memo || type == ColumnType::Ole; }
 
 size_t TableLayout::listedCount() const {
     return size_t(std::count_if(columns.begin(), columns.end(), [](const ColumnLayout& c) { return c.listed; }));
@@ -71,15 +42,20 @@ TableLayout layoutTable(const TableSpec& table, bool system) {
             throw WriteError(where + ": column numbers must run 0, 1, 2, ... without gaps or repeats (found " +
                              std::to_string(wanted.number) + " in place " + std::to_string(i) + ")");
         if (wanted.name.empty() && c.listed) throw WriteError("table \"" + layout.nameUtf8 + "\": a column has no name");
+        const format::ColumnTypeFacts& facts = format::columnType(wanted.type);
+        if (!facts.name)
+            throw WriteError(where + ": type code " + std::to_string(unsigned(wanted.type)) + " is no column type");
+        if (facts.writer == format::WriterSupport::Refused)
+            throw WriteError(where + ": the writer cannot store a column of type " + facts.name);
         if ((wanted.type == ColumnType::Text || wanted.type == ColumnType::Binary) && wanted.length == 0)
             throw WriteError(where + ": a text or binary column needs a length");
         if (wanted.type == ColumnType::Text && (wanted.length % 2 != 0 || wanted.length > 510))
             throw WriteError(where + ": a text column holds 1 to 255 characters");
         if (wanted.type == ColumnType::Binary && wanted.length > 510)
             throw WriteError(where + ": a binary column holds at most 510 bytes");
-        c.fixed = isFixed(wanted.type);
+        c.fixed = !facts.variable;
         if (c.fixed) {
-            c.fixedBytes = fixedBytesOf(wanted.type);
+            c.fixedBytes = facts.fixedSize;
             c.fixedOffset = layout.fixedAreaBytes;
             layout.fixedAreaBytes = uint16_t(layout.fixedAreaBytes + c.fixedBytes);
         } else {

@@ -31,10 +31,8 @@ struct TableLayout {
 };
 
 // Throws WriteError when column numbers repeat or leave gaps, or a column
-// is malformed (a text of no length, an unnamed column).
+// is malformed (a text of no length, an unnamed column) or of a type that
+// the writer cannot store (see format::kColumnTypes).
 TableLayout layoutTable(const TableSpec& table, bool system);
-
-bool isTextual(ColumnType type);
-bool isLongValue(ColumnType type);
 
 }  // namespace jet::writer

@@ -410,4 +410,27 @@ TEST(CatalogueBuild, IsByteIdenticalEveryTime) {
     std::filesystem::remove_all(dir);
 }
 
+// The builder's password option, for a planted catalogue that must not
+// open: mdb-reader finds the password in the header, and nothing else of the
+// file changes (the header block is enciphered with a stream cipher, so only
+// the password's own bytes differ).
+TEST(CatalogueBuild, PasswordOptionStoresOnlyThePassword) {
+    const auto dir = std::filesystem::temp_directory_path() / ("catalogue-password-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = (dir / "locked.mdb").string();
+    run(quoted(MAKE_CATALOGUE_PATH) + " --password '秘密 pw' " + quoted(CATALOGUE_SOURCE_PATH) + " " + quoted(file));
+    std::vector<std::vector<std::string>> facts;
+    const auto view = readWithMdbReader(file, &facts);
+    EXPECT_EQ(view.rows.size(), 2055u);
+    const auto password = std::find_if(facts.begin(), facts.end(), [](auto& f) { return f[0] == "password"; });
+    ASSERT_NE(password, facts.end());
+    EXPECT_EQ(password->at(1), "秘密 pw");
+
+    const auto locked = readFile(file), shipped = readFile(MORVANE_CATALOGUE_MDB_PATH);
+    ASSERT_EQ(locked.size(), shipped.size());
+    for (size_t i = 0; i < locked.size(); ++i)
+        if (locked[i] != shipped[i]) EXPECT_TRUE(i >= 0x42 && i < 0x42 + 2 * 5) << "byte " << i << " differs";
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

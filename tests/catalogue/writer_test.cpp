@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "jet/format/data_types.h"
 #include "jet/writer/database_writer.h"
 #include "tools/catalogue/catalogue_source.h"
 
@@ -75,6 +76,17 @@ std::vector<Refusal> refusals() {
         TableSpec t{u"MSysMine", {textColumn(u"a", 0, 5)}, {}, {}};
         out.push_back({"table named like a system table", withTable(std::move(t)), "are the engine's"});
     }
+    {
+        auto d = withTable(textTable(1, 20));
+        d.password = std::u16string(21, u'p');
+        out.push_back({"password longer than the header holds", std::move(d),
+                       "the database password has 21 characters; the header holds at most 20"});
+    }
+    {
+        auto d = withTable(textTable(1, 20));
+        d.password = std::u16string(u"pw\0x", 4);
+        out.push_back({"password with a zero in it", std::move(d), "holds the character U+0000"});
+    }
     return out;
 }
 
@@ -86,6 +98,81 @@ TEST(JetWriter, RefusesWhatItCannotStoreWithAClearMessage) {
         } catch (const WriteError& e) {
             EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos)
                 << r.what << ": message was \"" << e.what() << "\"";
+        }
+    }
+}
+
+DatabaseSpec oneColumn(ColumnSpec c, std::vector<Value> values = {}) {
+    TableSpec t{u"t", {std::move(c)}, {}, {}};
+    for (auto& v : values) t.rows.push_back({{std::move(v)}});
+    return withTable(std::move(t));
+}
+
+// A column type that the writer cannot lay out is refused before anything is
+// written, naming the table, the column and the type: a file with such a
+// column would not be one that a reader takes.
+TEST(JetWriter, RefusesColumnTypesItCannotStore) {
+    const struct {
+        uint8_t code;
+        const char* message;
+    } cases[] = {
+        {0x05, "the writer cannot store a column of type Currency"},
+        {0x06, "the writer cannot store a column of type Single"},
+        {0x07, "the writer cannot store a column of type Double"},
+        {0x0F, "the writer cannot store a column of type GUID"},
+        {0x10, "the writer cannot store a column of type Decimal"},
+        {0x00, "type code 0 is no column type"},
+        {0x0D, "type code 13 is no column type"},
+        {0x11, "type code 17 is no column type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ColumnSpec spec{u"值", ColumnType(c.code), 0, 8};
+        try {
+            writeDatabase(oneColumn(spec));
+            ADD_FAILURE() << "accepted";
+        } catch (const WriteError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("table \"t\", column \"值\": ") + c.message);
+        }
+    }
+}
+
+// Every type that the writer takes comes back from the reader as written;
+// Memo and OLE columns take nulls only.
+TEST(JetWriter, StoresTheColumnTypesItTakes) {
+    const struct {
+        ColumnSpec column;
+        Value written;
+        jet::Value read;
+    } cases[] = {
+        {column(u"b", ColumnType::Boolean, 0), true, true},
+        {column(u"b", ColumnType::Byte, 0), int64_t(200), int64_t(200)},
+        {column(u"i", ColumnType::Integer, 0), int64_t(-300), int64_t(-300)},
+        {column(u"l", ColumnType::LongInteger, 0), int64_t(70000), int64_t(70000)},
+        {column(u"d", ColumnType::DateTime, 0), DateTime{45000.25}, 45000.25},
+        {textColumn(u"t", 0, 5), std::u16string(u"文字"), std::u16string(u"文字")},
+        {binaryColumn(u"x", 0, 4), std::vector<uint8_t>{1, 2, 3}, std::vector<uint8_t>{1, 2, 3}},
+        {column(u"m", ColumnType::Memo, 0), std::monostate{}, std::monostate{}},
+        {column(u"o", ColumnType::Ole, 0), std::monostate{}, std::monostate{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(jet::format::dataTypeName(c.column.type));
+        const jet::Database db(writeDatabase(oneColumn(c.column, {c.written})));
+        const jet::TableDef* t = db.findTable(u"t");
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->columns.size(), 1u);
+        EXPECT_EQ(t->columns[0].type, c.column.type);
+        const auto rows = db.readRows(*t);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], c.read);
+    }
+    for (const ColumnType type : {ColumnType::Memo, ColumnType::Ole}) {
+        try {
+            writeDatabase(oneColumn(column(u"m", type, 0), {std::u16string(u"x")}));
+            ADD_FAILURE() << "a long value was accepted";
+        } catch (const WriteError& e) {
+            EXPECT_NE(std::string(e.what()).find("column \"m\": the writer stores no values of type"),
+                      std::string::npos) << e.what();
         }
     }
 }

@@ -1,7 +1,8 @@
 // The real catalogue: every search of a table of texts, and the full
 // listings, must give the rows that mdbtools reads from the same file,
 // filtered and sorted here by a small implementation of our rules of our own
-// (ASCII case folding, class order, GB2312 order through iconv(3)).
+// (case folding as far as it reaches the catalogue's ASCII names, class
+// order, GB2312 order through iconv(3)).
 #include <gtest/gtest.h>
 
 #ifdef MORVANE_CATALOGUE_MDB
@@ -91,7 +92,14 @@ std::vector<uint64_t> oracleKey(const std::u16string& s) {
     return key;
 }
 
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+// Of all the characters that Unicode's simple case folding changes, these
+// fold into ASCII: the capitals, LATIN SMALL LETTER LONG S and KELVIN SIGN.
+char16_t lower(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+    if (c == u'\u017F') return u's';
+    if (c == u'\u212A') return u'k';
+    return c;
+}
 
 bool oracleLike(std::u16string_view p, std::u16string_view t) {
     if (p.empty()) return t.empty();
@@ -151,6 +159,7 @@ TEST_F(CatalogueOracle, NameSearchesMatchTheOracle) {
         u"shx", u"SHX", u"sHx", u".shx", u"宋", u"体", u"黑体", u"_", u"%", u"'", u"[", u"  ", u" ",
         u"-",   u"single-line", u"txt.shx", u".sh", u"var_", u"1", u"s%x", u"x_x", u"line f", u"zz",
         u"",    u"a",   u"romans", u"__________________", u"gb", u"5000", u"%%%%",
+        u"k",   u"K",   u"\u212A", u"\u212Aai", u"ſhx", u"ſ",  u".ſh",
     };
     for (const auto& typed : searches) {
         SCOPED_TRACE(toUtf8(typed));
@@ -178,6 +187,20 @@ TEST_F(CatalogueOracle, FullListingsMatchTheOracle) {
     command.setParameter(u"%shx%");
     ASSERT_TRUE(rs.open(connection, command));
     EXPECT_GE(rs.recordCount(), 2047);
+}
+
+TEST_F(CatalogueOracle, KelvinSignFindsWhatKFinds) {
+    const auto count = [&](const std::u16string& typed) {
+        Command command;
+        command.setText(u"select * from 数据表1 where 字体名 like ? order by 字体名 ASC");
+        command.setParameter(u"%" + typed + u"%");
+        EXPECT_TRUE(rs.open(connection, command));
+        return rs.recordCount();
+    };
+    const int32_t k = count(u"k");
+    EXPECT_GT(k, 0);
+    EXPECT_EQ(count(u"K"), k);
+    EXPECT_EQ(count(u"\u212A"), k);
 }
 
 TEST_F(CatalogueOracle, PasswordForADatabaseWithoutOneIsAccepted) {

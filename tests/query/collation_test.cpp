@@ -55,20 +55,56 @@ TEST(Collation, StrictOrderAcrossClasses) {
     }
 }
 
-TEST(Collation, LetterCaseIsIgnoredInEveryFoldedScript) {
+TEST(Collation, LetterCaseIsIgnoredInEveryScript) {
     const std::pair<std::u16string, std::u16string> same[] = {
         {u"ROMANS.SHX", u"romans.shx"}, {u"ÀÉÎÕÜ", u"àéîõü"}, {u"ĀĞŁŽ", u"āğłž"},
         {u"ΑΒΓΣ", u"αβγσ"},             {u"ς", u"σ"},           {u"ДЖЯ", u"джя"},
         {u"ＡＢＣ", u"ａｂｃ"},           {u"Ǆ", u"ǆ"},           {u"宋体.SHX", u"宋体.shx"},
+        // Beyond U+052F: letter-like symbols that fold into Latin and Greek,
+        // and the capitals of scripts from Armenian to Adlam.
+        {u"\u212A", u"k"},              // KELVIN SIGN
+        {u"\u212B", u"å"},              // ANGSTROM SIGN
+        {u"\u2126", u"ω"},              // OHM SIGN
+        {u"ſ", u"s"},                   // long s
+        {u"ẞ", u"ß"},                   // capital sharp s
+        {u"Ḁ", u"ḁ"},                   // Latin Extended Additional
+        {u"ԱԲ", u"աբ"},                 // Armenian
+        {u"Ა", u"ა"},                   // Georgian Mtavruli
+        {u"Ⅻ", u"ⅻ"},                   // Roman numerals
+        {u"Ⓐ", u"ⓐ"},                   // circled letters
+        {u"Ⰰ", u"ⰰ"},                   // Glagolitic
+        {u"Ꭰ", u"ꭰ"},                   // Cherokee: the small letters fold to the capitals
+        {u"\U00010400", u"\U00010428"},  // Deseret, beyond the BMP
+        {u"\U0001E900", u"\U0001E922"},  // Adlam, the last script that folds
     };
     for (const auto& [a, b] : same) {
         SCOPED_TRACE(toUtf8(a));
         EXPECT_EQ(collation::compare(a, b), 0);
+        EXPECT_EQ(collation::compare(b, a), 0);
         EXPECT_TRUE(collation::LikePattern(a).matches(b));
+        EXPECT_TRUE(collation::LikePattern(b).matches(a));
     }
-    // Folding is per character: "ß" is not "ss", "A" is not "ａ".
-    EXPECT_NE(collation::compare(u"ß", u"ss"), 0);
-    EXPECT_NE(collation::compare(u"A", u"ａ"), 0);
+    // Folding is per character and only by the simple mappings: "ß" is not
+    // "ss", "ﬀ" not "ff", "İ" (whose folding takes two characters) not "i",
+    // and "A" is not "ａ".
+    for (const auto& [a, b] : {std::pair<std::u16string, std::u16string>{u"ß", u"ss"},
+                               {u"ﬀ", u"ff"},
+                               {u"İ", u"i"},
+                               {u"A", u"ａ"}}) {
+        SCOPED_TRACE(toUtf8(a));
+        EXPECT_NE(collation::compare(a, b), 0);
+        EXPECT_FALSE(collation::LikePattern(a).matches(b));
+    }
+}
+
+TEST(Collation, FoldedCharactersSortWithTheirLetters) {
+    // The KELVIN SIGN sorts as "k" does, between "j" and "l", and a name
+    // written with it equals the same name in small letters.
+    EXPECT_LT(collation::compare(u"j.shx", u"\u212A.shx"), 0);
+    EXPECT_LT(collation::compare(u"\u212A.shx", u"l.shx"), 0);
+    EXPECT_EQ(collation::compare(u"\u212Aai.shx", u"KAI.SHX"), 0);
+    EXPECT_LT(collation::compare(u"ſ", u"t"), 0);
+    EXPECT_GT(collation::compare(u"ſ", u"r"), 0);
 }
 
 struct LikeCase {

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <unistd.h>
 
 #include "jet/query/record_set.h"
 #include "jet/query/text.h"
+#include "tests/jet/fixture.h"
 #include "tests/query/fake_catalogue.h"
 
 using namespace jet::query;
@@ -236,6 +240,53 @@ TEST(ConnectionTest, MissingOrBrokenFilesDoNotConnect) {
         EXPECT_FALSE(opened);
         EXPECT_FALSE(connection.isOpen());
         EXPECT_NE(opened.description.find(c.inDescription), std::u16string::npos) << toUtf8(opened.description);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The catalogue's shape in a file whose header holds a password (or none):
+// the password given must be the stored one, letter case included.
+TEST(ConnectionTest, DatabasePasswordMustBeGiven) {
+    const auto dir = std::filesystem::temp_directory_path() / ("morvane-password-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = [&](const std::u16string& password) {
+        const auto path = dir / (std::to_string(std::hash<std::u16string>{}(password)) + ".mdb");
+        jetfixture::Layout layout;
+        layout.password = password;
+        const auto bytes = jetfixture::droppedColumnDatabase(layout);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+        return fromUtf8(path.string());
+    };
+    struct Case {
+        std::u16string stored;
+        std::u16string given;  // empty: the program's string, with no password part
+        bool opens;
+        std::u16string inDescription;
+    };
+    const Case cases[] = {
+        {u"", u"", true, u""},
+        {u"", u"secret", true, u""},  // a database without one takes any
+        {u"秘密pw", u"", false, u"gives none"},
+        {u"秘密pw", u"秘密pw", true, u""},
+        {u"秘密pw", u"秘密PW", false, u"is not the database's"},
+        {u"秘密pw", u"秘密p", false, u"is not the database's"},
+        {u"秘密pw", u"秘密pw2", false, u"is not the database's"},
+        {u"twenty-characters-pw", u"twenty-characters-pw", true, u""},  // the longest a header holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.stored) + " / " + toUtf8(c.given));
+        std::u16string text = u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + file(c.stored);
+        if (!c.given.empty()) text += u";Jet OLEDB:Database Password=" + c.given + u";";
+        Connection connection;
+        const Outcome opened = connection.open(text);
+        EXPECT_EQ(opened.ok, c.opens) << toUtf8(opened.description);
+        EXPECT_EQ(connection.isOpen(), c.opens);
+        EXPECT_NE(opened.description.find(c.inDescription), std::u16string::npos) << toUtf8(opened.description);
+        if (!c.opens) continue;
+        RecordSet rs;
+        ASSERT_TRUE(rs.open(connection, u"select * from 数据表1 order by 字体名 ASC"));
+        EXPECT_EQ(rs.recordCount(), 3);
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,22 +1,34 @@
-// make_catalogue <fonts.tsv> <mrvn.mdb>: builds the catalogue database that
-// the program carries.  Exit code 1 and a message on stderr for any problem;
-// the output file is then not written.
+// make_catalogue [--password <text>] <fonts.tsv> <mrvn.mdb>: builds the
+// catalogue database that the program carries.  With --password the file
+// gets that database password (UTF-8, at most 20 characters): the program,
+// which connects with none, must then refuse to open it.  Exit code 1 and a
+// message on stderr for any problem; the output file is then not written.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "jet/writer/database_writer.h"
+#include "jet/writer/text.h"
 #include "tools/catalogue/catalogue_source.h"
 
 int main(int argc, char** argv) {
+    const char* password = nullptr;
+    if (argc == 5 && std::strcmp(argv[1], "--password") == 0) {
+        password = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 3) {
-        std::cerr << "usage: make_catalogue <source.tsv> <output.mdb>\n";
+        std::cerr << "usage: make_catalogue [--password <text>] <source.tsv> <output.mdb>\n";
         return 2;
     }
     try {
         std::ifstream in(argv[1], std::ios::binary);
         if (!in) throw std::runtime_error(std::string("cannot open ") + argv[1]);
-        const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in)));
+        auto wanted = morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in));
+        if (password) wanted.password = jet::writer::utf16FromUtf8(password);
+        const auto bytes = jet::writer::writeDatabase(wanted);
         // Written beside the target and renamed, so that a failed run leaves
         // no half-written catalogue behind.
         const std::string partial = std::string(argv[2]) + ".partial";
