@@ -8,7 +8,7 @@ endif()
 
 if(WIN32)
   # Unicode Win32 API everywhere; texts are UTF-16 inside the program.
-  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
   if(MINGW)
     # The program must run with no DLL beyond Windows' own.
     add_link_options(-static -static-libgcc -static-libstdc++)
@@ -31,6 +31,10 @@ if(NOT TARGET gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${MORVANE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(MINGW)
+    # GoogleTest's platform hook for the win32 thread model (see the header).
+    target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/tests/support/gtest_port)
+  endif()
 endif()
 
 # Windows tests run under Wine; the wrapper picks the build's own prefix.

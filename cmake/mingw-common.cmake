@@ -1,7 +1,9 @@
-# The posix thread model gives std::thread and std::mutex to GoogleTest;
-# winpthreads is linked statically like the rest of the runtime.
-set(CMAKE_C_COMPILER   ${MORVANE_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MORVANE_MINGW_TRIPLE}-g++-posix)
+# The win32 thread model: its runtime is built on the system's own threads
+# and locks, which Windows XP already has. The posix model links winpthreads
+# statically, and that imports functions XP lacks (GetTickCount64), so the
+# loader would refuse the program there. Nothing here needs std::thread.
+set(CMAKE_C_COMPILER   ${MORVANE_MINGW_TRIPLE}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${MORVANE_MINGW_TRIPLE}-g++-win32)
 set(CMAKE_RC_COMPILER  ${MORVANE_MINGW_TRIPLE}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${MORVANE_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

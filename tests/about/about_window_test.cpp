@@ -577,6 +577,10 @@ TEST(AboutText, FourteenLinesInTheirLayout) {
     BOOL lossy = FALSE;
     WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
     EXPECT_FALSE(lossy) << "every character exists in code page 936";
+    // A Chinese Windows draws the label in 宋体, 6 pixels a byte of code page
+    // 936: a line of more than 66 bytes wraps in the 400-pixel label, and the
+    // line it pushes below the 14th is cut off.
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_LE(bytesIn936(lines[i]), 66) << "line " << i + 1;
 
     for (int empty : {1, 4, 9, 11, 13}) EXPECT_EQ(lines[empty - 1], L"") << "line " << empty;
     EXPECT_EQ(lines[1], L"  ");

@@ -106,11 +106,14 @@ public:
     COLORREF pixel(int x, int y) const { return pixelOf(hwnd_, x, y); }
 
     std::function<void(HDC)> extraPaint;
+    // Sees every message first; true when it was handled, with `result`.
+    std::function<bool(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)> extraMessage;
 
 private:
     static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         LRESULT result = 0;
+        if (self && self->extraMessage && self->extraMessage(msg, wp, lp, result)) return result;
         if (morvane::ui::handleParentMessage(msg, wp, lp, result)) return result;
         if (self && msg == WM_ERASEBKGND) {
             RECT rc;

@@ -20,7 +20,6 @@
 #include <atomic>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/platform.h"
@@ -361,27 +360,35 @@ std::vector<Record> listRecords() {
 // Fixtures.
 
 // Bounds every test: a test that hangs in a message loop ends the program
-// with a message instead of stopping the suite.
+// with a message instead of stopping the suite. The watch runs on a system
+// thread: the program's runtime (the win32 thread model) has no std::thread.
 class Watchdog : public ::testing::EmptyTestEventListener {
 public:
     Watchdog() {
-        std::thread([this] {
-            for (;;) {
-                Sleep(500);
-                auto start = started_.load();
-                if (start && GetTickCount64() - start > 60000) {
-                    fprintf(stderr, "main_window_tests: a test ran for a minute; stopping\n");
-                    fflush(stderr);
-                    ExitProcess(3);
-                }
-            }
-        }).detach();
+        if (HANDLE thread = CreateThread(nullptr, 0, watch, this, 0, nullptr)) CloseHandle(thread);
     }
-    void OnTestStart(const ::testing::TestInfo&) override { started_ = GetTickCount64(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { started_ = 0; }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        startedAt_ = GetTickCount();
+        running_ = true;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { running_ = false; }
 
 private:
-    std::atomic<ULONGLONG> started_{0};
+    static DWORD WINAPI watch(void* self) {
+        auto* dog = static_cast<Watchdog*>(self);
+        for (;;) {
+            Sleep(500);
+            // Unsigned: the difference holds across the tick count's wrap.
+            if (dog->running_ && GetTickCount() - dog->startedAt_ > 60000) {
+                fprintf(stderr, "main_window_tests: a test ran for a minute; stopping\n");
+                fflush(stderr);
+                ExitProcess(3);
+            }
+        }
+    }
+
+    std::atomic<bool> running_{false};
+    std::atomic<DWORD> startedAt_{0};
 };
 
 class Environment : public ::testing::Environment {

@@ -133,19 +133,29 @@ std::wstring FontListView::cell(int row, int column) const {
 int FontListView::selectedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
 
 // Typing letters in the list moves to the next name that begins with them.
+// The control asks with the row to look at first: for a new letter the row
+// after the focused one, while a word is being typed the focused row itself,
+// so that the selection stays on a name as long as it still matches; -1 and
+// indexes past the last row start at the top. With LVFI_WRAP the search goes
+// on from the top to the row before the start.
 int FontListView::findRow(const NMLVFINDITEMW& find) const {
-    if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
+    const UINT flags = find.lvfi.flags;
+    if (!(flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
     std::wstring_view wanted = find.lvfi.psz;
-    auto startsWith = [&](const std::wstring& name) {
-        if (name.size() < wanted.size()) return false;
+    // LVFI_STRING alone asks for the whole name, LVFI_PARTIAL for its beginning.
+    const bool whole = !(flags & LVFI_PARTIAL);
+    auto matches = [&](const std::wstring& name) {
+        if (name.size() < wanted.size() || (whole && name.size() != wanted.size())) return false;
         for (size_t i = 0; i < wanted.size(); ++i)
             if (std::towlower(name[i]) != std::towlower(wanted[i])) return false;
         return true;
     };
     const int n = rowCount();
-    for (int step = 0; step < n; ++step) {
-        int row = (find.iStart + step) % n;
-        if (startsWith(rows_[static_cast<size_t>(row)][0])) return row;
+    const int start = find.iStart >= 0 && find.iStart < n ? find.iStart : 0;
+    const int looked = (flags & LVFI_WRAP) ? n : n - start;
+    for (int step = 0; step < looked; ++step) {
+        const int row = (start + step) % n;
+        if (matches(rows_[static_cast<size_t>(row)][0])) return row;
     }
     return -1;
 }
