@@ -82,6 +82,32 @@ void openAddress(std::wstring_view address) {
     if (webAddressToOpen(address, &target)) shellOpenFunction(target);
 }
 
+bool copyText(HWND owner, std::wstring_view text) {
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return false;
+    if (auto* copy = static_cast<wchar_t*>(GlobalLock(memory))) {
+        text.copy(copy, text.size());
+        copy[text.size()] = L'\0';
+        GlobalUnlock(memory);
+    } else {
+        GlobalFree(memory);
+        return false;
+    }
+    // Opened only once the text is ready, and only emptied once opened, so
+    // that a failure anywhere leaves the clipboard with what it held.
+    if (!OpenClipboard(owner)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    // Once set, the memory belongs to the clipboard.
+    const bool held = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!held) GlobalFree(memory);
+    return held;
+}
+
 std::wstring temporaryDirectory() {
     wchar_t buffer[MAX_PATH + 2] = {};
     DWORD length = GetTempPathW(MAX_PATH + 1, buffer);

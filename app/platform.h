@@ -46,6 +46,10 @@ void openAddress(std::wstring_view address);
 // receives the text it would hand over.
 bool webAddressToOpen(std::wstring_view address, std::wstring* opened = nullptr);
 
+// Replaces what the clipboard holds with `text` as Unicode text, the
+// clipboard then owned by `owner`. False when the clipboard stays as it was.
+bool copyText(HWND owner, std::wstring_view text);
+
 // The temporary directory, always ending in "\"; empty when the lookup fails.
 std::wstring temporaryDirectory();
 

@@ -12,6 +12,11 @@ if(WIN32)
   if(MINGW)
     # The program must run with no DLL beyond Windows' own.
     add_link_options(-static -static-libgcc -static-libstdc++)
+    # The same sources give the same exe, whenever and wherever they are
+    # built: no link time in the headers, no folder names in the code.
+    add_link_options(LINKER:--no-insert-timestamp)
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>"
+                        "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
   endif()
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/i686-unwind.cmake)

@@ -2,10 +2,12 @@
 # Configures and builds every tree: native (tools, benchmarks), native with
 # sanitizers and fuzzers (tests), and the Windows program for i686 and x86_64.
 # Usage: build.sh [native|san|win32|win64]...   (default: all)
+# MORVANE_TARGET=name builds only that target of each tree (e.g. morvane).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVANE_BUILD:-$here/build}
 jobs=${MORVANE_JOBS:-$(nproc)}
+only=(${MORVANE_TARGET:+--target "$MORVANE_TARGET"})
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=(native san win32 win64)
 gen=()
@@ -36,6 +38,6 @@ for t in "${trees[@]}"; do
     *) echo "build.sh: unknown tree $t" >&2; exit 2 ;;
   esac
   echo "build: $t"
-  cmake --build "$build/$t" -j"$jobs" 2>&1 | grep -E 'error|warning: unused|FAILED' | head -40 || true
-  cmake --build "$build/$t" -j"$jobs" >/dev/null
+  cmake --build "$build/$t" -j"$jobs" "${only[@]}" 2>&1 | grep -E 'error|warning: unused|FAILED' | head -40 || true
+  cmake --build "$build/$t" -j"$jobs" "${only[@]}" >/dev/null
 done

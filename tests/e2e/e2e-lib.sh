@@ -53,3 +53,24 @@ morvane_focus() { # window id
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
   sleep 0.3
 }
+
+# The catalogue as an independent reader sees it: name <tab> address.
+morvane_catalogue() { # mdb
+  mdb-export -H -d $'\t' -Q "$1" 数据表1 | awk -F'\t' '{print $2 "\t" $1}'
+}
+
+# How many names of the catalogue contain the text, letter case aside.
+morvane_matches() { # catalogue text
+  printf '%s\n' "$1" | cut -f1 | grep -icF -- "$2"
+}
+
+# A name of letters and digits ending in .SHX that no other name contains;
+# not the name given second, when one is.
+morvane_unique_name() { # catalogue [other than]
+  local candidate
+  while read -r candidate; do
+    [ "$candidate" != "${2:-}" ] || continue
+    if [ "$(morvane_matches "$1" "$candidate")" = 1 ]; then echo "$candidate"; return 0; fi
+  done < <(printf '%s\n' "$1" | cut -f1 | grep -E '^[A-Za-z0-9]{6,}\.SHX$' | sort -u)
+  return 1
+}

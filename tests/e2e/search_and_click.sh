@@ -19,9 +19,8 @@ panel_hidden() { state | grep -P '^Edit\thidden\t3,112\t' >/dev/null; }
 clear_hidden() { ! clear_visible; }
 fail() { echo "FAIL: $*"; morvane_kill; exit 1; }
 expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
-# The catalogue as an independent reader sees it: name <tab> address.
-catalogue=$(mdb-export -H -d $'\t' -Q "$mdb" 数据表1 | awk -F'\t' '{print $2 "\t" $1}')
-matches() { printf '%s\n' "$catalogue" | cut -f1 | grep -icF -- "$1"; }
+catalogue=$(morvane_catalogue "$mdb")
+matches() { morvane_matches "$catalogue" "$1"; }
 
 morvane_launch "$exe"
 win=$(morvane_find_window Morvane)
@@ -50,12 +49,8 @@ wait_count "共 2055 条记录" || fail "count after clearing: $(count)"
 wait_until clear_hidden || fail "the clear button stays after clearing"
 
 # A name that occurs once: its row opens its own download page.
-name=""
-while read -r candidate; do
-  if [ "$(matches "$candidate")" = 1 ]; then name=$candidate; break; fi
-done < <(printf '%s\n' "$catalogue" | cut -f1 | grep -E '^[A-Za-z0-9]{6,}\.SHX$' | sort -u)
+name=$(morvane_unique_name "$catalogue") || fail "no unique name in the catalogue"
 address=$(printf '%s\n' "$catalogue" | awk -F'\t' -v n="$name" '$1 == n {print $2}')
-[ -n "$name" ] || fail "no unique name in the catalogue"
 at 200 103 click 1; sleep 0.3
 xdotool type --delay 50 "$name"
 wait_count "共 1 条记录" || fail "count for $name: $(count)"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/control.h"
 #include "ui/main/list_view.h"
@@ -91,6 +92,76 @@ TEST_F(FontListFind, TypingAWordStaysOnTheNameWhileItMatches) {
     EXPECT_EQ(list_.selectedRow(), 1);
     SendMessageW(list_.hwnd(), WM_CHAR, L'f', 1);
     EXPECT_EQ(list_.selectedRow(), 3);
+}
+
+// Ctrl+C in the list: the selected row's name, column 0, replaces the
+// clipboard's text; any other key or modifier, or no selection, leaves the
+// clipboard as it was.
+class FontListCopy : public FontListFind {
+protected:
+    void SetUp() override {
+        FontListFind::SetUp();
+        list_.setCell(1, 1, L"https://example.com/hztxt");
+        ASSERT_TRUE(morvane::app::copyText(host_.hwnd(), kBefore));
+    }
+
+    static std::wstring clipboardText() {
+        std::wstring text = L"(no text)";
+        if (!OpenClipboard(nullptr)) return L"(not opened)";
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text = chars;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        return text;
+    }
+
+    // Presses `key` in the list with the modifiers held, as the thread's
+    // keyboard state says, for the control to ask.
+    void press(WPARAM key, std::initializer_list<int> held) {
+        BYTE keys[256] = {};
+        for (int k : held) keys[k] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageW(list_.hwnd(), WM_KEYDOWN, key, 1);
+        SendMessageW(list_.hwnd(), WM_KEYUP, key, 0xC0000001);
+        BYTE none[256] = {};
+        SetKeyboardState(none);
+    }
+
+    static constexpr const wchar_t* kBefore = L"剪贴板原有的文字";
+};
+
+TEST_F(FontListCopy, CtrlCCopiesTheSelectedNameAndNothingElseDoes) {
+    struct Case {
+        int selected;
+        WPARAM key;
+        std::initializer_list<int> held;
+        const wchar_t* expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 'C', {VK_CONTROL}, L"hztxt.shx", "the name, not the address beside it"},
+        {4, 'C', {VK_CONTROL, VK_SHIFT}, L"txt.shx", "the last row, Shift aside"},
+        {-1, 'C', {VK_CONTROL}, kBefore, "no row selected"},
+        {1, 'C', {}, kBefore, "C alone"},
+        {1, 'C', {VK_CONTROL, VK_MENU}, kBefore, "Ctrl+Alt+C"},
+        {1, 'V', {VK_CONTROL}, kBefore, "Ctrl+V"},
+    };
+    SetFocus(list_.hwnd());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(morvane::app::copyText(host_.hwnd(), kBefore));
+        ListView_SetItemState(list_.hwnd(), -1, 0, LVIS_SELECTED);
+        if (c.selected >= 0)
+            ListView_SetItemState(list_.hwnd(), c.selected, LVIS_SELECTED | LVIS_FOCUSED,
+                                  LVIS_SELECTED | LVIS_FOCUSED);
+        ASSERT_EQ(list_.selectedRow(), c.selected);
+        press(c.key, c.held);
+        EXPECT_EQ(clipboardText(), c.expected);
+        EXPECT_EQ(list_.selectedRow(), c.selected) << "the key moved the selection";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "app/events.h"
+#include "app/platform.h"
 
 namespace morvane::ui {
 
@@ -160,6 +161,12 @@ int FontListView::findRow(const NMLVFINDITEMW& find) const {
     return -1;
 }
 
+void FontListView::copySelectedName() const {
+    const int row = selectedRow();
+    if (row < 0 || row >= rowCount()) return;
+    app::copyText(hwnd_, rows_[static_cast<size_t>(row)][0]);
+}
+
 bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
     if (header.hwndFrom != hwnd_) return false;
     result = 0;
@@ -182,6 +189,11 @@ bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
         break;
     case LVN_ITEMACTIVATE:
         app::raiseEvent(onRowActivated);
+        break;
+    case LVN_KEYDOWN:
+        if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey == 'C' && GetKeyState(VK_CONTROL) < 0 &&
+            GetKeyState(VK_MENU) >= 0)
+            copySelectedName();
         break;
     default:
         break;

@@ -67,9 +67,12 @@ public:
     };
 
     // The parent's WM_NOTIFY goes through here; true when it was ours.
+    // Ctrl+C in the list puts the selected row's name on the clipboard.
     bool handleNotify(NMHDR& header, LRESULT& result);
 
 private:
+    // As Unicode text; without a selection the clipboard keeps what it holds.
+    void copySelectedName() const;
     void takeOverColumnWidth();
     void fitColumnWidth(size_t from = 0, size_t to = SIZE_MAX);
     void syncRowCount();
