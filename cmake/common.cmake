@@ -55,22 +55,3 @@ function(morvane_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEPREFIX=${MORVANE_WINEPREFIX}")
   endif()
 endfunction()
-
-# Folders left out of this tree (absolute paths), for working on one part
-# while another is half-built.
-set(MORVANE_EXCLUDE_DIRS "" CACHE STRING "Folders to leave out of the build")
-
-# Adds every sub-folder of the current folder that has a CMakeLists.txt, in
-# name order: one folder a component, each saying where it builds.
-macro(morvane_add_parts)
-  file(GLOB _parts LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT _parts)
-  foreach(_part IN LISTS _parts)
-    if("${CMAKE_CURRENT_SOURCE_DIR}/${_part}" IN_LIST MORVANE_EXCLUDE_DIRS)
-      continue()
-    endif()
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_part}/CMakeLists.txt)
-      add_subdirectory(${_part})
-    endif()
-  endforeach()
-endmacro()

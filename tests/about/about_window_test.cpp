@@ -29,9 +29,7 @@
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#if MORVANE_HAVE_SKIN
 #include "ui/controls/skin.h"
-#endif
 
 using namespace morvane;
 using ui::AboutWindow;
@@ -429,7 +427,6 @@ TEST_F(AboutWindowTest, KeyColourPixelsAreCutOutOfTheOutline) {
         .run();
 }
 
-#if MORVANE_HAVE_SKIN
 TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
     ui::switchSkinOn(2);  // as the main window's creation handler does
     Script()
@@ -448,7 +445,6 @@ TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
         .run();
     ui::switchSkinOn(0);
 }
-#endif
 
 // Keys ----------------------------------------------------------------------
 

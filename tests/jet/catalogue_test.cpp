@@ -49,16 +49,7 @@ void blankIncomparable(Rows& rows, const jet::TableDef& t)
 
 std::string quote(const std::string& s) { return "'" + s + "'"; }
 
-class JetCatalogue : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(JET_CATALOGUE_FILE))
-            GTEST_SKIP() << JET_CATALOGUE_FILE << " has not been built";
-    }
-};
-
-TEST_F(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
+TEST(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
 {
     jet::Database db = jet::Database::fromFile(JET_CATALOGUE_FILE);
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
@@ -73,7 +64,7 @@ TEST_F(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
     EXPECT_EQ(rows, t->rowCount);
 }
 
-TEST_F(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
+TEST(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
 {
     jet::Database db = jet::Database::fromFile(JET_CATALOGUE_FILE);
     for (const std::u16string& name : db.tableNames(true)) {
@@ -97,7 +88,7 @@ TEST_F(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
     }
 }
 
-TEST_F(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
+TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
 {
     if (!std::filesystem::exists(std::string(JET_NODE_MODULES) + "/mdb-reader"))
         GTEST_SKIP() << "mdb-reader is not installed in " << JET_NODE_MODULES;

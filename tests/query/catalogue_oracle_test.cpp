@@ -4,8 +4,6 @@
 // (ASCII case folding, class order, GB2312 order through iconv(3)).
 #include <gtest/gtest.h>
 
-#ifdef MORVANE_CATALOGUE_MDB
-
 #include <iconv.h>
 
 #include <algorithm>
@@ -204,5 +202,3 @@ TEST_F(CatalogueOracle, FileStaysOpenWhileConnected) {
 #endif
 
 }  // namespace
-
-#endif  // MORVANE_CATALOGUE_MDB

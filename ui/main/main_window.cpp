@@ -9,16 +9,8 @@
 #include "build_settings.h"
 #include "catalogue/catalogue_file.h"
 #include "resources/resource_ids.h"
-#if __has_include("ui/about/about_window.h")
 #include "ui/about/about_window.h"
-#else
-namespace morvane::ui { inline void showAboutWindow() {} }
-#endif
-#if __has_include("ui/controls/skin.h")
 #include "ui/controls/skin.h"
-#else
-namespace morvane::ui { inline void switchSkinOn(int) {} }
-#endif
 #include "ui/main/main_window_impl.h"
 
 namespace morvane::ui {
