@@ -22,8 +22,9 @@ struct WindowFrame {
     int height = 0;
     // Lets the taskbar button minimise and restore the window.
     bool minimizeBox = false;
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
+    // The icon resource of the program file that the window shows as its
+    // big and its small icon; 0 for none.
+    int icon = 0;
 };
 
 struct ControlEntry {

@@ -374,9 +374,8 @@ TEST_F(AboutWindowTest, ControlTable) {
 }
 
 TEST_F(AboutWindowTest, DrawsItsBackgroundPictureAndTheCloseButton) {
-    HMODULE module = GetModuleHandleW(nullptr);
-    const ui::Picture background = ui::Picture::fromResource(module, MAKEINTRESOURCEW(IDR_ABOUT_BACKGROUND));
-    const ui::Picture closeNormal = ui::Picture::fromResource(module, MAKEINTRESOURCEW(IDR_CLOSE_NORMAL));
+    const ui::Picture background = ui::Picture::fromResource(IDR_ABOUT_BACKGROUND);
+    const ui::Picture closeNormal = ui::Picture::fromResource(IDR_CLOSE_NORMAL);
     ASSERT_EQ(background.width(), kWidth);
     ASSERT_EQ(background.height(), kHeight);
     ASSERT_FALSE(closeNormal.empty());

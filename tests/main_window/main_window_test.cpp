@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/platform.h"
-#include "app/resource_text.h"
+#include "app/resources.h"
 #include "app/shell.h"
 #include "app/window.h"
 #include "catalogue/catalogue_queries.h"

@@ -1,6 +1,7 @@
 #include "ui/about/about_window.h"
 
 #include "app/platform.h"
+#include "app/resources.h"
 #include "app/window_shape.h"
 #include "resources/resource_ids.h"
 #include "ui/controls/control.h"
@@ -9,19 +10,6 @@ namespace morvane::ui {
 namespace {
 
 constexpr COLORREF kHeaderTextColor = RGB(236, 236, 236);
-
-HMODULE programModule() { return GetModuleHandleW(nullptr); }
-
-std::shared_ptr<const Picture> pictureResource(int id) {
-    return std::make_shared<const Picture>(Picture::fromResource(programModule(), MAKEINTRESOURCEW(id)));
-}
-
-HICON programIcon(int sizeMetricX, int sizeMetricY) {
-    // Shared: the system keeps one copy however often the window opens.
-    return static_cast<HICON>(LoadImageW(programModule(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                         GetSystemMetrics(sizeMetricX), GetSystemMetrics(sizeMetricY),
-                                         LR_SHARED));
-}
 
 // Every control starts hidden; the platform shows the visible ones once the
 // whole table exists.
@@ -39,8 +27,7 @@ app::WindowFrame AboutWindow::frame() const {
     f.title = L"关于";
     f.width = kWidth;
     f.height = kHeight;
-    f.bigIcon = programIcon(SM_CXICON, SM_CYICON);
-    f.smallIcon = programIcon(SM_CXSMICON, SM_CYSMICON);
+    f.icon = IDI_PROGRAM;
     return f;
 }
 
@@ -53,8 +40,8 @@ void AboutWindow::createControls() {
 
     auto closer = place<PictureButtonArgs>(hwnd(), 361, 1, 28, 28);
     closer.pointer = Pointer::Hand;
-    closer.normal = pictureResource(IDR_CLOSE_NORMAL);
-    closer.hot = pictureResource(IDR_CLOSE_HOT);
+    closer.normal = Picture::sharedFromResource(IDR_CLOSE_NORMAL);
+    closer.hot = Picture::sharedFromResource(IDR_CLOSE_HOT);
     closeButton_.create(closer);
     closeButton_.onClick = [this] { close(); };
     addControl({L"图形按钮1", closeButton_.hwnd()});
@@ -83,9 +70,7 @@ void AboutWindow::createControls() {
 }
 
 const Picture& AboutWindow::background() {
-    if (!background_)
-        background_ = std::make_unique<Picture>(
-            Picture::fromResource(programModule(), MAKEINTRESOURCEW(IDR_ABOUT_BACKGROUND)));
+    if (!background_) background_ = std::make_unique<Picture>(Picture::fromResource(IDR_ABOUT_BACKGROUND));
     return *background_;
 }
 
@@ -104,20 +89,8 @@ void AboutWindow::close() { app::destroyWindow(*this); }
 
 void showAboutWindow() { app::loadWindow(std::make_unique<AboutWindow>(), /*modal*/ true); }
 
-std::wstring loadAboutText(HMODULE module) {
-    if (!module) module = programModule();
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(IDR_ABOUT_TEXT), RT_RCDATA);
-    HGLOBAL handle = info ? LoadResource(module, info) : nullptr;
-    const char* bytes = handle ? static_cast<const char*>(LockResource(handle)) : nullptr;
-    if (!bytes) return {};
-    int size = static_cast<int>(SizeofResource(module, info));
-    if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
-        bytes += 3;
-        size -= 3;
-    }
-    int length = MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0);
-    std::wstring utf16(static_cast<size_t>(length), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, bytes, size, utf16.data(), length);
+std::wstring loadAboutText() {
+    const std::wstring utf16 = app::loadTextResource(IDR_ABOUT_TEXT);
 
     // The source text may carry bare LFs; the label breaks lines at CR LF.
     std::wstring text;

@@ -48,8 +48,8 @@ private:
 // Loads a fresh about window modally; returns once it has been closed.
 void showAboutWindow();
 
-// The about text carried by the program (UTF-8 in the resources), with
-// CR LF between its lines; empty when the resource is missing.
-std::wstring loadAboutText(HMODULE module = nullptr);
+// The about text carried by the program, with CR LF between its lines;
+// empty when the resource is missing.
+std::wstring loadAboutText();
 
 }  // namespace morvane::ui

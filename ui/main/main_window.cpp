@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "app/platform.h"
-#include "app/resource_text.h"
+#include "app/resources.h"
 #include "app/shell.h"
 #include "app/window_shape.h"
 #include "build_settings.h"
@@ -68,16 +68,6 @@ const ControlRow kControls[] = {
     {L"超级列表框1", Kind::ListView, 2, 112, 580, 409, true, true, 0, L"", kListText, kSimSun16, Pointer::Usual, Content::Table},
 };
 
-std::shared_ptr<const Picture> resourcePicture(int id) {
-    return std::make_shared<const Picture>(
-        Picture::fromResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
-}
-
-HICON programIcon(int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                         size, size, LR_DEFAULTCOLOR));
-}
-
 template <class Args>
 void fillCommon(Args& args, const ControlRow& row, HWND parent, int id) {
     args.parent = parent;
@@ -128,8 +118,8 @@ std::unique_ptr<Control> createControl(const ControlRow& row, HWND parent, int i
     case Kind::PictureButton: {
         PictureButtonArgs args;
         fillCommon(args, row, parent, id);
-        args.normal = resourcePicture(IDR_CLOSE_NORMAL);
-        args.hot = resourcePicture(IDR_CLOSE_HOT);
+        args.normal = Picture::sharedFromResource(IDR_CLOSE_NORMAL);
+        args.hot = Picture::sharedFromResource(IDR_CLOSE_HOT);
         auto c = std::make_unique<PictureButton>();
         c->create(args);
         return c;
@@ -137,7 +127,7 @@ std::unique_ptr<Control> createControl(const ControlRow& row, HWND parent, int i
     case Kind::PictureBox: {
         PictureBoxArgs args;
         fillCommon(args, row, parent, id);
-        args.picture = resourcePicture(IDR_SEARCH_MAGNIFIER);
+        args.picture = Picture::sharedFromResource(IDR_SEARCH_MAGNIFIER);
         auto c = std::make_unique<PictureBox>();
         c->create(args);
         return c;
@@ -174,8 +164,7 @@ app::WindowFrame MainWindow::frame() const {
     f.width = kWidth;
     f.height = kHeight;
     f.minimizeBox = true;
-    f.bigIcon = programIcon(GetSystemMetrics(SM_CXICON));
-    f.smallIcon = programIcon(GetSystemMetrics(SM_CXSMICON));
+    f.icon = IDI_PROGRAM;
     return f;
 }
 
@@ -228,9 +217,7 @@ void MainWindow::onCreated() {
 
 const Picture& MainWindow::background() {
     // Decoded once; every later paint reuses it.
-    if (!background_)
-        background_ = std::make_unique<Picture>(
-            Picture::fromResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_BACKGROUND)));
+    if (!background_) background_ = std::make_unique<Picture>(Picture::fromResource(IDR_MAIN_BACKGROUND));
     return *background_;
 }
 
