@@ -232,9 +232,9 @@ bool openWindow() {
     windowHandle = h;
     touched = false;
     SetWindowSubclass(h, windowSpy, 1, 0);
-    SetWindowSubclass(w->control(L"超级列表框1")->hwnd(), listSpy, 1, 0);
+    SetWindowSubclass(w->control(L"超级列表框1"), listSpy, 1, 0);
     // Count the list's events while keeping the window's own handlers.
-    auto& list = w->as<ui::FontListView>(L"超级列表框1");
+    auto& list = w->fontList();
     list.onClick = [w] {
         ++clicks;
         w->OnFontListClicked();
@@ -247,9 +247,9 @@ bool openWindow() {
     return true;
 }
 
-HWND ctl(const wchar_t* name) { return window->control(name)->hwnd(); }
-ui::EditBox& searchBox() { return window->as<ui::EditBox>(L"编辑框_搜索"); }
-ui::FontListView& fontList() { return window->as<ui::FontListView>(L"超级列表框1"); }
+HWND ctl(const wchar_t* name) { return window->control(name); }
+ui::EditBox& searchBox() { return window->searchBox(); }
+ui::FontListView& fontList() { return window->fontList(); }
 std::wstring textOf(HWND h) { return app::readText(h); }
 std::wstring countLabel() { return textOf(ctl(L"透明标签_记录数")); }
 std::wstring countText(int n) { return L"共 " + std::to_wstring(n) + L" 条记录"; }
@@ -1059,10 +1059,10 @@ TEST_F(MainWindowTest, TypingInTheListSelectsANameWithoutOpeningIt) {
     Sleep(1500);  // letters typed longer ago than this begin a new search
     SendMessageW(list, WM_CHAR, L'y', 1);  // a repeat count of one, as a key press gives
     pump();
-    int row = window->as<ui::FontListView>(L"超级列表框1").selectedRow();
+    int row = fontList().selectedRow();
     int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
     ASSERT_GE(row, 0) << "focused row " << focused;
-    std::wstring name = window->as<ui::FontListView>(L"超级列表框1").cell(row, 0);
+    std::wstring name = fontList().cell(row, 0);
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(towlower(name[0]), L'y') << utf8(name);
     EXPECT_TRUE(opened.empty());

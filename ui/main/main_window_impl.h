@@ -7,9 +7,7 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "app/window.h"
@@ -41,13 +39,6 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // Controls by their names in the control table.
-    Control* control(std::wstring_view name) const;
-    template <class Kind>
-    Kind& as(std::wstring_view name) const {
-        return *static_cast<Kind*>(control(name));
-    }
-
     // Font list and record count.
     void PrepareFontList();
     void RefreshList();
@@ -64,6 +55,10 @@ public:
     void showInstructions();
     void hideInstructions();
 
+    // The parts that tests and benchmarks drive and read.
+    FontListView& fontList() { return fontList_; }
+    EditBox& searchBox() { return searchBox_; }
+    TransparentLabel& countLabel() { return countLabel_; }
     catalogue::CatalogueRecordSet& recordSet() { return 记录集1; }
 
 protected:
@@ -72,7 +67,6 @@ protected:
     void onCreated() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void onDestroyed() override;
 
 private:
     void bindHandlers();
@@ -80,8 +74,24 @@ private:
     void dragWindow();
     void openChatPage();
 
-    std::map<std::wstring, std::unique_ptr<Control>, std::less<>> controls_;
-    std::unique_ptr<Picture> background_;
+    // The controls, in the order of the control table, which gives each its
+    // name, place and look.
+    PushButton showListButton_;
+    EditBox helpText_;
+    TransparentLabel helpLink_;
+    TransparentLabel countLabel_;
+    TransparentLabel titleText_;
+    TransparentLabel chatLink_;
+    TransparentLabel homePageLink_;
+    PictureButton closeButton_;
+    TransparentLabel aboutLink_;
+    PictureBox magnifier_;
+    PushButton clearButton_;
+    EditBox searchBox_;
+    TransparentLabel dragArea_;
+    FontListView fontList_;
+
+    std::unique_ptr<Picture> background_;  // decoded on first use
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
 };

@@ -10,30 +10,28 @@
 namespace morvane::ui {
 
 void MainWindow::OnSearchBoxGotFocus() {
-    auto& box = as<EditBox>(L"编辑框_搜索");
-    if (box.text() == app::searchPlaceholder) {
-        box.setText(L"");
-        box.setTextColor(kTypingColor);
+    if (searchBox_.text() == app::searchPlaceholder) {
+        searchBox_.setText(L"");
+        searchBox_.setTextColor(kTypingColor);
     }
 }
 
 void MainWindow::OnSearchBoxLostFocus() {
-    auto& box = as<EditBox>(L"编辑框_搜索");
-    if (box.text().empty()) {
-        box.setTextColor(kHintColor);
-        box.setText(app::searchPlaceholder);
+    if (searchBox_.text().empty()) {
+        searchBox_.setTextColor(kHintColor);
+        searchBox_.setText(app::searchPlaceholder);
     }
 }
 
 void MainWindow::OnSearchBoxTextChanged() {
-    if (IsSearchText(as<EditBox>(L"编辑框_搜索").text())) RefreshList();
-    app::raiseControl(control(L"按钮_X")->hwnd());
+    if (IsSearchText(searchBox_.text())) RefreshList();
+    app::raiseControl(clearButton_.hwnd());
 }
 
 void MainWindow::OnClearButtonClicked() {
-    as<EditBox>(L"编辑框_搜索").setText(L"");
+    searchBox_.setText(L"");
     RefreshList();
-    app::setVisible(control(L"按钮_X")->hwnd(), false);
+    app::setVisible(clearButton_.hwnd(), false);
     OnSearchBoxLostFocus();
 }
 
