@@ -21,9 +21,9 @@ configure() { # dir args...
 for t in "${trees[@]}"; do
   case $t in
     native)
-      configure "$build/native" -DCMAKE_BUILD_TYPE=Release ;;
+      configure "$build/native" -DCMAKE_BUILD_TYPE=Release -DMORVANE_NODE_MODULES="$build/node/node_modules" ;;
     san)
-      configure "$build/san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      configure "$build/san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_NODE_MODULES="$build/node/node_modules" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON ;;
     win32|win64)
       [ -f "$build/native/CMakeCache.txt" ] || "$0" native

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/message_pump.h"
+#include "tests/support/pixels.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kWidth = 395, kHeight = 294;
 
+using morvane::testing::colorNear;
+using morvane::testing::pixelOf;
 using morvane::testing::pump;
 using morvane::testing::pumpUntil;
 
@@ -79,24 +82,6 @@ RECT placeIn(HWND window, HWND control) {
 }
 
 std::wstring textOf(HWND hwnd) { return app::readText(hwnd); }
-
-COLORREF pixelOf(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
-
-::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, int tolerance) {
-    auto within = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    if (within(GetRValue(actual), GetRValue(expected)) && within(GetGValue(actual), GetGValue(expected)) &&
-        within(GetBValue(actual), GetBValue(expected)))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "RGB(" << int(GetRValue(actual)) << ", " << int(GetGValue(actual))
-                                         << ", " << int(GetBValue(actual)) << "), expected RGB("
-                                         << int(GetRValue(expected)) << ", " << int(GetGValue(expected)) << ", "
-                                         << int(GetBValue(expected)) << ") within " << tolerance;
-}
 
 AboutWindow* openAboutWindow() {
     HWND h = FindWindowW(nullptr, L"关于");

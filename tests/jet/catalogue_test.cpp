@@ -97,7 +97,7 @@ TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
         const jet::TableDef* t = db.findTable(name);
         ASSERT_NE(t, nullptr);
         std::string command = "node " + quote(JET_MDB_READER_SCRIPT) + " " + quote(JET_NODE_MODULES) + " " +
-                              quote(JET_CATALOGUE_FILE) + " " + quote(jettest::utf8(name));
+                              quote(JET_CATALOGUE_FILE) + " rows " + quote(jettest::utf8(name));
         for (const jet::ColumnDef& c : t->columns)
             command += " " + quote(jettest::utf8(c.name));
         int status = 0;

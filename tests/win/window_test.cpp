@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "app/shell.h"
 #include "app/window.h"
+#include "tests/support/message_pump.h"
 
 using namespace morvane::app;
 
@@ -56,13 +57,7 @@ std::wstring nameOf(const Window& w, HWND h) {
     return h ? L"?" : L"(none)";
 }
 
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+using morvane::testing::pump;
 
 // Loads a table window and returns it (the platform owns it).
 TableWindow* load(std::vector<Row> rows, std::function<void(TableWindow&)> created = {}) {
