@@ -1,6 +1,6 @@
 // The built catalogue read three ways: by this reader, by mdbtools
 // (mdb-export) and by mdb-reader (node). All three must agree on every row
-// of every table. Skipped while the catalogue has not been built.
+// of every table.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -99,8 +99,8 @@ std::wstring loadAboutText() {
         if (utf16[i] == L'\n' && (i == 0 || utf16[i - 1] != L'\r')) text += L'\r';
         text += utf16[i];
     }
-    // The build's configuring step ends the file with a line break; the
-    // text itself has none after its last line.
+    // The text carried ends in a line break; the label shows none after
+    // the last line.
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0) text.resize(text.size() - 2);
     return text;
 }

@@ -142,6 +142,7 @@ app::WindowFrame MainWindow::frame() const {
 
 void MainWindow::createControls() {
     // The control table, from the top of the stacking order to the bottom.
+    // clang-format off
     static const ControlRow kControls[] = {
         {.name = L"按钮1", .control = &MainWindow::showListButton_, .x = 424, .y = 472, .width = 144, .height = 40,
          .tabStop = true, .text = L"显示字体列表", .font = kSimSun16Bold},
@@ -172,6 +173,7 @@ void MainWindow::createControls() {
         {.name = L"超级列表框1", .control = &MainWindow::fontList_, .x = 2, .y = 112, .width = 580, .height = 409,
          .tabStop = true, .textColor = kListText, .backColor = kWhite, .font = kSimSun16},
     };
+    // clang-format on
     int id = kFirstControlId;
     for (const ControlRow& row : kControls) {
         const HWND created = std::visit(
