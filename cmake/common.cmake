@@ -3,7 +3,7 @@
 if(MSVC)
   add_compile_options(/W4 /utf-8)
 else()
-  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  add_compile_options(-Wall -Wextra)
 endif()
 
 if(WIN32)
@@ -30,6 +30,18 @@ if(NOT TARGET gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${MORVANE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+# A new warning in our own code fails the build (-DMORVANE_WERROR=ON, as
+# scripts/build.sh configures every tree). Set after GoogleTest is added, so
+# that only the targets of this project are held to it.
+option(MORVANE_WERROR "Treat compiler warnings in the project's own targets as errors" OFF)
+if(MORVANE_WERROR)
+  if(MSVC)
+    add_compile_options(/WX)
+  else()
+    add_compile_options(-Werror)
+  endif()
 endif()
 
 # Windows tests run under Wine; the wrapper picks the build's own prefix.

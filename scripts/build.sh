@@ -14,7 +14,7 @@ command -v ninja >/dev/null && gen=(-G Ninja)
 configure() { # dir args...
   local dir=$1; shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$dir" "${gen[@]}" "$@" >/dev/null
+    cmake -S "$here" -B "$dir" "${gen[@]}" -DMORVANE_WERROR=ON "$@" >/dev/null
   fi
 }
 
@@ -36,6 +36,5 @@ for t in "${trees[@]}"; do
     *) echo "build.sh: unknown tree $t" >&2; exit 2 ;;
   esac
   echo "build: $t"
-  cmake --build "$build/$t" -j"$jobs" 2>&1 | grep -E 'error|warning: unused|FAILED' | head -40 || true
-  cmake --build "$build/$t" -j"$jobs" >/dev/null
+  cmake --build "$build/$t" -j"$jobs"
 done

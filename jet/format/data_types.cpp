@@ -97,7 +97,7 @@ std::u16string numericText(bool negative, const uint32_t magnitude[4], uint8_t s
         digits.append(scale + 1 - digits.size(), '0');
     std::reverse(digits.begin(), digits.end());
     if (scale > 0)
-        digits.insert(digits.size() - scale, ".");
+        digits.insert(digits.end() - scale, '.');
     bool zero = digits.find_first_not_of("0.") == std::string::npos;
     return ascii((negative && !zero ? "-" : "") + digits);
 }

@@ -43,11 +43,17 @@ void blankIncomparable(Rows& rows, const jet::TableDef& t)
         row.resize(t.columns.size());
         for (size_t i = 0; i < row.size(); ++i)
             if (!comparable(t.columns[i].type))
-                row[i] = "-";
+                row[i].assign(1, '-');
     }
 }
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+std::string quote(const std::string& s)
+{
+    std::string quoted(1, '\'');
+    quoted += s;
+    quoted += '\'';
+    return quoted;
+}
 
 TEST(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
 {
@@ -96,10 +102,11 @@ TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
     for (const std::u16string& name : db.tableNames(true)) {
         const jet::TableDef* t = db.findTable(name);
         ASSERT_NE(t, nullptr);
-        std::string command = "node " + quote(JET_MDB_READER_SCRIPT) + " " + quote(JET_NODE_MODULES) + " " +
-                              quote(JET_CATALOGUE_FILE) + " rows " + quote(jettest::utf8(name));
+        std::string command = "node ";
+        command += quote(JET_MDB_READER_SCRIPT) + " " + quote(JET_NODE_MODULES) + " " + quote(JET_CATALOGUE_FILE) +
+                   " rows " + quote(jettest::utf8(name));
         for (const jet::ColumnDef& c : t->columns)
-            command += " " + quote(jettest::utf8(c.name));
+            command += ' ' + quote(jettest::utf8(c.name));
         int status = 0;
         Rows theirs = jettest::splitRecords(jettest::run(command, &status));
         ASSERT_EQ(status, 0) << jettest::utf8(name);
