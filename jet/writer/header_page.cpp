@@ -9,8 +9,8 @@
 namespace jet::writer {
 using namespace format::header_layout;
 
-Bytes headerPage(Collation collation, DateTime created) {
-    Bytes page = blankPage();
+ByteBuffer headerPage(Collation collation, DateTime created) {
+    ByteBuffer page = blankPage();
     std::memcpy(page.data(), kMagic, sizeof kMagic);
     // The name goes in with its terminating zero.
     std::memcpy(page.data() + kEngineNameOffset, kJetEngineName, sizeof kJetEngineName);
@@ -26,7 +26,7 @@ Bytes headerPage(Collation collation, DateTime created) {
 
     storeSortOrder(page, kSortOrderOffset, collation.sortOrder);
 
-    Bytes date;
+    ByteBuffer date;
     appendDouble(date, created.days);
     std::memcpy(page.data() + kCreationDateOffset, date.data(), date.size());
 

@@ -7,6 +7,6 @@
 namespace jet::writer {
 
 // A Jet 4 header with no database password and no page encoding.
-Bytes headerPage(Collation collation, DateTime created);
+ByteBuffer headerPage(Collation collation, DateTime created);
 
 }  // namespace jet::writer
