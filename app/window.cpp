@@ -215,7 +215,10 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         if (f.icon) setIcons(hwnd, f.icon);
 
-        w->createControls();
+        if (!w->createControls()) {
+            DestroyWindow(hwnd);  // deletes the object
+            return false;
+        }
         HWND above = HWND_TOP;
         for (const auto& c : w->controls_) {
             SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

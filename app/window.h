@@ -63,14 +63,17 @@ protected:
 
     virtual WindowFrame frame() const = 0;
     // Creates every control hidden, in the order of the control table, and
-    // registers each with addControl.
-    virtual void createControls() = 0;
+    // registers each with addControl. False when a control could not be
+    // created: the window is then destroyed and not loaded.
+    virtual bool createControls() = 0;
     // The creation handler.
     virtual void onCreated() {}
     // Draws the window's background (after the background colour).
-    virtual void paintBackground(HDC dc) {}
+    virtual void paintBackground(HDC /*dc*/) {}
     // Messages the window itself handles (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR...).
-    virtual bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) { return false; }
+    virtual bool onMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
+        return false;
+    }
     // The window is going: release what it owns.
     virtual void onDestroyed() {}
 
@@ -98,7 +101,7 @@ private:
 // Loads a window: built, creation handler run, shown and activated. A modal
 // window is owned by the hidden owner window, the other program windows are
 // disabled, and the call returns once it is destroyed and they are enabled
-// again. False when the window could not be created.
+// again. False when the window or one of its controls could not be created.
 bool loadWindow(std::unique_ptr<Window> window, bool modal);
 
 // Destroys the window once the running handler has returned; returns at once.

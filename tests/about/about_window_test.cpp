@@ -96,7 +96,7 @@ public:
 
 protected:
     app::WindowFrame frame() const override { return {L"Stand-in", 300, 200}; }
-    void createControls() override {
+    bool createControls() override {
         ui::LabelArgs a;
         a.parent = hwnd();
         a.width = 300;
@@ -105,6 +105,7 @@ protected:
         pad_.create(a);
         pad_.onLeftButtonDown = [this](int, int, unsigned) { ++presses; };
         addControl({L"pad", pad_.hwnd()});
+        return true;
     }
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         return ui::handleParentMessage(message, wParam, lParam, result);

@@ -36,7 +36,7 @@ int silentBox(HWND, const wchar_t*, const wchar_t*, UINT) {
 
 class ProbeWindow : public app::Window {
     app::WindowFrame frame() const override { return {L"Shell probe", 200, 100}; }
-    void createControls() override {}
+    bool createControls() override { return true; }
     void onCreated() override {
         app::searchPlaceholder = L"hint";
         if (mode == L"end") {

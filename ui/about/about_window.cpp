@@ -4,23 +4,17 @@
 #include "app/resources.h"
 #include "app/window_shape.h"
 #include "resources/resource_ids.h"
-#include "ui/controls/control.h"
+#include "ui/controls/control_table.h"
 
 namespace morvane::ui {
 namespace {
 
 constexpr COLORREF kHeaderTextColor = RGB(236, 236, 236);
-
-// Every control starts hidden; the platform shows the visible ones once the
-// whole table exists.
-template <class Args>
-Args place(HWND parent, int x, int y, int width, int height) {
-    Args a = placedAt<Args>(parent, x, y, width, height);
-    a.visible = false;
-    return a;
-}
+constexpr int kFirstControlId = 1000;
 
 }  // namespace
+
+AboutWindow::AboutWindow() : background_(IDR_ABOUT_BACKGROUND) {}
 
 app::WindowFrame AboutWindow::frame() const {
     app::WindowFrame f;
@@ -31,55 +25,39 @@ app::WindowFrame AboutWindow::frame() const {
     return f;
 }
 
-void AboutWindow::createControls() {
-    auto title = place<LabelArgs>(hwnd(), 29, 4, 27, 18);
-    title.text = L"关于";
-    title.textColor = kHeaderTextColor;
-    titleLabel_.create(title);
-    addControl({L"透明标签_cad", titleLabel_.hwnd()});
+bool AboutWindow::createControls() {
+    // The control table, from the top of the stacking order to the bottom.
+    // The drag area is the header's empty part: it lies beneath the title
+    // and the close button, so presses on those never start a drag. The
+    // text is five pixels wider than the window: its right edge is never seen.
+    // clang-format off
+    static const ControlRow<AboutWindow> kControls[] = {
+        {.name = L"透明标签_cad", .control = &AboutWindow::titleLabel_, .x = 29, .y = 4, .width = 27, .height = 18,
+         .text = L"关于", .textColor = kHeaderTextColor},
+        {.name = L"图形按钮1", .control = &AboutWindow::closeButton_, .x = 361, .y = 1, .width = 28, .height = 28,
+         .pointer = Pointer::Hand, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
+        {.name = L"透明标签2", .control = &AboutWindow::dragArea_, .x = 0, .y = 0, .width = 392, .height = 64},
+        {.name = L"按钮1", .control = &AboutWindow::okButton_, .x = 318, .y = 262, .width = 64, .height = 24,
+         .tabStop = true, .text = L"确定"},
+        {.name = L"透明标签1", .control = &AboutWindow::textLabel_, .x = 0, .y = 70, .width = 400, .height = 170,
+         .loadText = loadAboutText, .layout = LabelLayout::Wrapped},
+    };
+    // clang-format on
+    std::vector<app::ControlEntry> entries;
+    if (!createControlTable<AboutWindow>(*this, kControls, kFirstControlId, entries)) return false;
+    for (app::ControlEntry& entry : entries) addControl(std::move(entry));
 
-    auto closer = place<PictureButtonArgs>(hwnd(), 361, 1, 28, 28);
-    closer.pointer = Pointer::Hand;
-    closer.normal = Picture::sharedFromResource(IDR_CLOSE_NORMAL);
-    closer.hot = Picture::sharedFromResource(IDR_CLOSE_HOT);
-    closeButton_.create(closer);
     closeButton_.onClick = [this] { close(); };
-    addControl({L"图形按钮1", closeButton_.hwnd()});
-
-    // The header's empty part: lies beneath the title and the close button,
-    // so presses on those never start a drag.
-    dragArea_.create(place<LabelArgs>(hwnd(), 0, 0, 392, 64));
     dragArea_.onLeftButtonDown = [this](int, int, unsigned) {
         app::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
     };
-    addControl({L"透明标签2", dragArea_.hwnd()});
-
-    auto ok = place<PushButtonArgs>(hwnd(), 318, 262, 64, 24);
-    ok.text = L"确定";
-    ok.tabStop = true;
-    okButton_.create(ok);
     okButton_.onClick = [this] { close(); };
-    addControl({L"按钮1", okButton_.hwnd(), /*tabStop*/ true, /*tabOrder*/ 0});
-
-    // Five pixels wider than the window: its right edge is never seen.
-    auto text = place<LabelArgs>(hwnd(), 0, 70, 400, 170);
-    text.text = loadAboutText();
-    text.layout = LabelLayout::Wrapped;
-    textLabel_.create(text);
-    addControl({L"透明标签1", textLabel_.hwnd()});
+    return true;
 }
 
-const Picture& AboutWindow::background() {
-    if (!background_) background_ = std::make_unique<Picture>(Picture::fromResource(IDR_ABOUT_BACKGROUND));
-    return *background_;
-}
+void AboutWindow::onCreated() { background_.shapeWindow(hwnd(), kShapeKeyColor); }
 
-void AboutWindow::onCreated() {
-    // A picture that does not decode leaves the window rectangular.
-    app::setWindowShape(hwnd(), background(), kShapeKeyColor);
-}
-
-void AboutWindow::paintBackground(HDC dc) { background().drawAt(dc, 0, 0); }
+void AboutWindow::paintBackground(HDC dc) { background_.paint(dc); }
 
 bool AboutWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     return handleParentMessage(message, wParam, lParam, result);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/window.h"
+#include "app/window_shape.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_button.h"
@@ -24,25 +25,26 @@ public:
     // window's outline.
     static constexpr COLORREF kShapeKeyColor = RGB(0, 255, 0);
 
-    AboutWindow() = default;
+    AboutWindow();
 
 protected:
     app::WindowFrame frame() const override;
-    void createControls() override;
+    bool createControls() override;
     void onCreated() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-    const Picture& background();
     void close();
 
-    std::unique_ptr<Picture> background_;  // decoded on first use
-    TransparentLabel titleLabel_;  // 透明标签_cad
-    PictureButton closeButton_;    // 图形按钮1
-    TransparentLabel dragArea_;    // 透明标签2
-    PushButton okButton_;          // 按钮1
-    TransparentLabel textLabel_;   // 透明标签1
+    WindowBackground background_;
+    // The controls, in the order of the control table, which gives each its
+    // name, place and look.
+    TransparentLabel titleLabel_;
+    PictureButton closeButton_;
+    TransparentLabel dragArea_;
+    PushButton okButton_;
+    TransparentLabel textLabel_;
 };
 
 // Loads a fresh about window modally; returns once it has been closed.

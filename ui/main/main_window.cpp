@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <variant>
-
 #include "app/platform.h"
 #include "app/resources.h"
 #include "app/shell.h"
@@ -12,6 +10,7 @@
 #include "catalogue/catalogue_file.h"
 #include "resources/resource_ids.h"
 #include "ui/about/about_window.h"
+#include "ui/controls/control_table.h"
 #include "ui/controls/skin.h"
 #include "ui/main/main_window_impl.h"
 
@@ -28,106 +27,17 @@ constexpr int kSkinScheme = 2;  // olive green
 constexpr wchar_t kConnectionFailed[] = L"数据库连接失败！！";
 constexpr int kFirstControlId = 1000;
 
-// Which member of the window a row of the control table creates.
-using ControlMember = std::variant<PushButton MainWindow::*, EditBox MainWindow::*, TransparentLabel MainWindow::*,
-                                   PictureButton MainWindow::*, PictureBox MainWindow::*, FontListView MainWindow::*>;
-
-// A row of the control table. A row states what differs from the defaults;
-// a setting a kind does not have is left at its default.
-struct ControlRow {
-    const wchar_t* name;
-    ControlMember control;
-    int x, y, width, height;
-    bool visible = true;
-    bool tabStop = false;
-    int tabOrder = 0;
-    const wchar_t* text = L"";
-    int textResource = 0;  // the text comes from this resource instead
-    COLORREF textColor = RGB(0, 0, 0);
-    COLORREF backColor = kButtonFaceColor;
-    FontSpec font = {};  // no face: the system's GUI font
-    Pointer pointer = Pointer::Usual;
-    bool multiLine = false;     // edit boxes
-    bool sunkenBorder = false;  // edit boxes
-    int picture = 0;            // picture box; picture button in its normal state
-    int hotPicture = 0;         // picture button under the pointer
-};
-
 const FontSpec kSimSun16Bold{L"宋体", 16, FW_BOLD};
 const FontSpec kSimSun10{L"宋体", 10, FW_NORMAL};
 const FontSpec kSimSun12{L"宋体", 12, FW_NORMAL};
 const FontSpec kSimSun16{L"宋体", 16, FW_NORMAL};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-// The settings of each kind that a row gives.
-PushButtonArgs argsFor(const PushButton&, const ControlRow& row) {
-    PushButtonArgs args;
-    args.font = row.font;
-    return args;
-}
-
-EditBoxArgs argsFor(const EditBox&, const ControlRow& row) {
-    EditBoxArgs args;
-    args.font = row.font;
-    args.multiLine = row.multiLine;
-    args.sunkenBorder = row.sunkenBorder;
-    args.textColor = row.textColor;
-    args.backColor = row.backColor;
-    return args;
-}
-
-LabelArgs argsFor(const TransparentLabel&, const ControlRow& row) {
-    LabelArgs args;
-    args.textColor = row.textColor;
-    args.font = row.font;
-    return args;
-}
-
-PictureButtonArgs argsFor(const PictureButton&, const ControlRow& row) {
-    PictureButtonArgs args;
-    args.normal = Picture::sharedFromResource(row.picture);
-    args.hot = Picture::sharedFromResource(row.hotPicture);
-    return args;
-}
-
-PictureBoxArgs argsFor(const PictureBox&, const ControlRow& row) {
-    PictureBoxArgs args;
-    args.picture = Picture::sharedFromResource(row.picture);
-    args.backColor = row.backColor;
-    return args;
-}
-
-ListViewArgs argsFor(const FontListView&, const ControlRow& row) {
-    ListViewArgs args;
-    args.font = row.font;
-    args.textColor = row.textColor;
-    args.backColor = row.backColor;
-    return args;
-}
-
-// Creates the control of `row`, hidden: the window shows the visible ones
-// once all exist.
-template <class Kind>
-bool createControl(Kind& control, const ControlRow& row, HWND parent, int id) {
-    auto args = argsFor(control, row);
-    args.parent = parent;
-    args.id = id;
-    args.x = row.x;
-    args.y = row.y;
-    args.width = row.width;
-    args.height = row.height;
-    args.text = row.textResource ? app::loadTextResource(row.textResource) : std::wstring(row.text);
-    args.visible = false;
-    args.tabStop = row.tabStop;
-    args.pointer = row.pointer;
-    return control.create(args);
-}
-
 }  // namespace
 
 bool IsSearchText(std::wstring_view text) { return !text.empty() && text != app::searchPlaceholder; }
 
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow() : background_(IDR_MAIN_BACKGROUND) {}
 MainWindow::~MainWindow() = default;
 
 app::WindowFrame MainWindow::frame() const {
@@ -140,10 +50,10 @@ app::WindowFrame MainWindow::frame() const {
     return f;
 }
 
-void MainWindow::createControls() {
+bool MainWindow::createControls() {
     // The control table, from the top of the stacking order to the bottom.
     // clang-format off
-    static const ControlRow kControls[] = {
+    static const ControlRow<MainWindow> kControls[] = {
         {.name = L"按钮1", .control = &MainWindow::showListButton_, .x = 424, .y = 472, .width = 144, .height = 40,
          .tabStop = true, .text = L"显示字体列表", .font = kSimSun16Bold},
         {.name = L"编辑框1", .control = &MainWindow::helpText_, .x = 3, .y = 112, .width = 579, .height = 409,
@@ -174,18 +84,11 @@ void MainWindow::createControls() {
          .tabStop = true, .textColor = kListText, .backColor = kWhite, .font = kSimSun16},
     };
     // clang-format on
-    int id = kFirstControlId;
-    for (const ControlRow& row : kControls) {
-        const HWND created = std::visit(
-            [&](auto member) {
-                auto& control = this->*member;
-                createControl(control, row, hwnd(), id++);
-                return control.hwnd();
-            },
-            row.control);
-        addControl({row.name, created, row.tabStop, row.tabOrder, row.visible});
-    }
+    std::vector<app::ControlEntry> entries;
+    if (!createControlTable<MainWindow>(*this, kControls, kFirstControlId, entries)) return false;
+    for (app::ControlEntry& entry : entries) addControl(std::move(entry));
     bindHandlers();
+    return true;
 }
 
 void MainWindow::bindHandlers() {
@@ -208,7 +111,7 @@ void MainWindow::bindHandlers() {
 
 void MainWindow::onCreated() {
     switchSkinOn(kSkinScheme);
-    app::setWindowShape(hwnd(), background(), kShapeKey);
+    background_.shapeWindow(hwnd(), kShapeKey);
 
     catalogue::ExtractCatalogue(catalogue::CatalogueFilePath());
     if (!数据库连接1.ConnectCatalogue(catalogue::CatalogueFilePath(), L"")) {
@@ -221,13 +124,7 @@ void MainWindow::onCreated() {
     PrepareFontList();
 }
 
-const Picture& MainWindow::background() {
-    // Decoded once; every later paint reuses it.
-    if (!background_) background_ = std::make_unique<Picture>(Picture::fromResource(IDR_MAIN_BACKGROUND));
-    return *background_;
-}
-
-void MainWindow::paintBackground(HDC dc) { background().drawAt(dc, 0, 0); }
+void MainWindow::paintBackground(HDC dc) { background_.paint(dc); }
 
 bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_NOTIFY) {

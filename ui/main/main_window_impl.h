@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/window.h"
+#include "app/window_shape.h"
 #include "catalogue/catalogue_queries.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
@@ -63,14 +64,13 @@ public:
 
 protected:
     app::WindowFrame frame() const override;
-    void createControls() override;
+    bool createControls() override;
     void onCreated() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     void bindHandlers();
-    const Picture& background();
     void dragWindow();
     void openChatPage();
 
@@ -91,7 +91,7 @@ private:
     TransparentLabel dragArea_;
     FontListView fontList_;
 
-    std::unique_ptr<Picture> background_;  // decoded on first use
+    WindowBackground background_;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
 };
