@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <climits>
+#include "jet/format/text.h"
 
 namespace morvane::app {
 namespace {
@@ -24,17 +24,10 @@ std::wstring loadTextResource(int id) {
     auto bytes = resourceBytes(id);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    return utf16FromUtf8(text);
-}
-
-std::wstring utf16FromUtf8(std::string_view utf8) {
-    if (utf8.empty() || utf8.size() > INT_MAX) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-    return text;
+    // wchar_t is UTF-16 on Windows: the converted text passes over unchanged.
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    const std::u16string utf16 = jet::format::fromUtf8(text);
+    return std::wstring(utf16.begin(), utf16.end());
 }
 
 }  // namespace morvane::app

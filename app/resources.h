@@ -15,10 +15,8 @@ namespace morvane::app {
 std::span<const uint8_t> resourceBytes(int id);
 
 // RCDATA resource `id` read as a text: UTF-8 in the resource, UTF-16 here,
-// a leading byte-order mark dropped; empty when the resource is missing.
+// a leading byte-order mark dropped, an ill-formed sequence U+FFFD; empty
+// when the resource is missing.
 std::wstring loadTextResource(int id);
-
-// UTF-8 to UTF-16; an ill-formed sequence becomes U+FFFD.
-std::wstring utf16FromUtf8(std::string_view utf8);
 
 }  // namespace morvane::app

@@ -92,7 +92,8 @@ private:
     bool modal_ = false;
     std::vector<ControlEntry> controls_;
     HWND lastFocus_ = nullptr;
-    // Windows this modal window disabled, and whether each was enabled before.
+    // The windows this modal window disabled on opening (those that were
+    // enabled then); it enables them again when it goes.
     std::vector<HWND> disabled_;
     // Modal: the window that was active when this one opened.
     HWND activeBefore_ = nullptr;
