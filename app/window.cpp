@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/events.h"
-#include "app/shell.h"
+#include "app/program.h"
 
 namespace morvane::app {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/platform.h"
-#include "app/shell.h"
+#include "app/program.h"
 
 namespace morvane::bench {
 namespace {

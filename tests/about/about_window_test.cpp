@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/platform.h"
-#include "app/shell.h"
+#include "app/program.h"
 #include "app/window.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"

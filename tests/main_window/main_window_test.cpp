@@ -25,7 +25,7 @@
 
 #include "app/platform.h"
 #include "app/resources.h"
-#include "app/shell.h"
+#include "app/program.h"
 #include "app/window.h"
 #include "catalogue/catalogue_queries.h"
 #include "jet/format/database.h"

@@ -11,6 +11,7 @@
 
 #include "app/events.h"
 #include "app/platform.h"
+#include "app/program.h"
 #include "app/shell.h"
 #include "app/window.h"
 

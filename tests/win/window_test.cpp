@@ -7,7 +7,7 @@
 
 #include "app/events.h"
 #include "app/platform.h"
-#include "app/shell.h"
+#include "app/program.h"
 #include "app/window.h"
 #include "tests/support/message_pump.h"
 

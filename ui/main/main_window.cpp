@@ -4,7 +4,7 @@
 
 #include "app/platform.h"
 #include "app/resources.h"
-#include "app/shell.h"
+#include "app/program.h"
 #include "app/window_shape.h"
 #include "build_settings.h"
 #include "catalogue/catalogue_file.h"

@@ -4,7 +4,7 @@
 // IsSearchText, so no program write refreshes the list: only user changes
 // to a search text do, and the clear button, which refreshes once itself.
 #include "app/platform.h"
-#include "app/shell.h"
+#include "app/program.h"
 #include "ui/main/main_window_impl.h"
 
 namespace morvane::ui {
