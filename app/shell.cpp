@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
-#include "app/events.h"
-#include "app/platform.h"
-#include "app/program.h"
-#include "app/window.h"
+#include "platform/events.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "platform/window.h"
 
 namespace morvane::app {
 namespace {

@@ -1,7 +1,7 @@
 #include "catalogue/catalogue_file.h"
 
-#include "app/platform.h"
-#include "app/resources.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
 #include "resources/resource_ids.h"
 
 namespace morvane::catalogue {

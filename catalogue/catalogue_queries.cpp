@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "jet/query/record_set.h"
 
 namespace morvane::catalogue {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "app/platform.h"
-#include "app/program.h"
+#include "platform/platform.h"
+#include "platform/program.h"
 
 namespace morvane::bench {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace morvane::bench {
 namespace {

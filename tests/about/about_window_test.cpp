@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/program.h"
-#include "app/window.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "platform/window.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "ui/about/about_window.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "catalogue/catalogue_queries.h"
 
 using namespace morvane::catalogue;

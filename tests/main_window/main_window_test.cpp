@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/resources.h"
-#include "app/program.h"
-#include "app/window.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "platform/program.h"
+#include "platform/window.h"
 #include "catalogue/catalogue_queries.h"
 #include "jet/format/database.h"
 #include "build_settings.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/window.h"
+#include "platform/window.h"
 
 namespace morvane::testing {
 

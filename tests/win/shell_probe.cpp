@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/events.h"
-#include "app/platform.h"
-#include "app/program.h"
+#include "platform/events.h"
+#include "platform/platform.h"
+#include "platform/program.h"
 #include "app/shell.h"
-#include "app/window.h"
+#include "platform/window.h"
 
 using namespace morvane;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/events.h"
-#include "app/platform.h"
-#include "app/program.h"
-#include "app/window.h"
+#include "platform/events.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "platform/window.h"
 #include "tests/support/message_pump.h"
 
 using namespace morvane::app;

@@ -1,8 +1,8 @@
 #include "ui/about/about_window.h"
 
-#include "app/platform.h"
-#include "app/resources.h"
-#include "app/window_shape.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "ui/controls/window_shape.h"
 #include "resources/resource_ids.h"
 #include "ui/controls/control_table.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/window.h"
-#include "app/window_shape.h"
+#include "platform/window.h"
+#include "ui/controls/window_shape.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_button.h"

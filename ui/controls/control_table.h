@@ -12,15 +12,15 @@
 #include <variant>
 #include <vector>
 
-#include "app/resources.h"
-#include "app/window.h"
+#include "platform/resources.h"
+#include "platform/window.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#include "ui/main/list_view.h"
+#include "ui/controls/list_view.h"
 
 namespace morvane::ui {
 

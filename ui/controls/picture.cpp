@@ -15,7 +15,7 @@ extern "C" {
 #include <jerror.h>
 }
 
-#include "app/resources.h"
+#include "platform/resources.h"
 
 namespace morvane::ui {
 namespace {

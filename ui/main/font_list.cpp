@@ -3,7 +3,7 @@
 // The list never reads its own rows back: row k of a result of n records
 // shows record n − 1 − k (the result is ascending, the list descending), and
 // a click is resolved through 记录集1 by that rule.
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
 namespace morvane::ui {

@@ -1,6 +1,6 @@
 // The instructions panel: the help text 编辑框1 with its button 按钮1, shown
 // and hidden together over the font list.
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
 namespace morvane::ui {

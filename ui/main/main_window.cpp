@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
-#include "app/platform.h"
-#include "app/resources.h"
-#include "app/program.h"
-#include "app/window_shape.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "platform/program.h"
+#include "ui/controls/window_shape.h"
 #include "build_settings.h"
 #include "catalogue/catalogue_file.h"
 #include "resources/resource_ids.h"

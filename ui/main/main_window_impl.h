@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/window.h"
-#include "app/window_shape.h"
+#include "platform/window.h"
+#include "ui/controls/window_shape.h"
 #include "catalogue/catalogue_queries.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
@@ -19,7 +19,7 @@
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#include "ui/main/list_view.h"
+#include "ui/controls/list_view.h"
 
 namespace morvane::ui {
 

@@ -3,8 +3,8 @@
 // Every text the program writes itself (the empty text and the hint) fails
 // IsSearchText, so no program write refreshes the list: only user changes
 // to a search text do, and the clear button, which refreshes once itself.
-#include "app/platform.h"
-#include "app/program.h"
+#include "platform/platform.h"
+#include "platform/program.h"
 #include "ui/main/main_window_impl.h"
 
 namespace morvane::ui {

@@ -1,4 +1,4 @@
-#include "app/window_shape.h"
+#include "ui/controls/window_shape.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "app/program.h"
+#include "platform/program.h"
 
 #include <ole2.h>
 
-#include "app/events.h"
-#include "app/window.h"
+#include "platform/events.h"
+#include "platform/window.h"
 
 namespace morvane::app {
 

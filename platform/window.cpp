@@ -1,9 +1,9 @@
-#include "app/window.h"
+#include "platform/window.h"
 
 #include <algorithm>
 
-#include "app/events.h"
-#include "app/program.h"
+#include "platform/events.h"
+#include "platform/program.h"
 
 namespace morvane::app {
 namespace {

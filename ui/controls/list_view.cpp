@@ -1,11 +1,11 @@
-#include "ui/main/list_view.h"
+#include "ui/controls/list_view.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cwctype>
 
-#include "app/events.h"
+#include "platform/events.h"
 
 namespace morvane::ui {
 
