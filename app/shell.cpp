@@ -3,28 +3,17 @@
 #include <ole2.h>
 
 #include <new>
+#include <string>
 
-#include "app/events.h"
-#include "app/platform.h"
-#include "app/window.h"
+#include "platform/events.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "platform/window.h"
 
 namespace morvane::app {
-
-std::wstring searchPlaceholder;
-
 namespace {
 
-constexpr wchar_t kOwnerClass[] = L"MorvaneOwner";
 constexpr wchar_t kFatalMessage[] = L"Morvane 无法启动：内存不足或窗口无法创建。";
-
-HWND ownerWindow = nullptr;
-bool loopRunning = false;
-bool exitRoutineRegistered = false;
-
-void exitRoutine() {
-    searchPlaceholder.clear();
-    searchPlaceholder.shrink_to_fit();
-}
 
 void makeProgramFolderCurrent() {
     wchar_t path[MAX_PATH * 4];
@@ -37,69 +26,31 @@ void makeProgramFolderCurrent() {
     SetCurrentDirectoryW(folder.c_str());
 }
 
-void createOwnerWindow() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kOwnerClass;
-    RegisterClassExW(&wc);
-    ownerWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-}
-
-void exitCleanup() {
-    stopEventsForGood();
-    if (exitRoutineRegistered) {
-        exitRoutineRegistered = false;
-        exitRoutine();
-    }
-    if (ownerWindow) {
-        DestroyWindow(ownerWindow);
-        ownerWindow = nullptr;
-    }
-    OleUninitialize();
-}
-
 [[noreturn]] void fatalError() {
     stopEventsForGood();
     messageBox(kFatalMessage, MB_OK | MB_ICONERROR, L"Morvane");
-    exitRoutineRegistered = false;
+    cancelExitRoutine();
     exitCleanup();
     ExitProcess(static_cast<UINT>(-1));
 }
 
 }  // namespace
 
-HWND hiddenOwnerWindow() {
-    if (!ownerWindow) createOwnerWindow();
-    return ownerWindow;
-}
-
 int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow) {
     OleInitialize(nullptr);
     makeProgramFolderCurrent();
-    createOwnerWindow();
-    exitRoutineRegistered = true;
+    hiddenOwnerWindow();
+    registerExitRoutine();
     try {
         if (!loadWindow(createStartWindow(), false)) fatalError();
     } catch (const std::bad_alloc&) {
         fatalError();
     }
-    loopRunning = true;
+    messageLoopStarting();
     int code = 0;
     if (anyProgramWindow()) code = runMessageLoop();
     exitCleanup();
     return code;
-}
-
-void endProgram(int code) {
-    exitCleanup();
-    ExitProcess(static_cast<UINT>(code));
-}
-
-void programWindowDestroyed() {
-    if (loopRunning && !anyProgramWindow()) PostQuitMessage(0);
 }
 
 }  // namespace morvane::app

@@ -1,31 +1,16 @@
-// The process: start-up, the event loop and the end of the program.
+// The process: start-up, the event loop and the end of the program. The
+// composition root: it loads the start window it is given and runs the
+// program until that window and every other has gone.
 #pragma once
-
-#include <windows.h>
 
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace morvane::app {
 
 class Window;
 
-// The search hint shared by the main window's parts; set by its creation
-// handler and released by the exit routine.
-extern std::wstring searchPlaceholder;
-
-// The invisible tool window that owns the windows that are to have no
-// taskbar button of their own.
-HWND hiddenOwnerWindow();
-
 // Start-up, event loop and exit clean-up; returns the exit code.
 int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow);
-
-// Runs the exit clean-up at once and ends the process with `code`.
-[[noreturn]] void endProgram(int code);
-
-// Told by the platform after any program window has been destroyed.
-void programWindowDestroyed();
 
 }  // namespace morvane::app

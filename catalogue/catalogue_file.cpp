@@ -1,21 +1,12 @@
 #include "catalogue/catalogue_file.h"
 
-#include <windows.h>
-
-#include "app/platform.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
 #include "resources/resource_ids.h"
 
 namespace morvane::catalogue {
 
-std::span<const uint8_t> catalogueDatabase() {
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(IDR_CATALOGUE_DATABASE), MAKEINTRESOURCEW(10));
-    if (!info) return {};
-    HGLOBAL block = LoadResource(module, info);
-    const void* data = block ? LockResource(block) : nullptr;
-    if (!data) return {};
-    return {static_cast<const uint8_t*>(data), SizeofResource(module, info)};
-}
+std::span<const uint8_t> catalogueDatabase() { return app::resourceBytes(IDR_CATALOGUE_DATABASE); }
 
 std::wstring CatalogueFilePath() { return app::temporaryDirectory() + L"\\mrvn.mdb"; }
 

@@ -5,7 +5,8 @@
 //
 // No operation throws or logs. The only message any of them shows is the
 // description of a failed open, in a message box with no owner, no caption of
-// its own, an OK button and no icon.
+// its own, an OK button and no icon, shown by the platform's message box
+// (app::messageBox), which tests replace.
 #pragma once
 
 #include <windows.h>
@@ -20,10 +21,6 @@ class RecordSet;
 }  // namespace jet::query
 
 namespace morvane::catalogue {
-
-// The message box of a failed open; tests replace it to count the calls.
-using QueryMessageBox = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
-extern QueryMessageBox queryMessageBox;  // MessageBoxW unless replaced
 
 class CatalogueConnection {
 public:

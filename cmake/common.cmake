@@ -3,7 +3,7 @@
 if(MSVC)
   add_compile_options(/W4 /utf-8)
 else()
-  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  add_compile_options(-Wall -Wextra)
 endif()
 
 if(WIN32)
@@ -42,6 +42,18 @@ if(NOT TARGET gtest)
   endif()
 endif()
 
+# A new warning in our own code fails the build (-DMORVANE_WERROR=ON, as
+# scripts/build.sh configures every tree). Set after GoogleTest is added, so
+# that only the targets of this project are held to it.
+option(MORVANE_WERROR "Treat compiler warnings in the project's own targets as errors" OFF)
+if(MORVANE_WERROR)
+  if(MSVC)
+    add_compile_options(/WX)
+  else()
+    add_compile_options(-Werror)
+  endif()
+endif()
+
 # Windows tests run under Wine; the wrapper picks the build's own prefix.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(MORVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix for tests")
@@ -65,22 +77,3 @@ function(morvane_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEPREFIX=${MORVANE_WINEPREFIX}")
   endif()
 endfunction()
-
-# Folders left out of this tree (absolute paths), for working on one part
-# while another is half-built.
-set(MORVANE_EXCLUDE_DIRS "" CACHE STRING "Folders to leave out of the build")
-
-# Adds every sub-folder of the current folder that has a CMakeLists.txt, in
-# name order: one folder a component, each saying where it builds.
-macro(morvane_add_parts)
-  file(GLOB _parts LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT _parts)
-  foreach(_part IN LISTS _parts)
-    if("${CMAKE_CURRENT_SOURCE_DIR}/${_part}" IN_LIST MORVANE_EXCLUDE_DIRS)
-      continue()
-    endif()
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_part}/CMakeLists.txt)
-      add_subdirectory(${_part})
-    endif()
-  endforeach()
-endmacro()

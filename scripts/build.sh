@@ -16,16 +16,16 @@ command -v ninja >/dev/null && gen=(-G Ninja)
 configure() { # dir args...
   local dir=$1; shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$dir" "${gen[@]}" "$@" >/dev/null
+    cmake -S "$here" -B "$dir" "${gen[@]}" -DMORVANE_WERROR=ON "$@" >/dev/null
   fi
 }
 
 for t in "${trees[@]}"; do
   case $t in
     native)
-      configure "$build/native" -DCMAKE_BUILD_TYPE=Release ;;
+      configure "$build/native" -DCMAKE_BUILD_TYPE=Release -DMORVANE_NODE_MODULES="$build/node/node_modules" ;;
     san)
-      configure "$build/san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      configure "$build/san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_NODE_MODULES="$build/node/node_modules" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON ;;
     win32|win64)
       [ -f "$build/native/CMakeCache.txt" ] || "$0" native
@@ -38,6 +38,5 @@ for t in "${trees[@]}"; do
     *) echo "build.sh: unknown tree $t" >&2; exit 2 ;;
   esac
   echo "build: $t"
-  cmake --build "$build/$t" -j"$jobs" "${only[@]}" 2>&1 | grep -E 'error|warning: unused|FAILED' | head -40 || true
-  cmake --build "$build/$t" -j"$jobs" "${only[@]}" >/dev/null
+  cmake --build "$build/$t" -j"$jobs" "${only[@]}"
 done

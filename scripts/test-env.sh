@@ -3,7 +3,9 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${MORVANE_BUILD:-$here/build}
 export MORVANE_BUILD=$build
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The tests' prefix is the build's, whatever the caller's environment says.
+export WINEPREFIX=$build/wineprefix
+source "$here/scripts/wine-env.sh"
 
 mkdir -p "$build/recorder"
 ln -sf "$here/scripts/browser-recorder.sh" "$build/recorder/xdg-open"

@@ -3,9 +3,7 @@
 # mapped to a Debian CJK font, and web addresses handed to xdg-open (which
 # the tests replace by a recorder first in PATH).
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-${MORVANE_BUILD:-$here/build}/wineprefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/wine-env.sh"
 stamp=$WINEPREFIX/.morvane-ready-2
 [ -f "$stamp" ] && exit 0
 mkdir -p "$WINEPREFIX"

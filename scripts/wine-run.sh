@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine with the build's prefix; CTest's emulator.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-${MORVANE_BUILD:-$here/build}/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$(dirname "$0")/wine-env.sh"
 # Morvane's users run a Chinese Windows: under Wine that is the zh_CN locale
 # (ANSI code page 936, 宋体 as the dialog font). Only Wine is given it: the
 # machine itself need not have that locale.

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "bench/ui/bench_timing.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_impl.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "app/platform.h"
-#include "app/shell.h"
+#include "platform/platform.h"
+#include "platform/program.h"
 
 namespace morvane::bench {
 namespace {
@@ -126,8 +126,8 @@ int run(int runs) {
     }
     w->hideInstructions();
     pumpMessages();
-    auto& list = w->as<FontListView>(L"超级列表框1");
-    auto& box = w->as<ui::EditBox>(L"编辑框_搜索");
+    auto& list = w->fontList();
+    auto& box = w->searchBox();
 
     // A list of the same kind, at the same place, with the same columns.
     ui::ListViewArgs args;
@@ -182,7 +182,7 @@ int run(int runs) {
 
     // The runs above refresh to the same count again, which leaves the count
     // label as it is; a refresh that changes the count also repaints it.
-    auto& count = w->as<ui::TransparentLabel>(L"透明标签_记录数");
+    auto& count = w->countLabel();
     const std::wstring counts[] = {count.text(), L"共 0 条记录"};
     std::vector<double> countT;
     for (int i = 0; i < runs; ++i) countT.push_back(timed(count.hwnd(), [&] { count.setText(counts[(i + 1) % 2]); }));

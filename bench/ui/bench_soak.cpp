@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace morvane::bench {
 namespace {
@@ -82,8 +82,8 @@ int run(int operations) {
     }
     w->hideInstructions();
     pumpMessages();
-    HWND box = w->control(L"编辑框_搜索")->hwnd();
-    HWND list = w->control(L"超级列表框1")->hwnd();
+    HWND box = w->searchBox().hwnd();
+    HWND list = w->fontList().hwnd();
 
     // Words typed and deleted again letter by letter; a click on a row once
     // each word stands complete.

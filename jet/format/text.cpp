@@ -10,6 +10,11 @@ namespace {
 constexpr uint8_t kCompressedMarker[2] = {0xFF, 0xFE};
 constexpr uint8_t kRunToggle = 0x00;
 
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 }  // namespace
 
 std::u16string decodeText(const Bytes& stored, const char* what)
@@ -50,12 +55,12 @@ std::string toUtf8(std::u16string_view text)
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        char32_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            c = kReplacementCharacter;
         }
         if (c < 0x80) {
             out.push_back(char(c));
@@ -72,6 +77,58 @@ std::string toUtf8(std::u16string_view text)
             out.push_back(char(0x80 | (c >> 6 & 0x3F)));
             out.push_back(char(0x80 | (c & 0x3F)));
         }
+    }
+    return out;
+}
+
+std::u16string fromUtf8(std::string_view text, Utf8Error* error)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = uint8_t(text[i]);
+        const int extra = lead < 0x80             ? 0
+                          : (lead & 0xE0) == 0xC0 ? 1
+                          : (lead & 0xF0) == 0xE0 ? 2
+                          : (lead & 0xF8) == 0xF0 ? 3
+                                                  : -1;
+        const char* why = nullptr;
+        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+        if (extra < 0)
+            why = "invalid lead byte";
+        for (int k = 1; !why && k <= extra; ++k) {
+            if (i + k >= text.size()) {
+                why = "truncated sequence";
+                break;
+            }
+            const auto next = uint8_t(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                why = "invalid continuation byte";
+            c = c << 6 | (next & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (!why && c < kLeast[extra])
+            why = "overlong form";
+        if (!why && (c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c)))
+            why = "not a Unicode scalar value";
+        if (why) {
+            if (error) {
+                *error = {i, why};
+                return out;
+            }
+            out.push_back(char16_t(kReplacementCharacter));
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(char16_t(0xD800 | c >> 10));
+            out.push_back(char16_t(0xDC00 | (c & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+        i += size_t(extra) + 1;
     }
     return out;
 }

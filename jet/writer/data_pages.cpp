@@ -23,12 +23,12 @@ constexpr size_t kMostRowsPerPage = 255;
 
 size_t largestRow() { return kPageSize - kRowTableOffset - kRowTableEntryBytes; }
 
-std::vector<DataPage> packDataPages(uint32_t definitionPage, const std::vector<EncodedRow>& rows,
+std::vector<PackedDataPage> packDataPages(uint32_t definitionPage, const std::vector<EncodedRow>& rows,
                                     std::string_view tableName) {
-    std::vector<DataPage> pages;
+    std::vector<PackedDataPage> pages;
     size_t rowsOnPage = 0, top = kPageSize;
     auto startPage = [&] {
-        DataPage p{blankPage(), 0};
+        PackedDataPage p{blankPage(), 0};
         p.bytes[0] = kDataPageType;
         p.bytes[1] = kPageTypeVersion;
         store32(p.bytes, kOwnerOffset, definitionPage);

@@ -9,19 +9,20 @@
 namespace jet::writer {
 
 struct EncodedRow {
-    Bytes bytes;
+    ByteBuffer bytes;
     bool deleted = false;
 };
 
-struct DataPage {
-    Bytes bytes;
+// A data page as the writer fills it (the reader's DataPage reads one).
+struct PackedDataPage {
+    ByteBuffer bytes;
     size_t freeBytes = 0;
 };
 
 // Fills pages in order, each as full as it will go, all owned by the table
 // whose definition is on page `definitionPage`.  Throws WriteError when a
 // row cannot fit even an empty page.
-std::vector<DataPage> packDataPages(uint32_t definitionPage, const std::vector<EncodedRow>& rows,
+std::vector<PackedDataPage> packDataPages(uint32_t definitionPage, const std::vector<EncodedRow>& rows,
                                     std::string_view tableName);
 
 // The most bytes one row may take.

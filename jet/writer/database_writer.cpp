@@ -8,7 +8,7 @@
 #include "jet/writer/row_encoder.h"
 #include "jet/writer/system_tables.h"
 #include "jet/writer/table_definition.h"
-#include "jet/writer/text.h"
+#include "jet/format/text.h"
 #include "jet/writer/usage_map.h"
 
 namespace jet::writer {
@@ -25,9 +25,9 @@ constexpr uint32_t kNoOwner = 0;
 
 struct PlannedTable {
     const TableSpec* wanted;
-    TableLayout layout;
+    TablePlan layout;
     uint32_t definitionPage = 0;
-    std::vector<DataPage> dataPages;
+    std::vector<PackedDataPage> dataPages;
     uint32_t firstDataPage = 0;
     uint32_t liveRows = 0;
     size_t largestRow = 0;
@@ -35,12 +35,12 @@ struct PlannedTable {
 
 }  // namespace
 
-Bytes writeDatabase(const DatabaseSpec& wanted) {
+ByteBuffer writeDatabase(const DatabaseSpec& wanted) {
     std::set<std::u16string> names;
     for (const auto& t : wanted.tables) {
         if (t.name.size() >= 4 && t.name.compare(0, 4, u"MSys") == 0)
-            throw WriteError("table \"" + utf8FromUtf16(t.name) + "\": names beginning with MSys are the engine's");
-        if (!names.insert(t.name).second) throw WriteError("two tables are named \"" + utf8FromUtf16(t.name) + "\"");
+            throw WriteError("table \"" + format::toUtf8(t.name) + "\": names beginning with MSys are the engine's");
+        if (!names.insert(t.name).second) throw WriteError("two tables are named \"" + format::toUtf8(t.name) + "\"");
     }
 
     std::vector<TableSpec> system = systemTables();
@@ -100,9 +100,9 @@ Bytes writeDatabase(const DatabaseSpec& wanted) {
                                                " tables do not fit on one page");
     static_assert(kFreePagesRow == 0);
 
-    Bytes file;
+    ByteBuffer file;
     file.reserve(size_t(pageCount) * kPageSize);
-    auto appendPage = [&](const Bytes& page) { file.insert(file.end(), page.begin(), page.end()); };
+    auto appendPage = [&](const ByteBuffer& page) { file.insert(file.end(), page.begin(), page.end()); };
     appendPage(headerPage(wanted.collation, wanted.created, wanted.password));
     appendPage(mapsPage.front().bytes);
     for (size_t i = 0; i < plan.size(); ++i) appendPage(tableDefinitionPage(plan[i].layout, counts[i], wanted.collation));

@@ -13,6 +13,6 @@ namespace jet::writer {
 // Throws WriteError when the input cannot be stored: a value that does not
 // fit its column, a row larger than a page, more pages than
 // `wanted.pageCount` allows.
-Bytes writeDatabase(const DatabaseSpec& wanted);
+ByteBuffer writeDatabase(const DatabaseSpec& wanted);
 
 }  // namespace jet::writer

@@ -10,7 +10,7 @@
 namespace jet::writer {
 using namespace format::header_layout;
 
-Bytes headerPage(Collation collation, DateTime created, std::u16string_view password) {
+ByteBuffer headerPage(Collation collation, DateTime created, std::u16string_view password) {
     // UCS-2, padded with zeros: a zero ends the password, so none may be in it.
     if (password.size() * 2 > kPasswordLength)
         throw WriteError("the database password has " + std::to_string(password.size()) +
@@ -18,7 +18,7 @@ Bytes headerPage(Collation collation, DateTime created, std::u16string_view pass
     if (password.find(u'\0') != std::u16string_view::npos)
         throw WriteError("the database password holds the character U+0000, which would end it");
 
-    Bytes page = blankPage();
+    ByteBuffer page = blankPage();
     std::memcpy(page.data(), kMagic, sizeof kMagic);
     // The name goes in with its terminating zero.
     std::memcpy(page.data() + kEngineNameOffset, kJetEngineName, sizeof kJetEngineName);
@@ -38,7 +38,7 @@ Bytes headerPage(Collation collation, DateTime created, std::u16string_view pass
 
     storeSortOrder(page, kSortOrderOffset, collation.sortOrder);
 
-    Bytes date;
+    ByteBuffer date;
     appendDouble(date, created.days);
     std::memcpy(page.data() + kCreationDateOffset, date.data(), date.size());
 

@@ -8,6 +8,6 @@ namespace jet::writer {
 
 // A Jet 4 header without page encoding; `password` empty for none. Throws
 // WriteError for a password that the header cannot hold.
-Bytes headerPage(Collation collation, DateTime created, std::u16string_view password);
+ByteBuffer headerPage(Collation collation, DateTime created, std::u16string_view password);
 
 }  // namespace jet::writer

@@ -11,13 +11,13 @@ constexpr uint8_t kSortOrderVersion = 0;
 
 }  // namespace
 
-void appendDouble(Bytes& b, double v) {
+void appendDouble(ByteBuffer& b, double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     for (int i = 0; i < 8; ++i) b.push_back(uint8_t(bits >> (8 * i)));
 }
 
-void storeSortOrder(Bytes& b, size_t at, uint16_t sortOrder) {
+void storeSortOrder(ByteBuffer& b, size_t at, uint16_t sortOrder) {
     store16(b, at, sortOrder);
     b.at(at + 2) = 0;
     b.at(at + 3) = kSortOrderVersion;

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "jet/format/data_types.h"
-#include "jet/writer/text.h"
+#include "jet/format/text.h"
 
 namespace jet::writer {
 
@@ -13,25 +13,25 @@ namespace jet::writer {
 // Offsets count from the row's first byte.  In the null mask a set bit
 // means "has a value", one bit per column number, lowest bit first; a
 // Boolean's bit is its value.
-Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
+ByteBuffer encodeRow(const TablePlan& table, const Row& row, size_t rowIndex) {
     const size_t columnCount = table.columns.size();
     if (row.values.size() > columnCount)
         throw WriteError("table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) + ": " +
                          std::to_string(row.values.size()) + " values for " + std::to_string(columnCount) +
                          " columns");
 
-    Bytes out(2 + table.fixedAreaBytes, 0);
+    ByteBuffer out(2 + table.fixedAreaBytes, 0);
     store16(out, 0, uint16_t(columnCount));
     std::vector<uint8_t> mask((columnCount + 7) / 8, 0);
     std::vector<uint16_t> offsets;
 
     for (const auto& c : table.columns) {
         const auto& wanted = *c.wanted;
-        const Value none;
-        const Value& v = wanted.number < row.values.size() ? row.values[wanted.number] : none;
+        const InputValue none;
+        const InputValue& v = wanted.number < row.values.size() ? row.values[wanted.number] : none;
         auto wrong = [&](const std::string& why) {
             return WriteError("table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) + ", column \"" +
-                              utf8FromUtf16(wanted.name) + "\": " + why);
+                              format::toUtf8(wanted.name) + "\": " + why);
         };
         const bool present = !std::holds_alternative<std::monostate>(v);
         if (!c.fixed) offsets.push_back(uint16_t(out.size()));
@@ -59,7 +59,7 @@ Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex) {
         }
         case ColumnType::DateTime: {
             if (!std::holds_alternative<DateTime>(v)) throw wrong("a date column takes a date");
-            Bytes d;
+            ByteBuffer d;
             appendDouble(d, std::get<DateTime>(v).days);
             for (size_t k = 0; k < d.size(); ++k) out.at(2 + c.fixedOffset + k) = d[k];
             break;

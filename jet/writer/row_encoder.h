@@ -8,6 +8,6 @@ namespace jet::writer {
 
 // Throws WriteError when a value does not suit its column (wrong kind, out
 // of range, longer than the column).  `rowIndex` is only for messages.
-Bytes encodeRow(const TableLayout& table, const Row& row, size_t rowIndex);
+ByteBuffer encodeRow(const TablePlan& table, const Row& row, size_t rowIndex);
 
 }  // namespace jet::writer

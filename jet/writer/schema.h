@@ -40,9 +40,10 @@ struct DateTime {
     double days = 0;  // OLE automation date: days since 1899-12-30
 };
 
-// Integers of every width are given as int64_t and checked against the
-// column's range.
-using Value = std::variant<std::monostate, bool, int64_t, DateTime, std::u16string, std::vector<uint8_t>>;
+// A value the caller gives for a column (the reader's Value is what a row
+// holds, read back). Integers of every width are given as int64_t and
+// checked against the column's range.
+using InputValue = std::variant<std::monostate, bool, int64_t, DateTime, std::u16string, std::vector<uint8_t>>;
 
 struct ColumnSpec {
     std::u16string name;
@@ -56,7 +57,7 @@ ColumnSpec binaryColumn(std::u16string name, uint16_t number, uint16_t bytes);
 ColumnSpec column(std::u16string name, ColumnType type, uint16_t number);
 
 struct Row {
-    std::vector<Value> values;  // by column number; missing trailing values are null
+    std::vector<InputValue> values;  // by column number; missing trailing values are null
     bool deleted = false;       // stays on its data page, marked deleted
 };
 

@@ -36,8 +36,8 @@ constexpr uint16_t kEndOfColumnMaps = 0xFFFF;
 
 }  // namespace
 
-Bytes tableDefinitionPage(const TableLayout& table, const TableCounts& counts, Collation collation) {
-    Bytes d(kColumnsAt, 0);
+ByteBuffer tableDefinitionPage(const TablePlan& table, const TableCounts& counts, Collation collation) {
+    ByteBuffer d(kColumnsAt, 0);
     d[0] = kDefinitionPageType;
     d[1] = kPageTypeVersion;
     store32(d, kNextPageOffset, 0);

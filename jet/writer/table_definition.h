@@ -15,6 +15,6 @@ struct TableCounts {
 
 // A table without indexes.  Throws WriteError when the definition does not
 // fit on one page.
-Bytes tableDefinitionPage(const TableLayout& table, const TableCounts& counts, Collation collation);
+ByteBuffer tableDefinitionPage(const TablePlan& table, const TableCounts& counts, Collation collation);
 
 }  // namespace jet::writer

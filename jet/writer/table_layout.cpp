@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "jet/format/data_types.h"
-#include "jet/writer/text.h"
+#include "jet/format/text.h"
 
 namespace jet::writer {
 
@@ -17,27 +17,27 @@ ColumnSpec column(std::u16string name, ColumnType type, uint16_t number) {
     return {std::move(name), type, number, format::columnType(type).fixedSize};
 }
 
-size_t TableLayout::listedCount() const {
-    return size_t(std::count_if(columns.begin(), columns.end(), [](const ColumnLayout& c) { return c.listed; }));
+size_t TablePlan::listedCount() const {
+    return size_t(std::count_if(columns.begin(), columns.end(), [](const ColumnPlan& c) { return c.listed; }));
 }
 
-TableLayout layoutTable(const TableSpec& table, bool system) {
-    TableLayout layout;
+TablePlan layoutTable(const TableSpec& table, bool system) {
+    TablePlan layout;
     layout.wanted = &table;
     layout.system = system;
-    layout.nameUtf8 = utf8FromUtf16(table.name);
+    layout.nameUtf8 = format::toUtf8(table.name);
     if (table.name.empty()) throw WriteError("a table has no name");
 
     for (const auto& c : table.columns) layout.columns.push_back({&c, true});
     for (const auto& c : table.droppedColumns) layout.columns.push_back({&c, false});
     std::sort(layout.columns.begin(), layout.columns.end(),
-              [](const ColumnLayout& a, const ColumnLayout& b) { return a.wanted->number < b.wanted->number; });
+              [](const ColumnPlan& a, const ColumnPlan& b) { return a.wanted->number < b.wanted->number; });
     if (layout.columns.empty()) throw WriteError("table \"" + layout.nameUtf8 + "\" has no columns");
 
     for (size_t i = 0; i < layout.columns.size(); ++i) {
         auto& c = layout.columns[i];
         const auto& wanted = *c.wanted;
-        const std::string where = "table \"" + layout.nameUtf8 + "\", column \"" + utf8FromUtf16(wanted.name) + "\"";
+        const std::string where = "table \"" + layout.nameUtf8 + "\", column \"" + format::toUtf8(wanted.name) + "\"";
         if (wanted.number != i)
             throw WriteError(where + ": column numbers must run 0, 1, 2, ... without gaps or repeats (found " +
                              std::to_string(wanted.number) + " in place " + std::to_string(i) + ")");

@@ -9,7 +9,9 @@
 
 namespace jet::writer {
 
-struct ColumnLayout {
+// Where the writer puts each column of a table it writes (the reader's
+// ColumnLayout and TableLayout are what a stored definition says).
+struct ColumnPlan {
     const ColumnSpec* wanted = nullptr;
     bool listed = true;          // false for a dropped column
     bool fixed = false;          // stored in the fixed area (Booleans take no bytes there)
@@ -18,10 +20,10 @@ struct ColumnLayout {
     uint16_t fixedBytes = 0;
 };
 
-struct TableLayout {
+struct TablePlan {
     const TableSpec* wanted = nullptr;
     bool system = false;
-    std::vector<ColumnLayout> columns;  // every column, listed or dropped, by number
+    std::vector<ColumnPlan> columns;  // every column, listed or dropped, by number
     uint16_t fixedAreaBytes = 0;
     uint16_t variableColumns = 0;       // listed and dropped
     uint16_t listedVariableColumns = 0;
@@ -33,6 +35,6 @@ struct TableLayout {
 // Throws WriteError when column numbers repeat or leave gaps, or a column
 // is malformed (a text of no length, an unnamed column) or of a type that
 // the writer cannot store (see format::kColumnTypes).
-TableLayout layoutTable(const TableSpec& table, bool system);
+TablePlan layoutTable(const TableSpec& table, bool system);
 
 }  // namespace jet::writer

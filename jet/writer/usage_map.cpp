@@ -16,9 +16,9 @@ constexpr size_t kBitmapPages = (kInlineMapBytes - kInlineBitmapOffset) * 8;
 
 }  // namespace
 
-Bytes inlineUsageMap(const std::vector<uint32_t>& pages, std::string_view what) {
+ByteBuffer inlineUsageMap(const std::vector<uint32_t>& pages, std::string_view what) {
     const uint32_t first = pages.empty() ? 0 : pages.front();
-    Bytes map;
+    ByteBuffer map;
     append8(map, kInlineMap);
     append32(map, first);
     map.resize(kInlineMapBytes, 0);

@@ -11,6 +11,6 @@ namespace jet::writer {
 
 // An inline map (stored whole in one row) of the given pages, which must be
 // ascending.  Throws WriteError when they span more than one inline map covers.
-Bytes inlineUsageMap(const std::vector<uint32_t>& pages, std::string_view what);
+ByteBuffer inlineUsageMap(const std::vector<uint32_t>& pages, std::string_view what);
 
 }  // namespace jet::writer

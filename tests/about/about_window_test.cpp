@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/message_pump.h"
+#include "tests/support/pixels.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -18,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/shell.h"
-#include "app/window.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "platform/window.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "ui/about/about_window.h"
@@ -29,9 +30,7 @@
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#if MORVANE_HAVE_SKIN
 #include "ui/controls/skin.h"
-#endif
 
 using namespace morvane;
 using ui::AboutWindow;
@@ -40,6 +39,8 @@ namespace {
 
 constexpr int kWidth = 395, kHeight = 294;
 
+using morvane::testing::colorNear;
+using morvane::testing::pixelOf;
 using morvane::testing::pump;
 using morvane::testing::pumpUntil;
 
@@ -82,24 +83,6 @@ RECT placeIn(HWND window, HWND control) {
 
 std::wstring textOf(HWND hwnd) { return app::readText(hwnd); }
 
-COLORREF pixelOf(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
-
-::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, int tolerance) {
-    auto within = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    if (within(GetRValue(actual), GetRValue(expected)) && within(GetGValue(actual), GetGValue(expected)) &&
-        within(GetBValue(actual), GetBValue(expected)))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "RGB(" << int(GetRValue(actual)) << ", " << int(GetGValue(actual))
-                                         << ", " << int(GetBValue(actual)) << "), expected RGB("
-                                         << int(GetRValue(expected)) << ", " << int(GetGValue(expected)) << ", "
-                                         << int(GetBValue(expected)) << ") within " << tolerance;
-}
-
 AboutWindow* openAboutWindow() {
     HWND h = FindWindowW(nullptr, L"关于");
     return h ? dynamic_cast<AboutWindow*>(app::programWindowFor(h)) : nullptr;
@@ -113,7 +96,7 @@ public:
 
 protected:
     app::WindowFrame frame() const override { return {L"Stand-in", 300, 200}; }
-    void createControls() override {
+    bool createControls() override {
         ui::LabelArgs a;
         a.parent = hwnd();
         a.width = 300;
@@ -122,6 +105,7 @@ protected:
         pad_.create(a);
         pad_.onLeftButtonDown = [this](int, int, unsigned) { ++presses; };
         addControl({L"pad", pad_.hwnd()});
+        return true;
     }
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         return ui::handleParentMessage(message, wParam, lParam, result);
@@ -376,9 +360,8 @@ TEST_F(AboutWindowTest, ControlTable) {
 }
 
 TEST_F(AboutWindowTest, DrawsItsBackgroundPictureAndTheCloseButton) {
-    HMODULE module = GetModuleHandleW(nullptr);
-    const ui::Picture background = ui::Picture::fromResource(module, MAKEINTRESOURCEW(IDR_ABOUT_BACKGROUND));
-    const ui::Picture closeNormal = ui::Picture::fromResource(module, MAKEINTRESOURCEW(IDR_CLOSE_NORMAL));
+    const ui::Picture background = ui::Picture::fromResource(IDR_ABOUT_BACKGROUND);
+    const ui::Picture closeNormal = ui::Picture::fromResource(IDR_CLOSE_NORMAL);
     ASSERT_EQ(background.width(), kWidth);
     ASSERT_EQ(background.height(), kHeight);
     ASSERT_FALSE(closeNormal.empty());
@@ -429,7 +412,6 @@ TEST_F(AboutWindowTest, KeyColourPixelsAreCutOutOfTheOutline) {
         .run();
 }
 
-#if MORVANE_HAVE_SKIN
 TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
     ui::switchSkinOn(2);  // as the main window's creation handler does
     Script()
@@ -448,7 +430,6 @@ TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
         .run();
     ui::switchSkinOn(0);
 }
-#endif
 
 // Keys ----------------------------------------------------------------------
 

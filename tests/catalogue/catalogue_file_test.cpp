@@ -73,8 +73,8 @@ struct ReaderView {
 
 ReaderView readWithMdbReader(const std::string& file, std::vector<std::vector<std::string>>* facts) {
     ReaderView v;
-    const auto out = run(quoted(NODE_PROGRAM) + " " + quoted(DUMP_SCRIPT) + " " + quoted(MDB_READER_DIR) + " " +
-                         quoted(file));
+    const auto out = run(quoted(NODE_PROGRAM) + " " + quoted(MDB_READER_SCRIPT) + " " + quoted(NODE_MODULES) + " " +
+                         quoted(file) + " facts");
     for (const auto& l : lines(out)) {
         auto f = fields(l);
         if (f[0] == "table") v.tables.emplace_back(f[1], f[2]);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "catalogue/catalogue_queries.h"
 
 using namespace morvane::catalogue;
@@ -23,7 +24,7 @@ struct MessageBoxCall {
 };
 std::vector<MessageBoxCall> messageBoxes;
 
-int WINAPI recordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
+int recordMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags) {
     messageBoxes.push_back({owner, text ? text : L"(null)", caption, flags});
     return IDOK;
 }
@@ -42,14 +43,13 @@ class CatalogueQueries : public ::testing::Test {
 protected:
     void SetUp() override {
         messageBoxes.clear();
-        previous = queryMessageBox;
-        queryMessageBox = recordMessageBox;
+        previous = morvane::app::setMessageBoxFunction(recordMessageBox);
         path = besideTest(L"catalogue_queries.mdb").wstring();
         ASSERT_TRUE(connection.ConnectCatalogue(path, L""));
         ASSERT_TRUE(records.BindConnection(connection));
     }
     void TearDown() override {
-        queryMessageBox = previous;
+        morvane::app::setMessageBoxFunction(previous);
         EXPECT_TRUE(messageBoxes.empty() || expectMessages);
     }
 
@@ -62,7 +62,7 @@ protected:
         return out;
     }
 
-    QueryMessageBox previous = nullptr;
+    morvane::app::MessageBoxFunction previous = nullptr;
     bool expectMessages = false;
     std::wstring path;
     CatalogueConnection connection;

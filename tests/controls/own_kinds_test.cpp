@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/events.h"
+#include "platform/events.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture_box.h"

@@ -14,7 +14,7 @@ namespace {
 
 constexpr COLORREF kKey = RGB(0, 255, 0);
 
-Picture load(int id) { return Picture::fromResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)); }
+Picture load(int id) { return Picture::fromResource(id); }
 
 std::set<std::pair<int, int>> keyPixels(const Picture& p) {
     std::set<std::pair<int, int>> found;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/events.h"
+#include "platform/events.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/push_button.h"

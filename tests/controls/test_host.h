@@ -9,54 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
-#include "tests/support/pump_until.h"
+#include "tests/support/message_pump.h"
+#include "tests/support/pixels.h"
 #include "ui/controls/control.h"
 
 namespace testhost {
 
-inline void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// Pumps until `done` holds.
-inline bool pumpUntil(const std::function<bool()>& done) { return morvane::testing::pumpUntil(pump, done); }
-
-inline COLORREF pixelOf(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
-
-// The colour of a window-relative pixel (border included).
-inline COLORREF windowPixelOf(HWND hwnd, int x, int y) {
-    HDC dc = GetWindowDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
-
-inline bool closeTo(COLORREF a, COLORREF b, int tolerance) {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
-           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-inline ::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, int tolerance = 2) {
-    if (closeTo(actual, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "RGB(" << int(GetRValue(actual)) << ", " << int(GetGValue(actual)) << ", "
-           << int(GetBValue(actual)) << "), expected RGB(" << int(GetRValue(expected)) << ", "
-           << int(GetGValue(expected)) << ", " << int(GetBValue(expected)) << ") within "
-           << tolerance;
-}
+using morvane::testing::closeTo;
+using morvane::testing::colorNear;
+using morvane::testing::pixelOf;
+using morvane::testing::pump;
+using morvane::testing::pumpUntil;
+using morvane::testing::windowPixelOf;
 
 // One top-level window serves every test of a program: destroying a
 // top-level window under Wine without a window manager waits for the X

@@ -1,6 +1,6 @@
 // The built catalogue read three ways: by this reader, by mdbtools
 // (mdb-export) and by mdb-reader (node). All three must agree on every row
-// of every table. Skipped while the catalogue has not been built.
+// of every table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,22 +43,19 @@ void blankIncomparable(Rows& rows, const jet::TableDef& t)
         row.resize(t.columns.size());
         for (size_t i = 0; i < row.size(); ++i)
             if (!comparable(t.columns[i].type))
-                row[i] = "-";
+                row[i].assign(1, '-');
     }
 }
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+std::string quote(const std::string& s)
+{
+    std::string quoted(1, '\'');
+    quoted += s;
+    quoted += '\'';
+    return quoted;
+}
 
-class JetCatalogue : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(JET_CATALOGUE_FILE))
-            GTEST_SKIP() << JET_CATALOGUE_FILE << " has not been built";
-    }
-};
-
-TEST_F(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
+TEST(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
 {
     jet::Database db = jet::Database::fromFile(JET_CATALOGUE_FILE);
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
@@ -73,7 +70,7 @@ TEST_F(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
     EXPECT_EQ(rows, t->rowCount);
 }
 
-TEST_F(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
+TEST(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
 {
     jet::Database db = jet::Database::fromFile(JET_CATALOGUE_FILE);
     for (const std::u16string& name : db.tableNames(true)) {
@@ -97,7 +94,7 @@ TEST_F(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
     }
 }
 
-TEST_F(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
+TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
 {
     if (!std::filesystem::exists(std::string(JET_NODE_MODULES) + "/mdb-reader"))
         GTEST_SKIP() << "mdb-reader is not installed in " << JET_NODE_MODULES;
@@ -105,10 +102,11 @@ TEST_F(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
     for (const std::u16string& name : db.tableNames(true)) {
         const jet::TableDef* t = db.findTable(name);
         ASSERT_NE(t, nullptr);
-        std::string command = "node " + quote(JET_MDB_READER_SCRIPT) + " " + quote(JET_NODE_MODULES) + " " +
-                              quote(JET_CATALOGUE_FILE) + " " + quote(jettest::utf8(name));
+        std::string command = "node ";
+        command += quote(JET_MDB_READER_SCRIPT) + " " + quote(JET_NODE_MODULES) + " " + quote(JET_CATALOGUE_FILE) +
+                   " rows " + quote(jettest::utf8(name));
         for (const jet::ColumnDef& c : t->columns)
-            command += " " + quote(jettest::utf8(c.name));
+            command += ' ' + quote(jettest::utf8(c.name));
         int status = 0;
         Rows theirs = jettest::splitRecords(jettest::run(command, &status));
         ASSERT_EQ(status, 0) << jettest::utf8(name);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/control.h"
 #include "ui/main/list_view.h"

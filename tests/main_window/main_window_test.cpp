@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/resource_text.h"
-#include "app/shell.h"
-#include "app/window.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "platform/program.h"
+#include "platform/window.h"
 #include "catalogue/catalogue_queries.h"
 #include "jet/format/database.h"
 #include "build_settings.h"
@@ -50,10 +50,6 @@ int messageBoxes = 0;
 
 void recordOpen(const std::wstring& address) { opened.push_back(address); }
 int recordMessageBox(HWND, const wchar_t*, const wchar_t*, UINT) {
-    ++messageBoxes;
-    return IDOK;
-}
-int WINAPI recordQueryMessageBox(HWND, LPCWSTR, LPCWSTR, UINT) {
     ++messageBoxes;
     return IDOK;
 }
@@ -231,9 +227,9 @@ bool openWindow() {
     windowHandle = h;
     touched = false;
     SetWindowSubclass(h, windowSpy, 1, 0);
-    SetWindowSubclass(w->control(L"超级列表框1")->hwnd(), listSpy, 1, 0);
+    SetWindowSubclass(w->control(L"超级列表框1"), listSpy, 1, 0);
     // Count the list's events while keeping the window's own handlers.
-    auto& list = w->as<ui::FontListView>(L"超级列表框1");
+    auto& list = w->fontList();
     list.onClick = [w] {
         ++clicks;
         w->OnFontListClicked();
@@ -246,9 +242,9 @@ bool openWindow() {
     return true;
 }
 
-HWND ctl(const wchar_t* name) { return window->control(name)->hwnd(); }
-ui::EditBox& searchBox() { return window->as<ui::EditBox>(L"编辑框_搜索"); }
-ui::FontListView& fontList() { return window->as<ui::FontListView>(L"超级列表框1"); }
+HWND ctl(const wchar_t* name) { return window->control(name); }
+ui::EditBox& searchBox() { return window->searchBox(); }
+ui::FontListView& fontList() { return window->fontList(); }
 std::wstring textOf(HWND h) { return app::readText(h); }
 std::wstring countLabel() { return textOf(ctl(L"透明标签_记录数")); }
 std::wstring countText(int n) { return L"共 " + std::to_wstring(n) + L" 条记录"; }
@@ -396,7 +392,6 @@ public:
     void SetUp() override {
         app::setShellOpenFunction(recordOpen);
         app::setMessageBoxFunction(recordMessageBox);
-        catalogue::queryMessageBox = recordQueryMessageBox;
     }
     void TearDown() override { closeWindow(); }
 };
@@ -1066,10 +1061,10 @@ TEST_F(MainWindowTest, TypingInTheListSelectsANameWithoutOpeningIt) {
     Sleep(1500);  // letters typed longer ago than this begin a new search
     SendMessageW(list, WM_CHAR, L'y', 1);  // a repeat count of one, as a key press gives
     pump();
-    int row = window->as<ui::FontListView>(L"超级列表框1").selectedRow();
+    int row = fontList().selectedRow();
     int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
     ASSERT_GE(row, 0) << "focused row " << focused;
-    std::wstring name = window->as<ui::FontListView>(L"超级列表框1").cell(row, 0);
+    std::wstring name = fontList().cell(row, 0);
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(towlower(name[0]), L'y') << utf8(name);
     EXPECT_TRUE(opened.empty());

@@ -201,7 +201,9 @@ TEST_P(GifFormat, OneFullImageWithA256ColourTable) {
   EXPECT_FALSE(f.localTable);
   EXPECT_TRUE(f.trailer);
   ASSERT_EQ(f.transparent.has_value(), c.transparent);
-  if (c.transparent) EXPECT_EQ(f.palette.at(static_cast<std::size_t>(*f.transparent)), (Rgb{255, 255, 255}));
+  if (c.transparent) {
+    EXPECT_EQ(f.palette.at(static_cast<std::size_t>(*f.transparent)), (Rgb{255, 255, 255}));
+  }
 }
 
 TEST_P(GifFormat, ImageMagickDecodesTheFullSize) {

@@ -5,8 +5,6 @@
 // order, GB2312 order through iconv(3)).
 #include <gtest/gtest.h>
 
-#ifdef MORVANE_CATALOGUE_MDB
-
 #include <iconv.h>
 
 #include <algorithm>
@@ -227,5 +225,3 @@ TEST_F(CatalogueOracle, FileStaysOpenWhileConnected) {
 #endif
 
 }  // namespace
-
-#endif  // MORVANE_CATALOGUE_MDB

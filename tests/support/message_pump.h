@@ -5,13 +5,13 @@
 
 #include <functional>
 
-#include "app/window.h"
-#include "tests/support/pump_until.h"
+#include "platform/window.h"
 
 namespace morvane::testing {
 
 // Dispatches everything queued for this thread, with the keyboard rules of
-// program windows applied first, as the program's own loop does.
+// program windows applied first, as the program's own loop does; other
+// windows (a test's host window) get their messages unchanged.
 inline void pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -22,7 +22,15 @@ inline void pump() {
     }
 }
 
-// Pumps until `done` holds.
-inline bool pumpUntil(const std::function<bool()>& done) { return pumpUntil(pump, done); }
+// Pumps until `done` holds; false if it never did within about five
+// seconds (a safety net against a broken build, not a timing).
+inline bool pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        pump();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return false;
+}
 
 }  // namespace morvane::testing

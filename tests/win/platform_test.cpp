@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/events.h"
-#include "app/platform.h"
+#include "platform/events.h"
+#include "platform/platform.h"
 
 using namespace morvane::app;
 

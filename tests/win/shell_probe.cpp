@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/events.h"
-#include "app/platform.h"
+#include "platform/events.h"
+#include "platform/platform.h"
+#include "platform/program.h"
 #include "app/shell.h"
-#include "app/window.h"
+#include "platform/window.h"
 
 using namespace morvane;
 
@@ -36,7 +37,7 @@ int silentBox(HWND, const wchar_t*, const wchar_t*, UINT) {
 
 class ProbeWindow : public app::Window {
     app::WindowFrame frame() const override { return {L"Shell probe", 200, 100}; }
-    void createControls() override {}
+    bool createControls() override { return true; }
     void onCreated() override {
         app::searchPlaceholder = L"hint";
         if (mode == L"end") {

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/events.h"
-#include "app/platform.h"
-#include "app/shell.h"
-#include "app/window.h"
+#include "platform/events.h"
+#include "platform/platform.h"
+#include "platform/program.h"
+#include "platform/window.h"
+#include "tests/support/message_pump.h"
 
 using namespace morvane::app;
 
@@ -28,10 +29,14 @@ public:
         : rows_(std::move(rows)), created_(std::move(created)) {}
     std::function<void()> duringBuild;
     int eventsDuringBuild = 0;
+    // Stands for a control that could not be created after the others were.
+    bool lastControlFails = false;
+    HWND* reportBuilt = nullptr;  // receives the window being built
 
 protected:
     WindowFrame frame() const override { return {L"Table window", 300, 200}; }
-    void createControls() override {
+    bool createControls() override {
+        if (reportBuilt) *reportBuilt = hwnd();
         int y = 0;
         for (const auto& r : rows_) {
             HWND h = CreateWindowExW(0, L"BUTTON", r.name, WS_CHILD | BS_PUSHBUTTON, 10, y, 100, 20, hwnd(),
@@ -40,6 +45,7 @@ protected:
             y += 22;
         }
         raiseEvent([this] { ++eventsDuringBuild; });
+        return !lastControlFails;
     }
     void onCreated() override {
         if (created_) created_(*this);
@@ -56,13 +62,7 @@ std::wstring nameOf(const Window& w, HWND h) {
     return h ? L"?" : L"(none)";
 }
 
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+using morvane::testing::pump;
 
 // Loads a table window and returns it (the platform owns it).
 TableWindow* load(std::vector<Row> rows, std::function<void(TableWindow&)> created = {}) {
@@ -124,6 +124,22 @@ TEST(Window, ControlsStackedInTableOrderAndShownAsTheTableSays) {
     EXPECT_TRUE(isVisible(w->control(L"E")));
     EXPECT_EQ(w->eventsDuringBuild, 0) << "events must be held back while controls are built";
     close(w);
+}
+
+// A window that cannot have all its controls is not loaded: it goes with
+// the controls made so far, and its creation handler never runs.
+TEST(Window, AWindowMissingAControlIsNotLoaded) {
+    bool createdHandlerRan = false;
+    auto owned = std::make_unique<TableWindow>(kTable, [&](TableWindow&) { createdHandlerRan = true; });
+    owned->lastControlFails = true;
+    HWND built = nullptr;
+    owned->reportBuilt = &built;
+    EXPECT_FALSE(loadWindow(std::move(owned), false));
+    pump();
+    ASSERT_NE(built, nullptr);
+    EXPECT_FALSE(IsWindow(built));
+    EXPECT_FALSE(createdHandlerRan);
+    EXPECT_FALSE(anyProgramWindow());
 }
 
 TEST(Window, HidingTheFocusedControlHandsTheFocusToTheFirstOfTheOrder) {

@@ -1,6 +1,6 @@
 #include "tools/catalogue/catalogue_source.h"
 
-#include "jet/writer/text.h"
+#include "jet/format/text.h"
 
 namespace morvane::catalogue {
 namespace {
@@ -44,13 +44,15 @@ std::vector<SourceRow> readSource(std::istream& in) {
         } else if (fields[0] != kLive) {
             fail("state \"" + fields[0] + "\" is neither \"live\" nor \"deleted\"");
         }
-        try {
-            row.fullName = jet::writer::utf16FromUtf8(fields[1]);
-            row.name = jet::writer::utf16FromUtf8(fields[2]);
-            row.address = jet::writer::utf16FromUtf8(fields[3]);
-        } catch (const std::invalid_argument& e) {
-            fail(e.what());
-        }
+        auto utf16 = [&](const std::string& field) {
+            jet::format::Utf8Error error;
+            std::u16string text = jet::format::fromUtf8(field, &error);
+            if (error.why) fail("malformed UTF-8 at byte " + std::to_string(error.byte) + ": " + error.why);
+            return text;
+        };
+        row.fullName = utf16(fields[1]);
+        row.name = utf16(fields[2]);
+        row.address = utf16(fields[3]);
         if (row.name.empty() || row.address.empty() || row.fullName.empty()) fail("an empty field");
         rows.push_back(std::move(row));
     }

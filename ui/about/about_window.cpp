@@ -1,100 +1,63 @@
 #include "ui/about/about_window.h"
 
-#include "app/platform.h"
-#include "app/window_shape.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "ui/controls/window_shape.h"
 #include "resources/resource_ids.h"
-#include "ui/controls/control.h"
+#include "ui/controls/control_table.h"
 
 namespace morvane::ui {
 namespace {
 
 constexpr COLORREF kHeaderTextColor = RGB(236, 236, 236);
-
-HMODULE programModule() { return GetModuleHandleW(nullptr); }
-
-std::shared_ptr<const Picture> pictureResource(int id) {
-    return std::make_shared<const Picture>(Picture::fromResource(programModule(), MAKEINTRESOURCEW(id)));
-}
-
-HICON programIcon(int sizeMetricX, int sizeMetricY) {
-    // Shared: the system keeps one copy however often the window opens.
-    return static_cast<HICON>(LoadImageW(programModule(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                         GetSystemMetrics(sizeMetricX), GetSystemMetrics(sizeMetricY),
-                                         LR_SHARED));
-}
-
-// Every control starts hidden; the platform shows the visible ones once the
-// whole table exists.
-template <class Args>
-Args place(HWND parent, int x, int y, int width, int height) {
-    Args a = placedAt<Args>(parent, x, y, width, height);
-    a.visible = false;
-    return a;
-}
+constexpr int kFirstControlId = 1000;
 
 }  // namespace
+
+AboutWindow::AboutWindow() : background_(IDR_ABOUT_BACKGROUND) {}
 
 app::WindowFrame AboutWindow::frame() const {
     app::WindowFrame f;
     f.title = L"关于";
     f.width = kWidth;
     f.height = kHeight;
-    f.bigIcon = programIcon(SM_CXICON, SM_CYICON);
-    f.smallIcon = programIcon(SM_CXSMICON, SM_CYSMICON);
+    f.icon = IDI_PROGRAM;
     return f;
 }
 
-void AboutWindow::createControls() {
-    auto title = place<LabelArgs>(hwnd(), 29, 4, 27, 18);
-    title.text = L"关于";
-    title.textColor = kHeaderTextColor;
-    titleLabel_.create(title);
-    addControl({L"透明标签_cad", titleLabel_.hwnd()});
+bool AboutWindow::createControls() {
+    // The control table, from the top of the stacking order to the bottom.
+    // The drag area is the header's empty part: it lies beneath the title
+    // and the close button, so presses on those never start a drag. The
+    // text is five pixels wider than the window: its right edge is never seen.
+    // clang-format off
+    static const ControlRow<AboutWindow> kControls[] = {
+        {.name = L"透明标签_cad", .control = &AboutWindow::titleLabel_, .x = 29, .y = 4, .width = 27, .height = 18,
+         .text = L"关于", .textColor = kHeaderTextColor},
+        {.name = L"图形按钮1", .control = &AboutWindow::closeButton_, .x = 361, .y = 1, .width = 28, .height = 28,
+         .pointer = Pointer::Hand, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
+        {.name = L"透明标签2", .control = &AboutWindow::dragArea_, .x = 0, .y = 0, .width = 392, .height = 64},
+        {.name = L"按钮1", .control = &AboutWindow::okButton_, .x = 318, .y = 262, .width = 64, .height = 24,
+         .tabStop = true, .text = L"确定"},
+        {.name = L"透明标签1", .control = &AboutWindow::textLabel_, .x = 0, .y = 70, .width = 400, .height = 170,
+         .loadText = loadAboutText, .layout = LabelLayout::Wrapped},
+    };
+    // clang-format on
+    std::vector<app::ControlEntry> entries;
+    if (!createControlTable<AboutWindow>(*this, kControls, kFirstControlId, entries)) return false;
+    for (app::ControlEntry& entry : entries) addControl(std::move(entry));
 
-    auto closer = place<PictureButtonArgs>(hwnd(), 361, 1, 28, 28);
-    closer.pointer = Pointer::Hand;
-    closer.normal = pictureResource(IDR_CLOSE_NORMAL);
-    closer.hot = pictureResource(IDR_CLOSE_HOT);
-    closeButton_.create(closer);
     closeButton_.onClick = [this] { close(); };
-    addControl({L"图形按钮1", closeButton_.hwnd()});
-
-    // The header's empty part: lies beneath the title and the close button,
-    // so presses on those never start a drag.
-    dragArea_.create(place<LabelArgs>(hwnd(), 0, 0, 392, 64));
     dragArea_.onLeftButtonDown = [this](int, int, unsigned) {
         app::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
     };
-    addControl({L"透明标签2", dragArea_.hwnd()});
-
-    auto ok = place<PushButtonArgs>(hwnd(), 318, 262, 64, 24);
-    ok.text = L"确定";
-    ok.tabStop = true;
-    okButton_.create(ok);
     okButton_.onClick = [this] { close(); };
-    addControl({L"按钮1", okButton_.hwnd(), /*tabStop*/ true, /*tabOrder*/ 0});
-
-    // Five pixels wider than the window: its right edge is never seen.
-    auto text = place<LabelArgs>(hwnd(), 0, 70, 400, 170);
-    text.text = loadAboutText();
-    text.layout = LabelLayout::Wrapped;
-    textLabel_.create(text);
-    addControl({L"透明标签1", textLabel_.hwnd()});
+    return true;
 }
 
-const Picture& AboutWindow::background() {
-    if (!background_)
-        background_ = std::make_unique<Picture>(
-            Picture::fromResource(programModule(), MAKEINTRESOURCEW(IDR_ABOUT_BACKGROUND)));
-    return *background_;
-}
+void AboutWindow::onCreated() { background_.shapeWindow(hwnd(), kShapeKeyColor); }
 
-void AboutWindow::onCreated() {
-    // A picture that does not decode leaves the window rectangular.
-    app::setWindowShape(hwnd(), background(), kShapeKeyColor);
-}
-
-void AboutWindow::paintBackground(HDC dc) { background().drawAt(dc, 0, 0); }
+void AboutWindow::paintBackground(HDC dc) { background_.paint(dc); }
 
 bool AboutWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     return handleParentMessage(message, wParam, lParam, result);
@@ -104,20 +67,8 @@ void AboutWindow::close() { app::destroyWindow(*this); }
 
 void showAboutWindow() { app::loadWindow(std::make_unique<AboutWindow>(), /*modal*/ true); }
 
-std::wstring loadAboutText(HMODULE module) {
-    if (!module) module = programModule();
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(IDR_ABOUT_TEXT), RT_RCDATA);
-    HGLOBAL handle = info ? LoadResource(module, info) : nullptr;
-    const char* bytes = handle ? static_cast<const char*>(LockResource(handle)) : nullptr;
-    if (!bytes) return {};
-    int size = static_cast<int>(SizeofResource(module, info));
-    if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
-        bytes += 3;
-        size -= 3;
-    }
-    int length = MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0);
-    std::wstring utf16(static_cast<size_t>(length), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, bytes, size, utf16.data(), length);
+std::wstring loadAboutText() {
+    const std::wstring utf16 = app::loadTextResource(IDR_ABOUT_TEXT);
 
     // The source text may carry bare LFs; the label breaks lines at CR LF.
     std::wstring text;
@@ -126,8 +77,8 @@ std::wstring loadAboutText(HMODULE module) {
         if (utf16[i] == L'\n' && (i == 0 || utf16[i - 1] != L'\r')) text += L'\r';
         text += utf16[i];
     }
-    // The build's configuring step ends the file with a line break; the
-    // text itself has none after its last line.
+    // The text carried ends in a line break; the label shows none after
+    // the last line.
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0) text.resize(text.size() - 2);
     return text;
 }

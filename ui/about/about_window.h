@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/window.h"
+#include "platform/window.h"
+#include "ui/controls/window_shape.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_button.h"
@@ -24,32 +25,33 @@ public:
     // window's outline.
     static constexpr COLORREF kShapeKeyColor = RGB(0, 255, 0);
 
-    AboutWindow() = default;
+    AboutWindow();
 
 protected:
     app::WindowFrame frame() const override;
-    void createControls() override;
+    bool createControls() override;
     void onCreated() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-    const Picture& background();
     void close();
 
-    std::unique_ptr<Picture> background_;  // decoded on first use
-    TransparentLabel titleLabel_;  // 透明标签_cad
-    PictureButton closeButton_;    // 图形按钮1
-    TransparentLabel dragArea_;    // 透明标签2
-    PushButton okButton_;          // 按钮1
-    TransparentLabel textLabel_;   // 透明标签1
+    WindowBackground background_;
+    // The controls, in the order of the control table, which gives each its
+    // name, place and look.
+    TransparentLabel titleLabel_;
+    PictureButton closeButton_;
+    TransparentLabel dragArea_;
+    PushButton okButton_;
+    TransparentLabel textLabel_;
 };
 
 // Loads a fresh about window modally; returns once it has been closed.
 void showAboutWindow();
 
-// The about text carried by the program (UTF-8 in the resources), with
-// CR LF between its lines; empty when the resource is missing.
-std::wstring loadAboutText(HMODULE module = nullptr);
+// The about text carried by the program, with CR LF between its lines;
+// empty when the resource is missing.
+std::wstring loadAboutText();
 
 }  // namespace morvane::ui

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "app/events.h"
+#include "platform/events.h"
 
 namespace morvane::ui {
 namespace {

@@ -100,13 +100,13 @@ protected:
     // Own kinds: the window procedure of their class. Own kinds paint their
     // whole area (or leave it) in paint(): the background is never erased.
     virtual LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp);
-    virtual void paint(HDC dc) {}
+    virtual void paint(HDC /*dc*/) {}
     static bool registerOwnClass(const wchar_t* className);
 
     // Standard kinds: notifications that reach the parent (WM_COMMAND) and
     // the colours asked of it at paint (WM_CTLCOLOR*), routed back here.
-    virtual void handleNotification(WORD code) {}
-    virtual HBRUSH controlColor(HDC dc) { return nullptr; }
+    virtual void handleNotification(WORD /*code*/) {}
+    virtual HBRUSH controlColor(HDC /*dc*/) { return nullptr; }
     friend bool handleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     friend bool handleCommand(WPARAM wp, LPARAM lp);
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/events.h"
+#include "platform/events.h"
 
 namespace morvane::ui {
 

@@ -15,6 +15,8 @@ extern "C" {
 #include <jerror.h>
 }
 
+#include "platform/resources.h"
+
 namespace morvane::ui {
 namespace {
 
@@ -236,13 +238,13 @@ Picture Picture::fromBytes(const void* data, size_t size) {
     return picture;
 }
 
-Picture Picture::fromResource(HMODULE module, const wchar_t* name, const wchar_t* type) {
-    HRSRC info = FindResourceW(module, name, type);
-    if (!info) return {};
-    HGLOBAL loaded = LoadResource(module, info);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) return {};
-    return fromBytes(data, SizeofResource(module, info));
+Picture Picture::fromResource(int id) {
+    auto bytes = app::resourceBytes(id);
+    return fromBytes(bytes.data(), bytes.size());
+}
+
+std::shared_ptr<const Picture> Picture::sharedFromResource(int id) {
+    return std::make_shared<const Picture>(fromResource(id));
 }
 
 Picture Picture::filled(int width, int height, COLORREF color) {

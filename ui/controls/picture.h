@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace morvane::ui {
 
@@ -24,8 +25,10 @@ public:
 
     // Decodes a GIF or a JPEG, told apart by their signatures.
     static Picture fromBytes(const void* data, size_t size);
-    // A picture resource of the module (RT_RCDATA unless told).
-    static Picture fromResource(HMODULE module, const wchar_t* name, const wchar_t* type = RT_RCDATA);
+    // The picture the program file carries as RCDATA resource `id`.
+    static Picture fromResource(int id);
+    // The same, for controls that share it (a button's faces in two windows).
+    static std::shared_ptr<const Picture> sharedFromResource(int id);
     // A picture of one colour, to be painted with setPixel.
     static Picture filled(int width, int height, COLORREF color);
 

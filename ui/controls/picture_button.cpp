@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "app/events.h"
+#include "platform/events.h"
 
 namespace morvane::ui {
 

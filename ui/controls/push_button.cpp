@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/events.h"
+#include "platform/events.h"
 
 namespace morvane::ui {
 

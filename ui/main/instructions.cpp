@@ -1,6 +1,6 @@
 // The instructions panel: the help text 编辑框1 with its button 按钮1, shown
 // and hidden together over the font list.
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
 namespace morvane::ui {
@@ -8,13 +8,13 @@ namespace morvane::ui {
 void MainWindow::hideInstructions() {
     // 按钮1 has the focus from the click; hiding it hands the focus to the
     // window, whose focus rule passes it to the font list.
-    app::setVisible(control(L"编辑框1")->hwnd(), false);
-    app::setVisible(control(L"按钮1")->hwnd(), false);
+    app::setVisible(helpText_.hwnd(), false);
+    app::setVisible(showListButton_.hwnd(), false);
 }
 
 void MainWindow::showInstructions() {
-    app::setVisible(control(L"编辑框1")->hwnd(), true);
-    app::setVisible(control(L"按钮1")->hwnd(), true);
+    app::setVisible(helpText_.hwnd(), true);
+    app::setVisible(showListButton_.hwnd(), true);
 }
 
 }  // namespace morvane::ui

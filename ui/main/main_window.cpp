@@ -2,23 +2,16 @@
 
 #include <commctrl.h>
 
-#include "app/platform.h"
-#include "app/resource_text.h"
-#include "app/shell.h"
-#include "app/window_shape.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "platform/program.h"
+#include "ui/controls/window_shape.h"
 #include "build_settings.h"
 #include "catalogue/catalogue_file.h"
 #include "resources/resource_ids.h"
-#if __has_include("ui/about/about_window.h")
 #include "ui/about/about_window.h"
-#else
-namespace morvane::ui { inline void showAboutWindow() {} }
-#endif
-#if __has_include("ui/controls/skin.h")
+#include "ui/controls/control_table.h"
 #include "ui/controls/skin.h"
-#else
-namespace morvane::ui { inline void switchSkinOn(int) {} }
-#endif
 #include "ui/main/main_window_impl.h"
 
 namespace morvane::ui {
@@ -32,149 +25,20 @@ constexpr COLORREF kCountText = RGB(244, 155, 96);
 constexpr COLORREF kListText = 0x002776ED;
 constexpr int kSkinScheme = 2;  // olive green
 constexpr wchar_t kConnectionFailed[] = L"数据库连接失败！！";
+constexpr int kFirstControlId = 1000;
 
-enum class Kind { PushButton, EditBox, MultiLineEditBox, Label, PictureButton, PictureBox, ListView };
-
-// Where a control's text comes from when the table cannot hold it.
-enum class Content { Table, HelpText, CloseButtonPictures, Magnifier };
-
-struct ControlRow {
-    const wchar_t* name;
-    Kind kind;
-    int x, y, width, height;
-    bool visible;
-    bool tabStop;
-    int tabOrder;
-    const wchar_t* text;
-    COLORREF color;  // text colour
-    FontSpec font;
-    Pointer pointer;
-    Content content;
-};
-
-const FontSpec kGuiFont{};
 const FontSpec kSimSun16Bold{L"宋体", 16, FW_BOLD};
 const FontSpec kSimSun10{L"宋体", 10, FW_NORMAL};
 const FontSpec kSimSun12{L"宋体", 12, FW_NORMAL};
 const FontSpec kSimSun16{L"宋体", 16, FW_NORMAL};
-
-// The control table, from the top of the stacking order to the bottom.
-const ControlRow kControls[] = {
-    {L"按钮1", Kind::PushButton, 424, 472, 144, 40, true, true, 0, L"显示字体列表", 0, kSimSun16Bold, Pointer::Usual, Content::Table},
-    {L"编辑框1", Kind::MultiLineEditBox, 3, 112, 579, 409, true, true, 0, L"", RGB(0, 0, 0), kGuiFont, Pointer::Usual, Content::HelpText},
-    {L"透明标签_关于1", Kind::Label, 496, 4, 29, 18, true, false, 0, L"说明", kHeaderText, kGuiFont, Pointer::Hand, Content::Table},
-    {L"透明标签_记录数", Kind::Label, 22, 71, 96, 16, true, false, 0, L"", kCountText, kGuiFont, Pointer::Usual, Content::Table},
-    {L"透明标签_cad", Kind::Label, 31, 5, 169, 18, true, false, 0, L"Morvane  2011.8月", kHeaderText, kGuiFont, Pointer::Usual, Content::Table},
-    {L"透明标签_官网1", Kind::Label, 412, 4, 29, 18, true, false, 0, L"留言", kHeaderText, kGuiFont, Pointer::Hand, Content::Table},
-    {L"透明标签_官网", Kind::Label, 370, 4, 29, 18, true, false, 0, L"官网", kHeaderText, kGuiFont, Pointer::Hand, Content::Table},
-    {L"图形按钮1", Kind::PictureButton, 552, 1, 28, 28, true, false, 0, L"", 0, kGuiFont, Pointer::Hand, Content::CloseButtonPictures},
-    {L"透明标签_关于", Kind::Label, 454, 4, 29, 18, true, false, 0, L"关于", kHeaderText, kGuiFont, Pointer::Hand, Content::Table},
-    {L"图片框_搜索", Kind::PictureBox, 568, 96, 13, 13, true, false, 0, L"", 0, kGuiFont, Pointer::Usual, Content::Magnifier},
-    {L"按钮_X", Kind::PushButton, 564, 94, 18, 18, false, true, 0, L"╳", 0, kSimSun10, Pointer::Usual, Content::Table},
-    {L"编辑框_搜索", Kind::EditBox, 2, 93, 579, 20, true, true, 10, L"", kHintColor, kSimSun12, Pointer::Usual, Content::Table},
-    {L"透明标签_标题", Kind::Label, 5, 6, 571, 82, true, false, 0, L"", kHeaderText, kGuiFont, Pointer::Usual, Content::Table},
-    {L"超级列表框1", Kind::ListView, 2, 112, 580, 409, true, true, 0, L"", kListText, kSimSun16, Pointer::Usual, Content::Table},
-};
-
-std::shared_ptr<const Picture> resourcePicture(int id) {
-    return std::make_shared<const Picture>(
-        Picture::fromResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
-}
-
-HICON programIcon(int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                         size, size, LR_DEFAULTCOLOR));
-}
-
-template <class Args>
-void fillCommon(Args& args, const ControlRow& row, HWND parent, int id) {
-    args.parent = parent;
-    args.id = id;
-    args.x = row.x;
-    args.y = row.y;
-    args.width = row.width;
-    args.height = row.height;
-    args.text = row.text;
-    args.visible = false;  // the window shows them once all exist
-    args.tabStop = row.tabStop;
-    args.pointer = row.pointer;
-}
-
-std::unique_ptr<Control> createControl(const ControlRow& row, HWND parent, int id) {
-    switch (row.kind) {
-    case Kind::PushButton: {
-        PushButtonArgs args;
-        fillCommon(args, row, parent, id);
-        args.font = row.font;
-        auto c = std::make_unique<PushButton>();
-        c->create(args);
-        return c;
-    }
-    case Kind::EditBox:
-    case Kind::MultiLineEditBox: {
-        EditBoxArgs args;
-        fillCommon(args, row, parent, id);
-        args.font = row.font;
-        args.multiLine = row.kind == Kind::MultiLineEditBox;
-        args.sunkenBorder = !args.multiLine;
-        args.textColor = row.color;
-        args.backColor = RGB(255, 255, 255);
-        if (row.content == Content::HelpText) args.text = app::loadTextResource(IDR_HELP_TEXT);
-        auto c = std::make_unique<EditBox>();
-        c->create(args);
-        return c;
-    }
-    case Kind::Label: {
-        LabelArgs args;
-        fillCommon(args, row, parent, id);
-        args.textColor = row.color;
-        args.font = row.font;
-        auto c = std::make_unique<TransparentLabel>();
-        c->create(args);
-        return c;
-    }
-    case Kind::PictureButton: {
-        PictureButtonArgs args;
-        fillCommon(args, row, parent, id);
-        args.normal = resourcePicture(IDR_CLOSE_NORMAL);
-        args.hot = resourcePicture(IDR_CLOSE_HOT);
-        auto c = std::make_unique<PictureButton>();
-        c->create(args);
-        return c;
-    }
-    case Kind::PictureBox: {
-        PictureBoxArgs args;
-        fillCommon(args, row, parent, id);
-        args.picture = resourcePicture(IDR_SEARCH_MAGNIFIER);
-        auto c = std::make_unique<PictureBox>();
-        c->create(args);
-        return c;
-    }
-    case Kind::ListView: {
-        ListViewArgs args;
-        fillCommon(args, row, parent, id);
-        args.font = row.font;
-        args.textColor = row.color;
-        args.backColor = RGB(255, 255, 255);
-        auto c = std::make_unique<FontListView>();
-        c->create(args);
-        return c;
-    }
-    }
-    return nullptr;
-}
+constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 }  // namespace
 
 bool IsSearchText(std::wstring_view text) { return !text.empty() && text != app::searchPlaceholder; }
 
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow() : background_(IDR_MAIN_BACKGROUND) {}
 MainWindow::~MainWindow() = default;
-
-Control* MainWindow::control(std::wstring_view name) const {
-    auto it = controls_.find(name);
-    return it == controls_.end() ? nullptr : it->second.get();
-}
 
 app::WindowFrame MainWindow::frame() const {
     app::WindowFrame f;
@@ -182,46 +46,72 @@ app::WindowFrame MainWindow::frame() const {
     f.width = kWidth;
     f.height = kHeight;
     f.minimizeBox = true;
-    f.bigIcon = programIcon(GetSystemMetrics(SM_CXICON));
-    f.smallIcon = programIcon(GetSystemMetrics(SM_CXSMICON));
+    f.icon = IDI_PROGRAM;
     return f;
 }
 
-void MainWindow::createControls() {
-    int id = 1000;
-    for (const auto& row : kControls) {
-        auto c = createControl(row, hwnd(), id++);
-        addControl({row.name, c ? c->hwnd() : nullptr, row.tabStop, row.tabOrder, row.visible});
-        controls_.emplace(row.name, std::move(c));
-    }
+bool MainWindow::createControls() {
+    // The control table, from the top of the stacking order to the bottom.
+    // clang-format off
+    static const ControlRow<MainWindow> kControls[] = {
+        {.name = L"按钮1", .control = &MainWindow::showListButton_, .x = 424, .y = 472, .width = 144, .height = 40,
+         .tabStop = true, .text = L"显示字体列表", .font = kSimSun16Bold},
+        {.name = L"编辑框1", .control = &MainWindow::helpText_, .x = 3, .y = 112, .width = 579, .height = 409,
+         .tabStop = true, .textResource = IDR_HELP_TEXT, .backColor = kWhite, .multiLine = true},
+        {.name = L"透明标签_关于1", .control = &MainWindow::helpLink_, .x = 496, .y = 4, .width = 29, .height = 18,
+         .text = L"说明", .textColor = kHeaderText, .pointer = Pointer::Hand},
+        {.name = L"透明标签_记录数", .control = &MainWindow::countLabel_, .x = 22, .y = 71, .width = 96, .height = 16,
+         .textColor = kCountText},
+        {.name = L"透明标签_cad", .control = &MainWindow::titleText_, .x = 31, .y = 5, .width = 169, .height = 18,
+         .text = L"Morvane  2011.8月", .textColor = kHeaderText},
+        {.name = L"透明标签_官网1", .control = &MainWindow::chatLink_, .x = 412, .y = 4, .width = 29, .height = 18,
+         .text = L"留言", .textColor = kHeaderText, .pointer = Pointer::Hand},
+        {.name = L"透明标签_官网", .control = &MainWindow::homePageLink_, .x = 370, .y = 4, .width = 29, .height = 18,
+         .text = L"官网", .textColor = kHeaderText, .pointer = Pointer::Hand},
+        {.name = L"图形按钮1", .control = &MainWindow::closeButton_, .x = 552, .y = 1, .width = 28, .height = 28,
+         .pointer = Pointer::Hand, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
+        {.name = L"透明标签_关于", .control = &MainWindow::aboutLink_, .x = 454, .y = 4, .width = 29, .height = 18,
+         .text = L"关于", .textColor = kHeaderText, .pointer = Pointer::Hand},
+        {.name = L"图片框_搜索", .control = &MainWindow::magnifier_, .x = 568, .y = 96, .width = 13, .height = 13,
+         .picture = IDR_SEARCH_MAGNIFIER},
+        {.name = L"按钮_X", .control = &MainWindow::clearButton_, .x = 564, .y = 94, .width = 18, .height = 18,
+         .visible = false, .tabStop = true, .text = L"╳", .font = kSimSun10},
+        {.name = L"编辑框_搜索", .control = &MainWindow::searchBox_, .x = 2, .y = 93, .width = 579, .height = 20,
+         .tabStop = true, .tabOrder = 10, .textColor = kHintColor, .backColor = kWhite, .font = kSimSun12,
+         .sunkenBorder = true},
+        {.name = L"透明标签_标题", .control = &MainWindow::dragArea_, .x = 5, .y = 6, .width = 571, .height = 82},
+        {.name = L"超级列表框1", .control = &MainWindow::fontList_, .x = 2, .y = 112, .width = 580, .height = 409,
+         .tabStop = true, .textColor = kListText, .backColor = kWhite, .font = kSimSun16},
+    };
+    // clang-format on
+    std::vector<app::ControlEntry> entries;
+    if (!createControlTable<MainWindow>(*this, kControls, kFirstControlId, entries)) return false;
+    for (app::ControlEntry& entry : entries) addControl(std::move(entry));
     bindHandlers();
+    return true;
 }
 
 void MainWindow::bindHandlers() {
-    as<TransparentLabel>(L"透明标签_标题").onLeftButtonDown = [this](int, int, unsigned) { dragWindow(); };
-    as<PictureButton>(L"图形按钮1").onClick = [this] { app::destroyWindow(*this); };
-    as<TransparentLabel>(L"透明标签_官网").onLeftButtonDown = [](int, int, unsigned) {
-        app::openAddress(settings::homePageAddress);
-    };
-    as<TransparentLabel>(L"透明标签_官网1").onLeftButtonDown = [this](int, int, unsigned) { openChatPage(); };
-    as<TransparentLabel>(L"透明标签_关于").onLeftButtonDown = [](int, int, unsigned) { showAboutWindow(); };
-    as<TransparentLabel>(L"透明标签_关于1").onLeftButtonDown = [this](int, int, unsigned) { showInstructions(); };
-    as<PushButton>(L"按钮1").onClick = [this] { hideInstructions(); };
+    dragArea_.onLeftButtonDown = [this](int, int, unsigned) { dragWindow(); };
+    closeButton_.onClick = [this] { app::destroyWindow(*this); };
+    homePageLink_.onLeftButtonDown = [](int, int, unsigned) { app::openAddress(settings::homePageAddress); };
+    chatLink_.onLeftButtonDown = [this](int, int, unsigned) { openChatPage(); };
+    aboutLink_.onLeftButtonDown = [](int, int, unsigned) { showAboutWindow(); };
+    helpLink_.onLeftButtonDown = [this](int, int, unsigned) { showInstructions(); };
+    showListButton_.onClick = [this] { hideInstructions(); };
 
-    auto& search = as<EditBox>(L"编辑框_搜索");
-    search.onGotFocus = [this] { OnSearchBoxGotFocus(); };
-    search.onLostFocus = [this] { OnSearchBoxLostFocus(); };
-    search.onTextChanged = [this] { OnSearchBoxTextChanged(); };
-    as<PushButton>(L"按钮_X").onClick = [this] { OnClearButtonClicked(); };
+    searchBox_.onGotFocus = [this] { OnSearchBoxGotFocus(); };
+    searchBox_.onLostFocus = [this] { OnSearchBoxLostFocus(); };
+    searchBox_.onTextChanged = [this] { OnSearchBoxTextChanged(); };
+    clearButton_.onClick = [this] { OnClearButtonClicked(); };
 
-    auto& list = as<FontListView>(L"超级列表框1");
-    list.onClick = [this] { OnFontListClicked(); };
-    list.onRowActivated = [this] { OnFontListActivated(); };
+    fontList_.onClick = [this] { OnFontListClicked(); };
+    fontList_.onRowActivated = [this] { OnFontListActivated(); };
 }
 
 void MainWindow::onCreated() {
     switchSkinOn(kSkinScheme);
-    app::setWindowShape(hwnd(), background(), kShapeKey);
+    background_.shapeWindow(hwnd(), kShapeKey);
 
     catalogue::ExtractCatalogue(catalogue::CatalogueFilePath());
     if (!数据库连接1.ConnectCatalogue(catalogue::CatalogueFilePath(), L"")) {
@@ -229,34 +119,19 @@ void MainWindow::onCreated() {
         app::endProgram(0);
     }
     app::searchPlaceholder = kSearchHint;
-    as<EditBox>(L"编辑框_搜索").setText(app::searchPlaceholder);
+    searchBox_.setText(app::searchPlaceholder);
     记录集1.BindConnection(数据库连接1);
     PrepareFontList();
 }
 
-const Picture& MainWindow::background() {
-    // Decoded once; every later paint reuses it.
-    if (!background_)
-        background_ = std::make_unique<Picture>(
-            Picture::fromResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_BACKGROUND)));
-    return *background_;
-}
-
-void MainWindow::paintBackground(HDC dc) { background().drawAt(dc, 0, 0); }
+void MainWindow::paintBackground(HDC dc) { background_.paint(dc); }
 
 bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        // The list already asks for texts while it is being made, before it is in the table.
-        auto* list = static_cast<FontListView*>(control(L"超级列表框1"));
-        if (header && list && list->handleNotify(*header, result)) return true;
+        if (header && fontList_.handleNotify(*header, result)) return true;
     }
     return handleParentMessage(message, wParam, lParam, result);
-}
-
-void MainWindow::onDestroyed() {
-    // The controls' windows went with the window; the database objects and
-    // the control objects go with this object.
 }
 
 void MainWindow::dragWindow() { app::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0); }

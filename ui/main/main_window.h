@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/window.h"
+#include "platform/window.h"
 
 namespace morvane::ui {
 

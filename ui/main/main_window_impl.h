@@ -7,12 +7,11 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
-#include <string>
 #include <string_view>
 
-#include "app/window.h"
+#include "platform/window.h"
+#include "ui/controls/window_shape.h"
 #include "catalogue/catalogue_queries.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
@@ -20,7 +19,7 @@
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#include "ui/main/list_view.h"
+#include "ui/controls/list_view.h"
 
 namespace morvane::ui {
 
@@ -41,13 +40,6 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // Controls by their names in the control table.
-    Control* control(std::wstring_view name) const;
-    template <class Kind>
-    Kind& as(std::wstring_view name) const {
-        return *static_cast<Kind*>(control(name));
-    }
-
     // Font list and record count.
     void PrepareFontList();
     void RefreshList();
@@ -64,24 +56,42 @@ public:
     void showInstructions();
     void hideInstructions();
 
+    // The parts that tests and benchmarks drive and read.
+    FontListView& fontList() { return fontList_; }
+    EditBox& searchBox() { return searchBox_; }
+    TransparentLabel& countLabel() { return countLabel_; }
     catalogue::CatalogueRecordSet& recordSet() { return 记录集1; }
 
 protected:
     app::WindowFrame frame() const override;
-    void createControls() override;
+    bool createControls() override;
     void onCreated() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void onDestroyed() override;
 
 private:
     void bindHandlers();
-    const Picture& background();
     void dragWindow();
     void openChatPage();
 
-    std::map<std::wstring, std::unique_ptr<Control>, std::less<>> controls_;
-    std::unique_ptr<Picture> background_;
+    // The controls, in the order of the control table, which gives each its
+    // name, place and look.
+    PushButton showListButton_;
+    EditBox helpText_;
+    TransparentLabel helpLink_;
+    TransparentLabel countLabel_;
+    TransparentLabel titleText_;
+    TransparentLabel chatLink_;
+    TransparentLabel homePageLink_;
+    PictureButton closeButton_;
+    TransparentLabel aboutLink_;
+    PictureBox magnifier_;
+    PushButton clearButton_;
+    EditBox searchBox_;
+    TransparentLabel dragArea_;
+    FontListView fontList_;
+
+    WindowBackground background_;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
 };

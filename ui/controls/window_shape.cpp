@@ -1,10 +1,10 @@
-#include "app/window_shape.h"
+#include "ui/controls/window_shape.h"
 
 #include <vector>
 
-namespace morvane::app {
+namespace morvane::ui {
 
-bool setWindowShape(HWND window, const ui::Picture& picture, COLORREF keyColor) {
+bool setWindowShape(HWND window, const Picture& picture, COLORREF keyColor) {
     if (!window || picture.empty()) return false;
     // Rows are 0x00RRGGBB; COLORREF is 0x00BBGGRR.
     const uint32_t key = (uint32_t{GetRValue(keyColor)} << 16) | (uint32_t{GetGValue(keyColor)} << 8) |
@@ -37,4 +37,9 @@ bool setWindowShape(HWND window, const ui::Picture& picture, COLORREF keyColor) 
     return true;  // the system owns the region now
 }
 
-}  // namespace morvane::app
+const Picture& WindowBackground::picture() {
+    if (!picture_) picture_ = std::make_unique<Picture>(Picture::fromResource(resource_));
+    return *picture_;
+}
+
+}  // namespace morvane::ui

@@ -1,12 +1,12 @@
-#include "ui/main/list_view.h"
+#include "ui/controls/list_view.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cwctype>
 
-#include "app/events.h"
-#include "app/platform.h"
+#include "platform/events.h"
+#include "platform/platform.h"
 
 namespace morvane::ui {
 

@@ -1,4 +1,4 @@
-#include "app/events.h"
+#include "platform/events.h"
 
 #include <vector>
 

@@ -22,8 +22,9 @@ struct WindowFrame {
     int height = 0;
     // Lets the taskbar button minimise and restore the window.
     bool minimizeBox = false;
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
+    // The icon resource of the program file that the window shows as its
+    // big and its small icon; 0 for none.
+    int icon = 0;
 };
 
 struct ControlEntry {
@@ -62,14 +63,17 @@ protected:
 
     virtual WindowFrame frame() const = 0;
     // Creates every control hidden, in the order of the control table, and
-    // registers each with addControl.
-    virtual void createControls() = 0;
+    // registers each with addControl. False when a control could not be
+    // created: the window is then destroyed and not loaded.
+    virtual bool createControls() = 0;
     // The creation handler.
     virtual void onCreated() {}
     // Draws the window's background (after the background colour).
-    virtual void paintBackground(HDC dc) {}
+    virtual void paintBackground(HDC /*dc*/) {}
     // Messages the window itself handles (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR...).
-    virtual bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) { return false; }
+    virtual bool onMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
+        return false;
+    }
     // The window is going: release what it owns.
     virtual void onDestroyed() {}
 
@@ -88,7 +92,8 @@ private:
     bool modal_ = false;
     std::vector<ControlEntry> controls_;
     HWND lastFocus_ = nullptr;
-    // Windows this modal window disabled, and whether each was enabled before.
+    // The windows this modal window disabled on opening (those that were
+    // enabled then); it enables them again when it goes.
     std::vector<HWND> disabled_;
     // Modal: the window that was active when this one opened.
     HWND activeBefore_ = nullptr;
@@ -97,7 +102,7 @@ private:
 // Loads a window: built, creation handler run, shown and activated. A modal
 // window is owned by the hidden owner window, the other program windows are
 // disabled, and the call returns once it is destroyed and they are enabled
-// again. False when the window could not be created.
+// again. False when the window or one of its controls could not be created.
 bool loadWindow(std::unique_ptr<Window> window, bool modal);
 
 // Destroys the window once the running handler has returned; returns at once.

@@ -1,9 +1,9 @@
-#include "app/window.h"
+#include "platform/window.h"
 
 #include <algorithm>
 
-#include "app/events.h"
-#include "app/shell.h"
+#include "platform/events.h"
+#include "platform/program.h"
 
 namespace morvane::app {
 namespace {
@@ -29,6 +29,19 @@ void registerClass(WNDPROC proc) {
 }
 
 bool modifierDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+void setIcons(HWND hwnd, int icon) {
+    struct Size {
+        WPARAM which;
+        int width, height;
+    };
+    for (Size size : {Size{ICON_BIG, SM_CXICON, SM_CYICON}, Size{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+        // Shared: the system keeps one copy however often a window opens.
+        HANDLE image = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                  GetSystemMetrics(size.width), GetSystemMetrics(size.height), LR_SHARED);
+        if (image) SendMessageW(hwnd, WM_SETICON, size.which, reinterpret_cast<LPARAM>(image));
+    }
+}
 
 }  // namespace
 
@@ -200,10 +213,12 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
         SetWindowPos(hwnd, nullptr, x, y, f.width, f.height,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        if (f.bigIcon) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(f.bigIcon));
-        if (f.smallIcon) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(f.smallIcon));
+        if (f.icon) setIcons(hwnd, f.icon);
 
-        w->createControls();
+        if (!w->createControls()) {
+            DestroyWindow(hwnd);  // deletes the object
+            return false;
+        }
         HWND above = HWND_TOP;
         for (const auto& c : w->controls_) {
             SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -1,0 +1,39 @@
+// The program's lifetime as every window sees it: the hidden owner window,
+// the exit clean-up, ending the program, and the rule that the program ends
+// once its last window has gone. The start-up (app/shell) sets these going.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace morvane::app {
+
+// The search hint shared by the main window's parts; set by its creation
+// handler and released by the exit routine.
+extern std::wstring searchPlaceholder;
+
+// The invisible tool window that owns the windows that are to have no
+// taskbar button of their own; made on first use.
+HWND hiddenOwnerWindow();
+
+// Whether the exit clean-up runs the exit routine: the start-up registers
+// it, a failed start-up cancels it.
+void registerExitRoutine();
+void cancelExitRoutine();
+
+// From here on, the destruction of the last program window asks the message
+// loop to end.
+void messageLoopStarting();
+
+// Stops events for good, runs the exit routine once if it is registered,
+// destroys the hidden owner window and uninitialises OLE.
+void exitCleanup();
+
+// Runs the exit clean-up at once and ends the process with `code`.
+[[noreturn]] void endProgram(int code);
+
+// Told by the platform after any program window has been destroyed.
+void programWindowDestroyed();
+
+}  // namespace morvane::app
