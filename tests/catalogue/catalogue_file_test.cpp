@@ -429,7 +429,9 @@ TEST(CatalogueBuild, PasswordOptionStoresOnlyThePassword) {
     const auto locked = readFile(file), shipped = readFile(MORVANE_CATALOGUE_MDB_PATH);
     ASSERT_EQ(locked.size(), shipped.size());
     for (size_t i = 0; i < locked.size(); ++i)
-        if (locked[i] != shipped[i]) EXPECT_TRUE(i >= 0x42 && i < 0x42 + 2 * 5) << "byte " << i << " differs";
+        if (locked[i] != shipped[i]) {
+            EXPECT_TRUE(i >= 0x42 && i < 0x42 + 2 * 5) << "byte " << i << " differs";
+        }
     std::filesystem::remove_all(dir);
 }
 

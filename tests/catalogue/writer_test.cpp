@@ -102,7 +102,7 @@ TEST(JetWriter, RefusesWhatItCannotStoreWithAClearMessage) {
     }
 }
 
-DatabaseSpec oneColumn(ColumnSpec c, std::vector<Value> values = {}) {
+DatabaseSpec oneColumn(ColumnSpec c, std::vector<InputValue> values = {}) {
     TableSpec t{u"t", {std::move(c)}, {}, {}};
     for (auto& v : values) t.rows.push_back({{std::move(v)}});
     return withTable(std::move(t));
@@ -142,7 +142,7 @@ TEST(JetWriter, RefusesColumnTypesItCannotStore) {
 TEST(JetWriter, StoresTheColumnTypesItTakes) {
     const struct {
         ColumnSpec column;
-        Value written;
+        InputValue written;
         jet::Value read;
     } cases[] = {
         {column(u"b", ColumnType::Boolean, 0), true, true},

@@ -4,12 +4,15 @@
   check_unwind_tables.py --objdump OBJDUMP --nm NM --flag FLAG
       [--exe EXE | --listing FILE]... [--compile-commands JSON] [--library LIB]...
 
---exe: the program's .eh_frame, read with objdump, must hold no two frame
+--exe: the program's .eh_frame must hold no two frame
   descriptions (FDEs) whose ranges overlap, and no empty FDE that starts
   inside or at the start of another. libgcc sorts the FDEs by start and
   looks a return address up by bisection; an empty FDE where a real one
   starts can be the one it lands on, it then finds no frame, and the throw
   ends the process.
+  A stripped exe has lost the string table that held the section's long
+  name (it is then ".eh_fram") and objdump no longer reads its frames, so
+  the section is read here, from the file's own bytes.
 --listing: the same check on a saved `objdump --dwarf=frames` listing.
 --compile-commands: every C and C++ compile of the tree passes FLAG.
 --library: a static library linked into the program but built outside the
@@ -21,6 +24,7 @@ import argparse
 import json
 import re
 import shlex
+import struct
 import subprocess
 import sys
 
@@ -34,6 +38,83 @@ def frame_descriptions(listing):
         m = FDE.match(line.strip())
         if m:
             out.append((int(m.group(1), 16), int(m.group(2), 16), int(m.group(3), 16)))
+    return out
+
+
+SECTION = re.compile(r"^\s*\d+\s+(\.eh_fram\w*)\s+([0-9a-f]+)\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)")
+
+# DWARF pointer encodings (the low nibble is the format, bit 0x10 pc-relative).
+DW_EH_PE_ABSPTR, DW_EH_PE_UDATA4, DW_EH_PE_SDATA4, DW_EH_PE_PCREL, DW_EH_PE_OMIT = 0x00, 0x03, 0x0B, 0x10, 0xFF
+
+
+def uleb(data, pos):
+    value = shift = 0
+    while True:
+        byte = data[pos]
+        pos += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, pos
+
+
+def encoded_pointer(data, pos, encoding, address):
+    if encoding & 0x0F not in (DW_EH_PE_ABSPTR, DW_EH_PE_UDATA4, DW_EH_PE_SDATA4):
+        raise ValueError(f"pointer encoding {encoding:#x} is not one an i686 build writes")
+    value = struct.unpack_from("<i" if encoding & 0x0F == DW_EH_PE_SDATA4 else "<I", data, pos)[0]
+    if encoding & 0x70 == DW_EH_PE_PCREL:
+        value += address + pos
+    return value & 0xFFFFFFFF, pos + 4
+
+
+def exe_frame_descriptions(objdump, exe):
+    """(offset, start, end) of every FDE in an exe's .eh_frame section."""
+    headers = subprocess.run([objdump, "-h", exe], check=True, capture_output=True, text=True).stdout
+    found = [SECTION.match(line) for line in headers.splitlines()]
+    found = [m for m in found if m]
+    if not found:
+        return []
+    size, vma, file_offset = (int(found[0].group(i), 16) for i in (2, 3, 4))
+    with open(exe, "rb") as f:
+        f.seek(file_offset)
+        data = f.read(size)
+    fde_encoding = {}  # CIE offset -> how its FDEs store their start
+    out = []
+    pos = 0
+    while pos + 4 <= len(data):
+        length = struct.unpack_from("<I", data, pos)[0]
+        if length == 0:  # a terminator; objects linked after it may add more
+            pos += 4
+            continue
+        body, end = pos + 4, pos + 4 + length
+        cie_id = struct.unpack_from("<I", data, body)[0]
+        if cie_id == 0:
+            version = data[body + 4]
+            aug_end = data.index(0, body + 5)
+            augmentation = data[body + 5:aug_end].decode("ascii")
+            q = aug_end + 1
+            _, q = uleb(data, q)  # code alignment
+            _, q = uleb(data, q)  # data alignment (its sign does not matter here)
+            q = q + 1 if version == 1 else uleb(data, q)[1]  # return address register
+            encoding = DW_EH_PE_ABSPTR
+            if augmentation.startswith("z"):
+                _, q = uleb(data, q)
+                for letter in augmentation[1:]:
+                    if letter == "R":
+                        encoding = data[q]
+                        q += 1
+                    elif letter == "P":
+                        personality = data[q]
+                        _, q = encoded_pointer(data, q + 1, personality, vma)
+                    elif letter == "L":
+                        q += 1
+            fde_encoding[pos] = encoding
+        else:
+            encoding = fde_encoding[body - cie_id]
+            start, q = encoded_pointer(data, body + 4, encoding, vma)
+            length_of_range, _ = encoded_pointer(data, q, encoding & 0x0F, vma)
+            out.append((pos, start, (start + length_of_range) & 0xFFFFFFFF))
+        pos = end
     return out
 
 
@@ -56,7 +137,10 @@ def overlap_faults(fdes):
 
 
 def check_listing(name, listing):
-    fdes = frame_descriptions(listing)
+    return check_frame_descriptions(name, frame_descriptions(listing))
+
+
+def check_frame_descriptions(name, fdes):
     if not fdes:
         return [f"{name}: no frame descriptions found"]
     return [f"{name}: {f}" for f in overlap_faults(fdes)]
@@ -99,9 +183,7 @@ def main():
 
     faults = []
     for exe in args.exe:
-        listing = subprocess.run([args.objdump, "--dwarf=frames", exe], check=True, capture_output=True,
-                                 text=True).stdout
-        faults += check_listing(exe, listing)
+        faults += check_frame_descriptions(exe, exe_frame_descriptions(args.objdump, exe))
     for path in args.listing:
         with open(path, encoding="utf-8") as f:
             faults += check_listing(path, f.read())

@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "jet/writer/database_writer.h"
-#include "jet/writer/text.h"
+#include "jet/format/text.h"
 #include "tools/catalogue/catalogue_source.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +27,13 @@ int main(int argc, char** argv) {
         std::ifstream in(argv[1], std::ios::binary);
         if (!in) throw std::runtime_error(std::string("cannot open ") + argv[1]);
         auto wanted = morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in));
-        if (password) wanted.password = jet::writer::utf16FromUtf8(password);
+        if (password) {
+            jet::format::Utf8Error error;
+            wanted.password = jet::format::fromUtf8(password, &error);
+            if (error.why)
+                throw std::runtime_error("the password is not UTF-8 at byte " + std::to_string(error.byte) + ": " +
+                                         error.why);
+        }
         const auto bytes = jet::writer::writeDatabase(wanted);
         // Written beside the target and renamed, so that a failed run leaves
         // no half-written catalogue behind.
