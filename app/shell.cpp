@@ -2,8 +2,6 @@
 
 #include <ole2.h>
 
-#include <new>
-
 #include "app/events.h"
 #include "app/platform.h"
 #include "app/window.h"
@@ -15,7 +13,7 @@ std::wstring searchPlaceholder;
 namespace {
 
 constexpr wchar_t kOwnerClass[] = L"MorvaneOwner";
-constexpr wchar_t kFatalMessage[] = L"Morvane 无法启动：内存不足或窗口无法创建。";
+constexpr wchar_t kFatalMessage[] = L"Morvane 发生严重错误（内存不足或窗口无法创建），必须退出。";
 
 HWND ownerWindow = nullptr;
 bool loopRunning = false;
@@ -61,15 +59,20 @@ void exitCleanup() {
     OleUninitialize();
 }
 
-[[noreturn]] void fatalError() {
+}  // namespace
+
+void fatalError() noexcept {
+    // A second failure while the first is being reported (a paint of the
+    // windows behind the box, say) ends the process on the spot.
+    static bool failing = false;
+    if (failing) ExitProcess(static_cast<UINT>(-1));
+    failing = true;
     stopEventsForGood();
-    messageBox(kFatalMessage, MB_OK | MB_ICONERROR, L"Morvane");
+    finalMessageBox(kFatalMessage, MB_OK | MB_ICONERROR, L"Morvane");
     exitRoutineRegistered = false;
     exitCleanup();
     ExitProcess(static_cast<UINT>(-1));
 }
-
-}  // namespace
 
 HWND hiddenOwnerWindow() {
     if (!ownerWindow) createOwnerWindow();
@@ -81,14 +84,14 @@ int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow
     makeProgramFolderCurrent();
     createOwnerWindow();
     exitRoutineRegistered = true;
+    int code = 0;
     try {
         if (!loadWindow(createStartWindow(), false)) fatalError();
-    } catch (const std::bad_alloc&) {
+        loopRunning = true;
+        if (anyProgramWindow()) code = runMessageLoop();
+    } catch (...) {
         fatalError();
     }
-    loopRunning = true;
-    int code = 0;
-    if (anyProgramWindow()) code = runMessageLoop();
     exitCleanup();
     return code;
 }

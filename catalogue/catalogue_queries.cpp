@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "app/platform.h"
+#include "app/shell.h"
 #include "jet/query/record_set.h"
 
 namespace morvane::catalogue {
@@ -16,8 +18,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t));
 std::u16string toEngine(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 std::wstring fromEngine(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 }  // namespace
-
-QueryMessageBox queryMessageBox = MessageBoxW;
 
 CatalogueConnection::CatalogueConnection() noexcept : engine_(new (std::nothrow) jet::query::Connection) {}
 CatalogueConnection::~CatalogueConnection() = default;
@@ -61,10 +61,12 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
     }
     if (opened.ok) return true;
     engine_->close();
+    // No caption of its own: the platform's default is shown. Without the
+    // memory for the box the program cannot go on.
     try {
-        queryMessageBox(nullptr, fromEngine(opened.description).c_str(), nullptr, MB_OK);
+        app::messageBox(fromEngine(opened.description), MB_OK, nullptr);
     } catch (...) {
-        queryMessageBox(nullptr, L"", nullptr, MB_OK);
+        app::fatalError();
     }
     return false;
 }

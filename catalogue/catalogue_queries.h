@@ -4,8 +4,8 @@
 // provider.
 //
 // No operation throws or logs. The only message any of them shows is the
-// description of a failed open, in a message box with no owner, no caption of
-// its own, an OK button and no icon.
+// description of a failed open, in a message box of the platform
+// (app::messageBox) with no caption of its own, an OK button and no icon.
 #pragma once
 
 #include <windows.h>
@@ -20,10 +20,6 @@ class RecordSet;
 }  // namespace jet::query
 
 namespace morvane::catalogue {
-
-// The message box of a failed open; tests replace it to count the calls.
-using QueryMessageBox = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
-extern QueryMessageBox queryMessageBox;  // MessageBoxW unless replaced
 
 class CatalogueConnection {
 public:

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/platform.h"
 #include "catalogue/catalogue_queries.h"
 
 using namespace morvane::catalogue;
+using morvane::app::MessageBoxFunction;
+using morvane::app::setMessageBoxFunction;
 
 namespace {
 
@@ -23,7 +26,7 @@ struct MessageBoxCall {
 };
 std::vector<MessageBoxCall> messageBoxes;
 
-int WINAPI recordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
+int recordMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags) {
     messageBoxes.push_back({owner, text ? text : L"(null)", caption, flags});
     return IDOK;
 }
@@ -42,14 +45,13 @@ class CatalogueQueries : public ::testing::Test {
 protected:
     void SetUp() override {
         messageBoxes.clear();
-        previous = queryMessageBox;
-        queryMessageBox = recordMessageBox;
+        previous = setMessageBoxFunction(recordMessageBox);
         path = besideTest(L"catalogue_queries.mdb").wstring();
         ASSERT_TRUE(connection.ConnectCatalogue(path, L""));
         ASSERT_TRUE(records.BindConnection(connection));
     }
     void TearDown() override {
-        queryMessageBox = previous;
+        setMessageBoxFunction(previous);
         EXPECT_TRUE(messageBoxes.empty() || expectMessages);
     }
 
@@ -62,7 +64,7 @@ protected:
         return out;
     }
 
-    QueryMessageBox previous = nullptr;
+    MessageBoxFunction previous = nullptr;
     bool expectMessages = false;
     std::wstring path;
     CatalogueConnection connection;

@@ -54,10 +54,6 @@ int recordMessageBox(HWND, const wchar_t*, const wchar_t*, UINT) {
     ++messageBoxes;
     return IDOK;
 }
-int WINAPI recordQueryMessageBox(HWND, LPCWSTR, LPCWSTR, UINT) {
-    ++messageBoxes;
-    return IDOK;
-}
 
 // ---------------------------------------------------------------------------
 // The catalogue as the Jet reader sees it.
@@ -389,7 +385,6 @@ public:
     void SetUp() override {
         app::setShellOpenFunction(recordOpen);
         app::setMessageBoxFunction(recordMessageBox);
-        catalogue::queryMessageBox = recordQueryMessageBox;
     }
     void TearDown() override { closeWindow(); }
 };
