@@ -13,6 +13,8 @@ file=$(winepath -u "$temp")/mrvn.mdb
 unplant() { chmod u+w "$file" 2>/dev/null || true; rm -f "$file"; }
 restore() { unplant; morvane_kill; }
 trap restore EXIT
+# The launch sets its own exit trap: put back the one that also restores.
+launch() { morvane_launch "$exe"; trap restore EXIT; }
 fail() { echo "FAIL [$case]: $*"; restore; exit 1; }
 
 # Each planted catalogue is the built one with a few bytes changed.
@@ -53,7 +55,7 @@ boxes() {
   local w name
   for w in $(xdotool search --onlyvisible --pid "$(wine_pid)" --name '.' 2>/dev/null || true); do
     name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-    [ -n "$name" ] && [ "$name" != Morvane ] && echo "$w"
+    if [ -n "$name" ] && [ "$name" != Morvane ]; then echo "$w"; fi
   done
 }
 wine_pid() { pgrep -f "^${MORVANE_EXE}" | head -n 1; }
@@ -82,7 +84,7 @@ at() { # x y xdotool-args... relative to the main window
 }
 
 start() {
-  morvane_launch "$exe"
+  launch
   wait_box || fail "no message box at start"
   [ "$(boxes | wc -l)" = 1 ] || fail "more than one box at start: $(for w in $(boxes); do xdotool getwindowname "$w"; done)"
   local said
@@ -108,7 +110,7 @@ expect_exit_zero() {
 }
 
 connection_fails() {
-  morvane_launch "$exe"
+  launch
   wait_box || fail "no message box at start"
   [ "$(xdotool getwindowname "$(boxes | head -n 1)")" = 信息： ] || fail "the box's caption is not 信息："
   [ "$(box_text)" = 数据库连接失败！！ ] || fail "the box says: $(box_text)"
