@@ -2,7 +2,6 @@
 
 #include <ole2.h>
 
-#include <new>
 #include <string>
 
 #include "platform/events.h"
@@ -12,8 +11,6 @@
 
 namespace morvane::app {
 namespace {
-
-constexpr wchar_t kFatalMessage[] = L"Morvane 无法启动：内存不足或窗口无法创建。";
 
 void makeProgramFolderCurrent() {
     wchar_t path[MAX_PATH * 4];
@@ -26,14 +23,6 @@ void makeProgramFolderCurrent() {
     SetCurrentDirectoryW(folder.c_str());
 }
 
-[[noreturn]] void fatalError() {
-    stopEventsForGood();
-    messageBox(kFatalMessage, MB_OK | MB_ICONERROR, L"Morvane");
-    cancelExitRoutine();
-    exitCleanup();
-    ExitProcess(static_cast<UINT>(-1));
-}
-
 }  // namespace
 
 int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow) {
@@ -41,14 +30,14 @@ int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow
     makeProgramFolderCurrent();
     hiddenOwnerWindow();
     registerExitRoutine();
+    int code = 0;
     try {
         if (!loadWindow(createStartWindow(), false)) fatalError();
-    } catch (const std::bad_alloc&) {
+        messageLoopStarting();
+        if (anyProgramWindow()) code = runMessageLoop();
+    } catch (...) {
         fatalError();
     }
-    messageLoopStarting();
-    int code = 0;
-    if (anyProgramWindow()) code = runMessageLoop();
     exitCleanup();
     return code;
 }

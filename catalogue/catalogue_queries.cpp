@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/program.h"
 #include "jet/query/record_set.h"
 
 namespace morvane::catalogue {
@@ -60,11 +61,12 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
     }
     if (opened.ok) return true;
     engine_->close();
-    // No caption of its own: the platform's default shows.
+    // No caption of its own: the platform's default is shown. Without the
+    // memory for the box the program cannot go on.
     try {
         app::messageBox(fromEngine(opened.description), MB_OK, nullptr);
     } catch (...) {
-        app::messageBox(L"", MB_OK, nullptr);
+        app::fatalError();
     }
     return false;
 }

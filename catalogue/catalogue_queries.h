@@ -4,9 +4,9 @@
 // provider.
 //
 // No operation throws or logs. The only message any of them shows is the
-// description of a failed open, in a message box with no owner, no caption of
-// its own, an OK button and no icon, shown by the platform's message box
-// (app::messageBox), which tests replace.
+// description of a failed open, in a message box of the platform
+// (app::messageBox) with no owner, no caption of its own, an OK button and no
+// icon; tests replace the platform's box.
 #pragma once
 
 #include <windows.h>

@@ -7,8 +7,13 @@ namespace {
 
 int holdDepth = 0;
 bool stopped = false;
-// One list of deferred work per running handler, innermost last.
-std::vector<std::vector<std::function<void()>>> deferred;
+int running = 0;  // handlers running, one inside the other
+
+struct Deferred {
+    int depth;  // runs once no more handlers than this are running
+    std::function<void()> work;
+};
+std::vector<Deferred> deferred;  // in the order asked for
 
 }  // namespace
 
@@ -19,24 +24,38 @@ EventHold::~EventHold() { --holdDepth; }
 
 void stopEventsForGood() { stopped = true; }
 
-bool handlerRunning() { return !deferred.empty(); }
+bool handlerRunning() { return running > 0; }
 
-void deferUntilHandlerReturns(std::function<void()> work) {
-    if (deferred.empty()) {
+int handlerDepth() { return running; }
+
+void deferUntilHandlersReturn(std::function<void()> work, int depth) {
+    if (running <= depth) {
         work();
         return;
     }
-    deferred.back().push_back(std::move(work));
+    deferred.push_back({depth, std::move(work)});
 }
 
 namespace detail {
 
-void enterHandler() { deferred.emplace_back(); }
+void enterHandler() { ++running; }
 
 void leaveHandler() {
-    auto work = std::move(deferred.back());
-    deferred.pop_back();
-    for (auto& w : work) w();
+    --running;
+    // Work may defer more or raise events itself: look again after each.
+    for (;;) {
+        auto due = deferred.begin();
+        while (due != deferred.end() && due->depth < running) ++due;
+        if (due == deferred.end()) return;
+        auto work = std::move(due->work);
+        deferred.erase(due);
+        work();
+    }
+}
+
+void abandonHandler() {
+    --running;
+    std::erase_if(deferred, [](const Deferred& d) { return d.depth >= running; });
 }
 
 }  // namespace detail

@@ -3,8 +3,9 @@
 // Handlers run one at a time on the GUI thread. None runs while a window's
 // controls are being built, nor once the exit clean-up has begun. A handler
 // may run nested inside another (a property write that raises an event, a
-// modal loop), and work deferred from a handler (destroying a window) runs
-// as soon as that handler has returned.
+// message box or a modal loop), and work deferred from a handler (destroying
+// a window) waits until the handlers it could pull the ground from under
+// have returned: every one of them, or those above a modal loop's level.
 #pragma once
 
 #include <functional>
@@ -31,14 +32,18 @@ void stopEventsForGood();
 
 // True while any handler is running.
 bool handlerRunning();
+// How many handlers are running, one inside the other.
+int handlerDepth();
 
-// Runs `work` right after the innermost running handler returns, or at once
-// when no handler is running.
-void deferUntilHandlerReturns(std::function<void()> work);
+// Runs `work` once no more than `depth` handlers are running: right after
+// the handler that brings them down to that many has returned, or at once.
+// By default, after the outermost running handler.
+void deferUntilHandlersReturn(std::function<void()> work, int depth = 0);
 
 namespace detail {
 void enterHandler();
-void leaveHandler();  // runs the work deferred inside this handler
+void leaveHandler();    // runs the work that waited for this handler
+void abandonHandler();  // a handler that threw: the program is failing
 }
 
 // Raises an event: runs `handler` with the given arguments when events are
@@ -54,11 +59,15 @@ bool handlerPresent(const Handler& handler) {
 template <class Handler, class... Args>
 void raiseEvent(const Handler& handler, Args&&... args) {
     if (!handlerPresent(handler) || !eventsDelivered()) return;
-    struct Scope {
-        Scope() { detail::enterHandler(); }
-        ~Scope() { detail::leaveHandler(); }
-    } scope;
-    handler(std::forward<Args>(args)...);
+    detail::enterHandler();
+    try {
+        handler(std::forward<Args>(args)...);
+    } catch (...) {
+        // On its way to the fatal-error path: nothing that waited runs.
+        detail::abandonHandler();
+        throw;
+    }
+    detail::leaveHandler();
 }
 
 }  // namespace morvane::app

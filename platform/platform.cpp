@@ -2,6 +2,10 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
+#include "platform/program.h"
+
 namespace morvane::app {
 namespace {
 
@@ -10,7 +14,14 @@ int defaultMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, U
 }
 
 void defaultShellOpen(const std::wstring& address) {
-    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Whatever goes wrong (no browser, no network), the shell shows nothing.
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_FLAG_NO_UI;
+    request.lpVerb = L"open";
+    request.lpFile = address.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&request);
 }
 
 MessageBoxFunction messageBoxFunction = defaultMessageBox;
@@ -25,6 +36,47 @@ bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
     }
     return true;
 }
+
+BOOL CALLBACK collectEnabled(HWND hwnd, LPARAM windows) {
+    return calledByWindows([&] {
+        if (IsWindowEnabled(hwnd)) reinterpret_cast<std::vector<HWND>*>(windows)->push_back(hwnd);
+        return TRUE;
+    });
+}
+
+BOOL CALLBACK disableForGood(HWND hwnd, LPARAM) {
+    EnableWindow(hwnd, FALSE);
+    return TRUE;
+}
+
+// A message box has no owner and is modal for the thread, as a task-modal
+// box is: the thread's top-level windows that take input are disabled while
+// it is up, so that nothing reaches them (no click, no key, no second
+// handler inside the one that shows the box), and given back afterwards,
+// with the activation.
+class ThreadWindowsDisabled {
+public:
+    ThreadWindowsDisabled() : active_(GetActiveWindow()) {
+        EnumThreadWindows(GetCurrentThreadId(), collectEnabled, reinterpret_cast<LPARAM>(&disabled_));
+        for (HWND h : disabled_) EnableWindow(h, FALSE);
+    }
+    ~ThreadWindowsDisabled() {
+        for (HWND h : disabled_)
+            if (IsWindow(h)) EnableWindow(h, TRUE);
+        // The box went while every other window was disabled, so none took
+        // the activation from it.
+        if (active_ && IsWindow(active_) && IsWindowEnabled(active_) && GetActiveWindow() != active_) {
+            SetForegroundWindow(active_);
+            SetActiveWindow(active_);
+        }
+    }
+    ThreadWindowsDisabled(const ThreadWindowsDisabled&) = delete;
+    ThreadWindowsDisabled& operator=(const ThreadWindowsDisabled&) = delete;
+
+private:
+    std::vector<HWND> disabled_;
+    HWND active_;
+};
 
 }  // namespace
 
@@ -65,7 +117,13 @@ std::wstring readText(HWND window) {
 
 int messageBox(std::wstring_view text, UINT flags, const wchar_t* caption) {
     std::wstring owned(text);
+    ThreadWindowsDisabled modal;
     return messageBoxFunction(nullptr, owned.c_str(), caption, flags);
+}
+
+int finalMessageBox(const wchar_t* text, UINT flags, const wchar_t* caption) noexcept {
+    EnumThreadWindows(GetCurrentThreadId(), disableForGood, 0);
+    return messageBoxFunction(nullptr, text, caption, flags);
 }
 
 bool webAddressToOpen(std::wstring_view address, std::wstring* opened) {

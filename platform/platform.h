@@ -31,9 +31,16 @@ bool isVisible(HWND control);
 // A text read from a window or control: always a fresh copy.
 std::wstring readText(HWND window);
 
-// A message box with no owner window, modal for the thread unless
-// MB_SYSTEMMODAL is asked for. A null caption gives the platform's default.
+// A message box with no owner window, modal for the thread: while it is up
+// the thread's other top-level windows are disabled, and afterwards those
+// that were enabled are enabled again and the active one is active again.
+// MB_SYSTEMMODAL keeps it above every other window as well. A null caption
+// gives the platform's default.
 int messageBox(std::wstring_view text, UINT flags, const wchar_t* caption = kDefaultMessageCaption);
+
+// The same box as the program's last act, for the fatal-error path: it
+// needs no memory, and the windows stay disabled.
+int finalMessageBox(const wchar_t* text, UINT flags, const wchar_t* caption) noexcept;
 
 // Hands a web address to the shell's "open" verb. Leading blanks are
 // skipped; only texts that then begin with "http://" or "https://" (any

@@ -3,6 +3,7 @@
 #include <ole2.h>
 
 #include "platform/events.h"
+#include "platform/platform.h"
 #include "platform/window.h"
 
 namespace morvane::app {
@@ -12,6 +13,7 @@ std::wstring searchPlaceholder;
 namespace {
 
 constexpr wchar_t kOwnerClass[] = L"MorvaneOwner";
+constexpr wchar_t kFatalMessage[] = L"Morvane 发生严重错误（内存不足或窗口无法创建），必须退出。";
 
 HWND ownerWindow = nullptr;
 bool loopRunning = false;
@@ -55,6 +57,19 @@ void exitCleanup() {
         ownerWindow = nullptr;
     }
     OleUninitialize();
+}
+
+void fatalError() noexcept {
+    // A second failure while the first is being reported (a paint of the
+    // windows behind the box, say) ends the process on the spot.
+    static bool failing = false;
+    if (failing) ExitProcess(static_cast<UINT>(-1));
+    failing = true;
+    stopEventsForGood();
+    finalMessageBox(kFatalMessage, MB_OK | MB_ICONERROR, L"Morvane");
+    cancelExitRoutine();
+    exitCleanup();
+    ExitProcess(static_cast<UINT>(-1));
 }
 
 void endProgram(int code) {

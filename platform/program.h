@@ -1,5 +1,5 @@
 // The program's lifetime as every window sees it: the hidden owner window,
-// the exit clean-up, ending the program, and the rule that the program ends
+// the exit clean-up, ending the program (the fatal way too), and the rule that the program ends
 // once its last window has gone. The start-up (app/shell) sets these going.
 #pragma once
 
@@ -32,6 +32,25 @@ void exitCleanup();
 
 // Runs the exit clean-up at once and ends the process with `code`.
 [[noreturn]] void endProgram(int code);
+
+// The fatal-error path (memory cannot be obtained, the start window cannot
+// be made, anything else thrown that reaches Windows' side): event delivery
+// off, a message box with an error icon, the clean-up without the exit
+// routine, exit code -1.
+[[noreturn]] void fatalError() noexcept;
+
+// Runs `work` where Windows calls into the program: a window or subclass
+// procedure, a hook, an enumeration callback. An exception cannot pass
+// through Windows' own frames (a 32-bit program simply ends, without a
+// word), so whatever reaches such a place takes the fatal-error path.
+template <class Work>
+auto calledByWindows(Work&& work) noexcept -> decltype(work()) {
+    try {
+        return work();
+    } catch (...) {
+        fatalError();
+    }
+}
 
 // Told by the platform after any program window has been destroyed.
 void programWindowDestroyed();

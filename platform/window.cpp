@@ -119,15 +119,17 @@ void Window::giveBackDisabledWindows() {
 }
 
 LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self && creating) {
-        self = creating;
-        creating = nullptr;  // the window owns the object from here on
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->handle(message, wParam, lParam);
+    return calledByWindows([&] {
+        auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (!self && creating) {
+            self = creating;
+            creating = nullptr;  // the window owns the object from here on
+            self->hwnd_ = hwnd;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+        if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+        return self->handle(message, wParam, lParam);
+    });
 }
 
 LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -158,9 +160,10 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
-        // Nothing vetoes the close.
-        if (modal_) giveBackDisabledWindows();
-        DestroyWindow(hwnd_);
+        // Nothing vetoes the close; like any destroy it waits for the
+        // running handlers (the close may come from a message box's loop
+        // inside one).
+        destroyWindow(*this);
         return 0;
     case WM_DESTROY:
         if (modal_) giveBackDisabledWindows();
@@ -194,6 +197,9 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
     Window* w = window.get();
     w->modal_ = modal;
     w->activeBefore_ = modal ? GetActiveWindow() : nullptr;
+    // A modal window's loop runs inside the handler that opened it: its
+    // destroy waits only for the handlers run from that loop.
+    w->destroyDepth_ = modal ? handlerDepth() : 0;
     {
         EventHold hold;
         window.release();
@@ -263,11 +269,13 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
 
 void destroyWindow(Window& window) {
     HWND hwnd = window.hwnd_;
-    deferUntilHandlerReturns([hwnd] {
-        if (!IsWindow(hwnd)) return;
-        if (auto* w = programWindowFor(hwnd); w && w->modal_) w->giveBackDisabledWindows();
-        DestroyWindow(hwnd);
-    });
+    deferUntilHandlersReturn(
+        [hwnd] {
+            if (!IsWindow(hwnd)) return;
+            if (auto* w = programWindowFor(hwnd); w && w->modal_) w->giveBackDisabledWindows();
+            DestroyWindow(hwnd);
+        },
+        window.destroyDepth_);
 }
 
 bool anyProgramWindow() { return !liveWindows.empty(); }

@@ -97,6 +97,8 @@ private:
     std::vector<HWND> disabled_;
     // Modal: the window that was active when this one opened.
     HWND activeBefore_ = nullptr;
+    // Its destroy waits until no more handlers than this are running.
+    int destroyDepth_ = 0;
 };
 
 // Loads a window: built, creation handler run, shown and activated. A modal
@@ -105,7 +107,8 @@ private:
 // again. False when the window or one of its controls could not be created.
 bool loadWindow(std::unique_ptr<Window> window, bool modal);
 
-// Destroys the window once the running handler has returned; returns at once.
+// Destroys the window once the handlers running have returned (all of them;
+// for a modal window those run from its own loop); returns at once.
 void destroyWindow(Window& window);
 
 // The program's windows, the hidden owner window not included.

@@ -13,6 +13,8 @@
 #include "catalogue/catalogue_queries.h"
 
 using namespace morvane::catalogue;
+using morvane::app::MessageBoxFunction;
+using morvane::app::setMessageBoxFunction;
 
 namespace {
 

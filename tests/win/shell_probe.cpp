@@ -1,12 +1,21 @@
 // A program on the shell whose start window does what its command line says:
-//   close     - the window destroys itself from a handler (the normal end)
-//   end       - the creation handler ends the program with code 0
-//   fatal     - the start window cannot be created
-//   hold      - the window stays until closed from outside
+//   close             - the window destroys itself from a handler (the normal end)
+//   end               - the creation handler ends the program with code 0
+//   fatal             - the start window cannot be created
+//   hold              - the window stays until closed from outside
+// and, for the fatal-error path, something thrown where Windows called in:
+//   creation-throws   - the creation handler throws
+//   handler-throws    - a handler run from the window procedure throws
+//   out-of-memory     - that handler finds no memory (std::bad_alloc)
+//   procedure-throws  - the window procedure throws outside any handler
+//   label-throws      - a press handler of an own control kind (a label) throws
+//   button-throws     - a press handler of a standard kind (a button) throws
 // It writes what ran into the file named by MORVANE_PROBE_LOG.
 #include <windows.h>
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/events.h"
@@ -14,12 +23,15 @@
 #include "platform/program.h"
 #include "app/shell.h"
 #include "platform/window.h"
+#include "ui/controls/label.h"
+#include "ui/controls/push_button.h"
 
 using namespace morvane;
 
 namespace {
 
 std::wstring mode;
+HWND probeWindow = nullptr;
 
 void note(const char* what) {
     wchar_t path[MAX_PATH];
@@ -30,31 +42,62 @@ void note(const char* what) {
     }
 }
 
-int silentBox(HWND, const wchar_t*, const wchar_t*, UINT) {
-    note("message box");
+int silentBox(HWND, const wchar_t*, const wchar_t*, UINT flags) {
+    std::string what = (flags & MB_ICONMASK) == MB_ICONERROR ? "error message box" : "message box";
+    if (probeWindow) what += IsWindowEnabled(probeWindow) ? ", window enabled" : ", window disabled";
+    note(what.c_str());
     return IDOK;
 }
 
 class ProbeWindow : public app::Window {
     app::WindowFrame frame() const override { return {L"Shell probe", 200, 100}; }
-    bool createControls() override { return true; }
+    bool createControls() override {
+        auto labelArgs = ui::placedAt<ui::LabelArgs>(hwnd(), 0, 0, 100, 20);
+        labelArgs.text = L"label";
+        label_.create(labelArgs);
+        label_.onLeftButtonDown = [](int, int, unsigned) { throw std::runtime_error("label"); };
+        auto buttonArgs = ui::placedAt<ui::PushButtonArgs>(hwnd(), 0, 30, 100, 20);
+        buttonArgs.text = L"button";
+        button_.create(buttonArgs);
+        button_.onLeftButtonDown = [](int, int, unsigned) { throw std::runtime_error("button"); };
+        return label_.hwnd() && button_.hwnd();
+    }
     void onCreated() override {
+        probeWindow = hwnd();
         app::searchPlaceholder = L"hint";
         if (mode == L"end") {
             note("ending");
             app::endProgram(0);
         }
-        if (mode == L"close") SetTimer(hwnd(), 1, 50, nullptr);
+        if (mode == L"creation-throws") throw std::runtime_error("creation");
+        if (mode != L"hold") SetTimer(hwnd(), 1, 50, nullptr);
     }
     bool onMessage(UINT message, WPARAM, LPARAM, LRESULT&) override {
-        if (message == WM_TIMER) {
-            KillTimer(hwnd(), 1);
-            app::raiseEvent([this] { app::destroyWindow(*this); note("handler returned"); });
-            return true;
+        if (message != WM_TIMER) return false;
+        KillTimer(hwnd(), 1);
+        if (mode == L"close") {
+            app::raiseEvent([this] {
+                app::destroyWindow(*this);
+                note("handler returned");
+            });
+        } else if (mode == L"handler-throws") {
+            app::raiseEvent([] { throw std::runtime_error("handler"); });
+        } else if (mode == L"out-of-memory") {
+            app::raiseEvent([] { throw std::bad_alloc(); });
+        } else if (mode == L"procedure-throws") {
+            throw std::logic_error("procedure");
+        } else if (mode == L"label-throws") {
+            SendMessageW(label_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        } else if (mode == L"button-throws") {
+            SendMessageW(button_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         }
-        return false;
+        if (mode != L"close") note("went on");
+        return true;
     }
     void onDestroyed() override { note("destroyed"); }
+
+    ui::TransparentLabel label_;
+    ui::PushButton button_;
 };
 
 }  // namespace

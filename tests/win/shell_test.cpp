@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,5 +58,36 @@ TEST(Shell, EndProgramFromTheCreationHandlerEndsWithCodeZero) {
 TEST(Shell, FatalErrorShowsAMessageAndEndsWithMinusOne) {
     ProbeRun run = runProbe(L"fatal");
     EXPECT_EQ(run.exitCode, 0xFFFFFFFFu);
-    EXPECT_EQ(run.log, (std::vector<std::string>{"message box"}));
+    EXPECT_EQ(run.log, (std::vector<std::string>{"error message box"}));
 }
+
+// Whatever is thrown where Windows called into the program (a window
+// procedure, an own kind's procedure, a standard kind's subclass procedure,
+// the creation handler) takes the fatal-error path: the box with the error
+// icon over the disabled window, no handler and no exit routine after it,
+// exit code -1. An exception that went on into Windows' own frames would end
+// the process at once, with no box and code 3.
+class ThrownWhereWindowsCalls : public ::testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(ThrownWhereWindowsCalls, TakesTheFatalErrorPath) {
+    ProbeRun run = runProbe(GetParam());
+    EXPECT_EQ(run.exitCode, 0xFFFFFFFFu);
+    EXPECT_EQ(run.log, (std::vector<std::string>{"error message box, window disabled"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ThrownWhereWindowsCalls,
+                         ::testing::Values(L"creation-throws", L"handler-throws", L"out-of-memory",
+                                           L"procedure-throws", L"label-throws", L"button-throws"),
+                         [](const ::testing::TestParamInfo<const wchar_t*>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const wchar_t* c = info.param; *c; ++c) {
+                                 if (*c == L'-') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += static_cast<char>(upper ? towupper(*c) : *c);
+                                 upper = false;
+                             }
+                             return name;
+                         });

@@ -171,6 +171,45 @@ TEST(Window, DestroyWaitsUntilTheRunningHandlerHasReturned) {
     pump();
 }
 
+// A destroy asked for in a nested handler (a property write's event, a
+// message box's loop inside a handler) waits for the outermost one, which
+// still uses the window after the nested one returns; so does a close
+// that the system sends meanwhile.
+TEST(Window, DestroyAndCloseWaitForTheOutermostHandler) {
+    struct Case {
+        const char* label;
+        std::function<void(TableWindow&)> close;
+    };
+    const Case cases[] = {
+        {"destroy", [](TableWindow& w) { destroyWindow(w); }},
+        {"close", [](TableWindow& w) { SendMessageW(w.hwnd(), WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TableWindow* w = load(kTable);
+        HWND hwnd = w->hwnd();
+        bool aliveAfterInner = false, objectAfterInner = false;
+        raiseEvent([&] {
+            raiseEvent([&] { c.close(*w); });
+            aliveAfterInner = IsWindow(hwnd) != FALSE;
+            objectAfterInner = programWindowFor(hwnd) == w;
+        });
+        EXPECT_TRUE(aliveAfterInner);
+        EXPECT_TRUE(objectAfterInner);
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_EQ(programWindowFor(hwnd), nullptr);
+        pump();
+    }
+}
+
+TEST(Window, ACloseOutsideAnyHandlerDestroysAtOnce) {
+    TableWindow* w = load(kTable);
+    HWND hwnd = w->hwnd();
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    pump();
+}
+
 namespace modal {
 
 struct Seen {
@@ -194,6 +233,45 @@ void CALLBACK closeFromTheLoop(HWND hwnd, UINT, UINT_PTR id, DWORD) {
 }
 
 }  // namespace modal
+
+namespace fromAHandler {
+
+Window* modalWindow = nullptr;
+HWND mainHwnd = nullptr;
+bool mainAliveInLoop = false;
+
+// From the modal loop: the system closes the (disabled) main window, then
+// the modal window's own button closes it.
+void CALLBACK closeBoth(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    KillTimer(hwnd, id);
+    SendMessageW(mainHwnd, WM_CLOSE, 0, 0);
+    mainAliveInLoop = IsWindow(mainHwnd) != FALSE;
+    raiseEvent([] { destroyWindow(*modalWindow); });
+}
+
+}  // namespace fromAHandler
+
+// The modal window's loop runs inside the handler that opened it: the modal
+// window goes once the handler run from its loop has returned (waiting for
+// the outer one would never end), while the main window, whose handler is
+// still running, goes only after that handler.
+TEST(Window, AModalWindowOpenedFromAHandlerClosesFromItsOwnLoop) {
+    TableWindow* main = load(kTable);
+    fromAHandler::mainHwnd = main->hwnd();
+    bool returned = false, mainAliveAfterModal = false;
+    raiseEvent([&] {
+        auto window = std::make_unique<TableWindow>(
+            kTable, [](TableWindow& self) { SetTimer(self.hwnd(), 1, 30, fromAHandler::closeBoth); });
+        fromAHandler::modalWindow = window.get();
+        returned = loadWindow(std::move(window), true);
+        mainAliveAfterModal = IsWindow(fromAHandler::mainHwnd) != FALSE;
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(fromAHandler::mainAliveInLoop);
+    EXPECT_TRUE(mainAliveAfterModal);
+    EXPECT_FALSE(IsWindow(fromAHandler::mainHwnd));
+    pump();
+}
 
 TEST(Window, ModalDisablesTheOthersRunsANestedLoopAndRestoresThem) {
     TableWindow* main = load(kTable);

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "platform/events.h"
+#include "platform/program.h"
 
 namespace morvane::ui {
 namespace {
@@ -196,20 +197,22 @@ bool Control::registerOwnClass(const wchar_t* className) {
 }
 
 LRESULT CALLBACK Control::ownClassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<Control*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        if (self) {
-            self->hwnd_ = hwnd;
-            SetPropW(hwnd, kObjectProperty, self);
+    return app::calledByWindows([&] {
+        if (msg == WM_NCCREATE) {
+            auto* self = static_cast<Control*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+            if (self) {
+                self->hwnd_ = hwnd;
+                SetPropW(hwnd, kObjectProperty, self);
+            }
         }
-    }
-    Control* self = fromWindow(hwnd);
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    if (msg == WM_NCDESTROY) {
-        self->detach();
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
-    return self->handleMessage(msg, wp, lp);
+        Control* self = fromWindow(hwnd);
+        if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+        if (msg == WM_NCDESTROY) {
+            self->detach();
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        }
+        return self->handleMessage(msg, wp, lp);
+    });
 }
 
 void Control::attachSubclass() {
@@ -218,12 +221,14 @@ void Control::attachSubclass() {
 
 LRESULT CALLBACK Control::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                        DWORD_PTR data) {
-    auto* self = reinterpret_cast<Control*>(data);
-    if (msg == WM_NCDESTROY) {
-        self->detach();
-        return DefSubclassProc(hwnd, msg, wp, lp);
-    }
-    return self->handleSubclassMessage(msg, wp, lp);
+    return app::calledByWindows([&] {
+        auto* self = reinterpret_cast<Control*>(data);
+        if (msg == WM_NCDESTROY) {
+            self->detach();
+            return DefSubclassProc(hwnd, msg, wp, lp);
+        }
+        return self->handleSubclassMessage(msg, wp, lp);
+    });
 }
 
 }  // namespace morvane::ui

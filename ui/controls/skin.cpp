@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/program.h"
+
 namespace morvane::ui {
 namespace {
 
@@ -362,8 +364,7 @@ LRESULT withoutPlatformDrawing(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void unskin(HWND hwnd);
 
-LRESULT CALLBACK skinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    Skinned& s = *reinterpret_cast<Skinned*>(data);
+LRESULT skinMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Skinned& s) {
     const bool push = s.kind == Kind::PushButton;
     switch (msg) {
     case WM_NCDESTROY: {
@@ -484,6 +485,10 @@ LRESULT CALLBACK skinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
     return result;
 }
 
+LRESULT CALLBACK skinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    return app::calledByWindows([&] { return skinMessage(hwnd, msg, wp, lp, *reinterpret_cast<Skinned*>(data)); });
+}
+
 void restyle(HWND hwnd) {
     if (skinned.count(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != skinThread) return;
     Kind kind;
@@ -514,24 +519,30 @@ void unskin(HWND hwnd) {
 }
 
 LRESULT CALLBACK callWindowHook(int code, WPARAM wp, LPARAM lp) {
-    if (code == HC_ACTION) {
-        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
-        // By WM_CREATE the window has its class, style and text, and has
-        // not drawn anything yet.
-        if (call->message == WM_CREATE && currentScheme) restyle(call->hwnd);
-    }
-    return CallNextHookEx(hook, code, wp, lp);
+    return app::calledByWindows([&] {
+        if (code == HC_ACTION) {
+            const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
+            // By WM_CREATE the window has its class, style and text, and has
+            // not drawn anything yet.
+            if (call->message == WM_CREATE && currentScheme) restyle(call->hwnd);
+        }
+        return CallNextHookEx(hook, code, wp, lp);
+    });
 }
 
 BOOL CALLBACK restyleChild(HWND hwnd, LPARAM) {
-    restyle(hwnd);
-    return TRUE;
+    return app::calledByWindows([&] {
+        restyle(hwnd);
+        return TRUE;
+    });
 }
 
 BOOL CALLBACK restyleTopLevel(HWND hwnd, LPARAM) {
-    restyle(hwnd);
-    EnumChildWindows(hwnd, restyleChild, 0);  // every depth
-    return TRUE;
+    return app::calledByWindows([&] {
+        restyle(hwnd);
+        EnumChildWindows(hwnd, restyleChild, 0);  // every depth
+        return TRUE;
+    });
 }
 
 void removeSkin() {

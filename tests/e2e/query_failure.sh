@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Broken catalogues planted read-only as mrvn.mdb in the temporary directory,
+# so that the program cannot replace them. One that cannot be opened: only
+# "数据库连接失败！！", no window, exit code 0. One that opens but cannot be
+# queried: the provider's message, then the window with "共 -1 条记录" and an
+# empty list; what the person does next (type, close during a box) never
+# crashes the program, and it ends with exit code 0.
+#   query_failure.sh <morvane.exe> <read_window.exe> <mrvn.mdb as built>
+source "$(dirname "$0")/e2e-lib.sh"
+exe=$1 read_window=$2 mdb=$3
+temp=$("$wine_run" cmd /c echo %TEMP% | tr -d '\r')
+file=$(winepath -u "$temp")/mrvn.mdb
+unplant() { chmod u+w "$file" 2>/dev/null || true; rm -f "$file"; }
+restore() { unplant; morvane_kill; }
+trap restore EXIT
+# The launch sets its own exit trap: put back the one that also restores.
+launch() { morvane_launch "$exe"; trap restore EXIT; }
+fail() { echo "FAIL [$case]: $*"; restore; exit 1; }
+
+# Each planted catalogue is the built one with a few bytes changed.
+patch_bytes() { # offset hex-bytes
+  printf "$(sed 's/../\\x&/g' <<<"$2")" | dd of="$file" bs=1 seek="$1" conv=notrunc status=none
+}
+# Replaces the only place where the text is stored (UTF-16LE) by another of the same length.
+rename_text() { # from to
+  python3 - "$file" "$1" "$2" <<'PY'
+import sys
+path, old, new = sys.argv[1], sys.argv[2].encode("utf-16-le"), sys.argv[3].encode("utf-16-le")
+data = open(path, "rb").read()
+assert len(old) == len(new) and data.count(old) == 1, "the text is not stored exactly once"
+open(path, "wb").write(data.replace(old, new))
+PY
+}
+plant() { # case
+  unplant
+  cp "$mdb" "$file"
+  case $1 in
+    empty) : >"$file" ;;
+    page-0-only) truncate -s 4096 "$file" ;;
+    bad-row-count) patch_bytes $((9 * 4096 + 12)) FFFF ;;  # a data page claims 65535 rows
+    no-table) rename_text 数据表1 数据表2 ;;
+    no-name-column) rename_text 字体名 字体号 ;;
+  esac
+  chmod a-w "$file"
+  planted_sum=$(sha1sum <"$file")
+}
+
+state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d '\r' || true; }
+count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
+rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
+clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
+main_window() { xdotool search --onlyvisible --name '^Morvane$' 2>/dev/null | head -n 1 || true; }
+# The failed-query box: the only other top-level window the program shows.
+boxes() {
+  local w name
+  for w in $(xdotool search --onlyvisible --pid "$(wine_pid)" --name '.' 2>/dev/null || true); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
+    if [ -n "$name" ] && [ "$name" != Morvane ]; then echo "$w"; fi
+  done
+}
+wine_pid() { pgrep -f "^${MORVANE_EXE}" | head -n 1; }
+# The box's texts (the provider's description of the error), as a screen reader reads them.
+box_text() {
+  timeout 15 "$wine_run" "$read_window" "$(xdotool getwindowname "$(boxes | head -n 1)")" | tr -d '\r' |
+    awk -F'\t' '$1 == "Static" && $4 != "" {print $4}'
+}
+wait_box() { for _ in $(seq 150); do [ -n "$(boxes)" ] && return 0; sleep 0.2; done; return 1; }
+wait_no_box() { for _ in $(seq 50); do [ -z "$(boxes)" ] && return 0; sleep 0.2; done; return 1; }
+wait_count() { for _ in $(seq 60); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
+# OK on the box, as a person does: a click gives it the keyboard, then Enter.
+dismiss_box() {
+  local box
+  box=$(boxes | head -n 1)
+  [ -n "$box" ] || fail "no box to dismiss"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) click 1
+  sleep 0.3
+  xdotool key Return
+  wait_no_box || fail "the box stays after OK"
+}
+at() { # x y xdotool-args... relative to the main window
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"
+}
+
+start() {
+  launch
+  wait_box || fail "no message box at start"
+  [ "$(boxes | wc -l)" = 1 ] || fail "more than one box at start: $(for w in $(boxes); do xdotool getwindowname "$w"; done)"
+  local said
+  said=$(box_text)
+  echo "the box says: $said"
+  [ -n "$said" ] || fail "the box shows no description"
+  [ "$said" != 数据库连接失败！！ ] || fail "the connection was taken as failed"
+  dismiss_box
+  win=$(morvane_find_window Morvane) || fail "no main window after the box"
+  sleep 1
+  expect_failed_result "after start"
+  clear_visible && fail "the clear button is shown before any search"
+  true
+}
+expect_failed_result() { # when
+  wait_count "共 -1 条记录" || fail "count $1: '$(count)'"
+  [ "$(rows)" = 0 ] || fail "rows $1: $(rows)"
+}
+expect_exit_zero() {
+  morvane_wait_exit 30 || true
+  [ "$MORVANE_EXIT" = 0 ] || fail "exit code $MORVANE_EXIT"
+  [ "$(sha1sum <"$file")" = "$planted_sum" ] || fail "the planted file was changed"
+}
+
+connection_fails() {
+  launch
+  wait_box || fail "no message box at start"
+  [ "$(xdotool getwindowname "$(boxes | head -n 1)")" = 信息： ] || fail "the box's caption is not 信息："
+  [ "$(box_text)" = 数据库连接失败！！ ] || fail "the box says: $(box_text)"
+  [ -z "$(main_window)" ] || fail "the main window is shown"
+  dismiss_box
+  expect_exit_zero
+}
+
+# What the person does once the window shows the failed result.
+close_button() { at 566 15 click 1; expect_exit_zero; }
+type_search() { # a search that fails too, and keys typed while its box is up start nothing
+  at 496 492 click 1; sleep 0.5            # 显示字体列表
+  at 200 103 click 1; sleep 0.5            # into the search box
+  xdotool type --delay 80 "a"
+  wait_box || fail "no box for the failed search"
+  # Back into the search box and on typing while the box is up.
+  at 200 103 click 1; sleep 0.3
+  xdotool type --delay 80 "bc"
+  sleep 1
+  [ "$(boxes | wc -l)" = 1 ] || fail "a second box opened while the first was up"
+  dismiss_box
+  sleep 1
+  [ -z "$(boxes)" ] || fail "another box opened after the first"
+  expect_failed_result "after the failed search"
+  clear_visible || fail "the clear button is not shown during a search"
+  xdotool key Escape
+  expect_exit_zero
+}
+during_box() { # close: how the person closes the window while the failed search's box is up
+  local close=$1
+  at 200 103 click 1; sleep 0.5
+  xdotool type --delay 80 "a"
+  wait_box || fail "no box for the failed search"
+  if [ "$close" = click ]; then
+    at 566 15 click 1                      # the close button, beside the box
+  else
+    at 60 14 click 1; sleep 0.3            # the title text, then the keys
+    xdotool key "$close"
+  fi
+  sleep 1
+  # The window takes no input while the box is up: it is still there, and
+  # so is the program, whether the keys closed the box or nothing at all.
+  [ -n "$(wine_pid)" ] || fail "the program ended"
+  [ -n "$(main_window)" ] || fail "the window went while the box was up"
+  [ "$(boxes | wc -l)" -le 1 ] || fail "a second box opened"
+  if [ -n "$(boxes)" ]; then dismiss_box; fi
+  sleep 1
+  [ -n "$(main_window)" ] || fail "the window went with the box"
+  expect_failed_result "after the close during the box"
+  at 566 15 click 1
+  expect_exit_zero
+}
+
+#     planted catalogue  what the person does
+cases=(
+  "empty               connection_fails"
+  "page-0-only         connection_fails"
+  "bad-row-count       close_button"
+  "no-table            close_button"
+  "no-name-column      close_button"
+  "bad-row-count       type_search"
+  "no-name-column      during_box click"
+  "no-table            during_box alt+F4"
+)
+for row in "${cases[@]}"; do
+  read -r planted action args <<<"$row"
+  case="$planted / $action ${args:-}"
+  plant "$planted"
+  [ "$action" = connection_fails ] || start
+  $action $args
+  echo "ok [$case]"
+done
+echo PASS
