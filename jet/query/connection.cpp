@@ -38,13 +38,23 @@ std::vector<uint8_t> readAll(std::FILE* file) {
     return bytes;
 }
 
-// As the Jet engine does: a database with a password opens only with that
-// password, letter case included; one without a password takes any.
-void checkPassword(const jet::Database& database, const std::u16string& given) {
-    const std::u16string& stored = database.header().password;
-    if (stored.empty() || stored == given) return;
-    throw QueryError(given.empty() ? u"The database has a password, and the connection string gives none."
-                                   : u"The password that the connection string gives is not the database's.");
+// The tables of a database file's bytes; `what` names the file in the
+// description of a failure. As the Jet engine does, a database with a
+// password opens only with that password, letter case included; one
+// without a password takes any.
+std::unique_ptr<TableSource> openDatabase(std::vector<uint8_t> bytes, std::u16string_view password,
+                                          const std::u16string& what) {
+    std::optional<jet::Database> database;
+    try {
+        database.emplace(std::move(bytes));
+    } catch (const jet::FormatError& e) {
+        throw QueryError(what + u" is not a usable Jet 4 database: " + fromUtf8(e.what()));
+    }
+    const std::u16string& stored = database->header().password;
+    if (!stored.empty() && stored != password)
+        throw QueryError(password.empty() ? u"The database has a password, and the connection string gives none."
+                                          : u"The password that the connection string gives is not the database's.");
+    return databaseSource(std::move(*database));
 }
 }  // namespace
 
@@ -66,22 +76,18 @@ Outcome Connection::open(std::u16string_view connectionString) noexcept {
             throw QueryError(u"The database file \"" + settings.dataSource +
                              u"\" cannot be opened: it is missing or not readable.");
         try {
-            std::vector<uint8_t> bytes = readAll(file);
-            std::optional<jet::Database> database;
-            try {
-                database.emplace(std::move(bytes));
-            } catch (const jet::FormatError& e) {
-                throw QueryError(u"The file \"" + settings.dataSource + u"\" is not a usable Jet 4 database: " +
-                                 fromUtf8(e.what()));
-            }
-            checkPassword(*database, settings.password);
-            source_ = databaseSource(std::move(*database));
+            source_ = openDatabase(readAll(file), settings.password, u"The file \"" + settings.dataSource + u"\"");
         } catch (...) {
             std::fclose(file);
             throw;
         }
         file_ = file;
     });
+}
+
+Outcome Connection::open(std::vector<uint8_t> fileBytes, std::u16string_view password) noexcept {
+    close();
+    return guard([&] { source_ = openDatabase(std::move(fileBytes), password, u"The database"); });
 }
 
 Outcome Connection::open(std::unique_ptr<TableSource> source) noexcept {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "jet/query/execute.h"
 #include "jet/query/outcome.h"
@@ -29,6 +30,9 @@ public:
 
     // Closes an open connection first. On failure the connection stays closed.
     Outcome open(std::u16string_view connectionString) noexcept;
+    // Opens on the bytes of a database file as open() does once it has read
+    // the file, `password` being the connection string's (fuzzing); holds no file.
+    Outcome open(std::vector<uint8_t> fileBytes, std::u16string_view password) noexcept;
     // Opens on tables that are already in memory (tests, fuzzing); holds no file.
     Outcome open(std::unique_ptr<TableSource> source) noexcept;
     void close() noexcept;

@@ -10,20 +10,10 @@ file=$(winepath -u "$temp")/mrvn.mdb
 restore() { chmod u+w "$file" 2>/dev/null || true; rm -f "$file"; morvane_kill; }
 printf 'this is not a database' > "$file"
 chmod a-w "$file"
-fail() { echo "FAIL: $*"; restore; exit 1; }
+unchanged() {
+  [ "$(cat "$file")" = "this is not a database" ] || { echo "FAIL: the read-only file was overwritten"; return 1; }
+}
 
 morvane_launch "$exe"
 trap restore EXIT
-box=$(morvane_find_window "信息：") || fail "no message box"
-text=$("$wine_run" "$read_window" "信息：" | tr -d '\r')
-grep -qF "数据库连接失败！！" <<<"$text" || fail "the message box says: $text"
-xdotool search --onlyvisible --name '^Morvane$' >/dev/null 2>&1 && fail "the main window is shown"
-[ "$(cat "$file")" = "this is not a database" ] || fail "the read-only file was overwritten"
-
-eval "$(xdotool getwindowgeometry --shell "$box")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1   # the box takes the keyboard
-sleep 0.3
-xdotool key Return
-morvane_wait_exit 30 || true
-echo "exit code: $MORVANE_EXIT"
-[ "$MORVANE_EXIT" = 0 ]
+morvane_expect_connection_failure "$read_window" unchanged

@@ -74,3 +74,26 @@ morvane_unique_name() { # catalogue [other than]
   done < <(printf '%s\n' "$1" | cut -f1 | grep -E '^[A-Za-z0-9]{6,}\.SHX$' | sort -u)
   return 1
 }
+
+# After a failed connection: the only window is the box saying
+# "数据库连接失败！！" (no main window); OK on it ends the program with exit
+# code 0. `check` is a command run while the box is up and once more after
+# the program ended (the file's state, say); it fails the test by failing.
+morvane_expect_connection_failure() { # read_window check
+  local read_window=$1 check=$2 box text
+  box=$(morvane_find_window "信息：") || { echo "FAIL: no message box"; return 1; }
+  text=$("$wine_run" "$read_window" "信息：" | tr -d '\r')
+  grep -qF "数据库连接失败！！" <<<"$text" || { echo "FAIL: the message box says: $text"; return 1; }
+  if xdotool search --onlyvisible --name '^Morvane$' >/dev/null 2>&1; then
+    echo "FAIL: the main window is shown"; return 1
+  fi
+  $check || return 1
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1   # the box takes the keyboard
+  sleep 0.3
+  xdotool key Return
+  morvane_wait_exit 30 || true
+  echo "exit code: $MORVANE_EXIT"
+  [ "$MORVANE_EXIT" = 0 ] || { echo "FAIL: the program ended with $MORVANE_EXIT"; return 1; }
+  $check
+}

@@ -1,12 +1,10 @@
 // libFuzzer target for the Jet 4 reader: any input must open, read and
 // close, or raise FormatError; nothing else may happen.
 //
-// The test suite runs it for 20 seconds (CTest jet_reader_fuzz). To fuzz
-// for hours, from the sanitizer build tree:
-//   mkdir -p fuzz-corpus && cp tests/jet/fuzz-seeds/* fuzz-corpus/
-//   tests/jet/jet_reader_fuzz fuzz-corpus -max_len=65536 -timeout=10 -jobs=8 -workers=8
-// New findings land in the working directory as crash-* files; give one
-// as the only argument to replay it.
+// The test suite runs it for 20 seconds (CTest jet_reader_fuzz);
+// scripts/fuzz-campaign.sh runs it long. Findings land beside the target in
+// the build tree as jet_reader_fuzz-crash-* files; give one as the only
+// argument to replay it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
