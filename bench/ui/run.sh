@@ -15,10 +15,10 @@ trap morvane_stop_display EXIT
 morvane_start_wine
 
 echo "== 1. RefreshList against the floor"
-wine "$bin/bench_refresh_list.exe" "${1:-31}"
+"$here/scripts/wine-run.sh" "$bin/bench_refresh_list.exe" "${1:-31}"
 echo
 echo "== 2. Start to first paint: morvane.exe against a bare window"
-wine "$bin/bench_bare_window.exe" "${2:-11}" "$(winepath -w "$exe")"
+"$here/scripts/wine-run.sh" "$bin/bench_bare_window.exe" "${2:-11}" "$(winepath -w "$exe")"
 echo
 echo "== 3. Soak: keystrokes and clicks in the real main window"
-wine "$bin/bench_soak.exe" "${3:-10000}"
+"$here/scripts/wine-run.sh" "$bin/bench_soak.exe" "${3:-10000}"

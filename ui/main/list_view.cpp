@@ -54,20 +54,32 @@ void FontListView::takeOverColumnWidth() {
 
 // Widens the columns so that the widest name of rows [from, to) fits; never
 // narrows them, so the columns keep their places while a search narrows the
-// rows.
+// rows. Each name is measured once in the list's life: a refresh brings back
+// names the list has held before, and measuring them all again cost a
+// quarter of a keystroke under Wine.
 void FontListView::fitColumnWidth(size_t from, size_t to) {
     // The room the platform's list leaves around a name in this arrangement.
     constexpr int kNamePadding = 12;
     constexpr int kLeastWidth = 64;
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
     int widest = 0;
-    if (HDC dc = GetDC(hwnd_)) {
-        HGDIOBJ old = SelectObject(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
-        for (size_t i = from; i < std::min(to, rows_.size()); ++i) {
-            const std::wstring& name = rows_[i][0];
+    for (size_t i = from; i < std::min(to, rows_.size()); ++i) {
+        const std::wstring& name = rows_[i][0];
+        auto known = nameWidths_.find(name);
+        if (known == nameWidths_.end()) {
+            if (!dc) {
+                dc = GetDC(hwnd_);
+                if (!dc) break;
+                old = SelectObject(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
+            }
             SIZE size{};
-            if (GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
-                widest = std::max(widest, static_cast<int>(size.cx));
+            if (!GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size)) continue;
+            known = nameWidths_.emplace(name, static_cast<int>(size.cx)).first;
         }
+        widest = std::max(widest, known->second);
+    }
+    if (dc) {
         SelectObject(dc, old);
         ReleaseDC(hwnd_, dc);
     }

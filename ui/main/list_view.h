@@ -7,14 +7,15 @@
 // platform's own item store row by row costs time that grows with the
 // square of the row count on some platforms (seconds for the catalogue
 // under Wine); a list told its count at once draws the same picture. For
-// the same reason the list measures its names itself and sets the width of
-// its columns: as wide as the widest name it has held.
+// the same reason the list measures its names itself, each once, and sets
+// the width of its columns: as wide as the widest name it has held.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <windows.h>
@@ -76,6 +77,8 @@ private:
     int findRow(const NMLVFINDITEMW& find) const;
 
     std::vector<std::array<std::wstring, kColumns>> rows_;
+    // The width of every name the list has held, in its font.
+    std::unordered_map<std::wstring, int> nameWidths_;
     int paused_ = 0;
     int columnWidth_ = 0;
 };
