@@ -77,7 +77,11 @@ private:
     int findRow(const NMLVFINDITEMW& find) const;
 
     std::vector<std::array<std::wstring, kColumns>> rows_;
-    // The width of every name the list has held, in its font.
+    // What names measure in the list's font: the advance of each ASCII
+    // character, and the width of every other name the list has held.
+    static constexpr size_t kAsciiCount = 128;
+    std::array<int, kAsciiCount> asciiAdvances_{};
+    bool asciiMeasured_ = false;
     std::unordered_map<std::wstring, int> nameWidths_;
     int paused_ = 0;
     int columnWidth_ = 0;
