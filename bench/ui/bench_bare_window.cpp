@@ -8,6 +8,12 @@
 // also reads the child's working set and commit charge; it then closes the
 // window with WM_CLOSE and waits for the process to end.
 //
+// The same source built as bench_bare_libraries.exe is the bare program
+// with the platform libraries that morvane.exe cannot start without: the
+// common controls of version 6 (by the same manifest), OLE initialised, the
+// shell and the image library linked. The driver starts it too, when it
+// lies next to the driver, to show what the platform alone costs.
+//
 // Usage: bench_bare_window.exe [runs] [morvane.exe]   the driver (default 11)
 //        bench_bare_window.exe --window [--stay]      the bare program: class,
 //            window, show, first WM_PAINT, then exit (or, with --stay, wait
@@ -15,6 +21,11 @@
 #include "bench/ui/bench_timing.h"
 
 #include <psapi.h>
+#ifdef MORVANE_BARE_LIBRARIES
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -43,8 +54,25 @@ LRESULT CALLBACK bareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+#ifdef MORVANE_BARE_LIBRARIES
+// What morvane.exe does with its libraries before its first window, and no
+// more; the other calls only make the linker keep the libraries.
+void startLibraries() {
+    OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    if (GetCurrentProcessId() == 0) {
+        ShellExecuteW(nullptr, L"open", L"", nullptr, nullptr, SW_SHOWNORMAL);
+        GradientFill(nullptr, nullptr, 0, nullptr, 0, 0);
+    }
+}
+#endif
+
 // The same frame as the main window: borderless, 585 x 527, centred.
 int bareWindow() {
+#ifdef MORVANE_BARE_LIBRARIES
+    startLibraries();
+#endif
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = bareProc;
@@ -143,17 +171,28 @@ int drive(int runs, const std::wstring& morvane) {
     const std::wstring bareStay = quoted(self) + L" --window --stay";
     const std::wstring bareExit = quoted(self) + L" --window";
     const std::wstring main = quoted(morvane);
+    std::wstring libraries = self;
+    libraries.replace(libraries.find_last_of(L"\\/") + 1, std::wstring::npos, L"bench_bare_libraries.exe");
+    const bool withLibraries = GetFileAttributesW(libraries.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const std::wstring librariesStay = quoted(libraries) + L" --window --stay";
 
     // One unmeasured start of each warms the file cache and the Wine server.
     startOnce(bareStay, kBareTitle, true);
     startOnce(main, kMainTitle, true);
+    if (withLibraries) startOnce(librariesStay, kBareTitle, true);
     std::vector<double> bare, mainPaint, bareSelfExit, mainEnd;
     std::vector<double> bareSet, mainSet, bareCommit, mainCommit;
+    std::vector<double> libPaint, libSet, libCommit;
     int missed = 0;
     for (int i = 0; i < runs; ++i) {
         Start b = startOnce(bareStay, kBareTitle, true);
         Start m = startOnce(main, kMainTitle, true);
         Start e = startOnce(bareExit, kBareTitle, false);
+        if (withLibraries) {
+            Start l = startOnce(librariesStay, kBareTitle, true);
+            if (l.painted >= 0) libPaint.push_back(l.painted);
+            if (l.workingSetKiB >= 0) libSet.push_back(l.workingSetKiB), libCommit.push_back(l.commitKiB);
+        }
         if (b.painted < 0 || m.painted < 0) ++missed;
         if (b.painted >= 0) bare.push_back(b.painted);
         if (m.painted >= 0) mainPaint.push_back(m.painted);
@@ -163,23 +202,34 @@ int drive(int runs, const std::wstring& morvane) {
         if (e.ended >= 0) bareSelfExit.push_back(e.ended);
     }
     std::printf("start to first paint, median of %d runs, rounds interleaved (ms)\n", runs);
-    std::printf("%-34s %9s %9s %9s\n", "program", "median", "min", "max");
+    std::printf("%-38s %9s %9s %9s\n", "program", "median", "min", "max");
     auto line = [](const char* label, const std::vector<double>& v) {
-        std::printf("%-34s %9.1f %9.1f %9.1f\n", label, median(v), percentile(v, 0), percentile(v, 1));
+        std::printf("%-38s %9.1f %9.1f %9.1f\n", label, median(v), percentile(v, 0), percentile(v, 1));
     };
     line("bare window (first paint)", bare);
+    if (withLibraries) line("bare window + libraries (first paint)", libPaint);
     line("morvane.exe (first paint)", mainPaint);
     line("bare window (self exit at paint)", bareSelfExit);
     line("morvane.exe (until WM_CLOSE ends)", mainEnd);
     double ratio = median(mainPaint) / median(bare);
     std::printf("ratio morvane/bare first paint: %.2fx (fastest runs: %.2fx); goal at most 1.50x: %s\n", ratio,
                 percentile(mainPaint, 0) / percentile(bare, 0), ratio <= 1.5 ? "met" : "NOT met");
-    std::printf("at first paint (KiB, median)             bare   morvane     ratio\n");
-    std::printf("working set                         %9.0f %9.0f %8.2fx\n", median(bareSet), median(mainSet),
-                median(mainSet) / median(bareSet));
-    std::printf("commit charge                       %9.0f %9.0f %8.2fx\n", median(bareCommit), median(mainCommit),
-                median(mainCommit) / median(bareCommit));
+    if (withLibraries)
+        std::printf("of which the platform libraries alone: bare + libraries/bare %.2fx; morvane/(bare + libraries) "
+                    "%.2fx\n",
+                    median(libPaint) / median(bare), median(mainPaint) / median(libPaint));
+    std::printf("%-28s %9s %9s %9s %11s\n", "at first paint (KiB, median)", "bare", "morvane", "ratio", "bare+libs");
+    auto memory = [&](const char* label, const std::vector<double>& b, const std::vector<double>& m,
+                      const std::vector<double>& l) {
+        std::printf("%-28s %9.0f %9.0f %8.2fx", label, median(b), median(m), median(m) / median(b));
+        if (withLibraries) std::printf(" %11.0f", median(l));
+        std::printf("\n");
+    };
+    memory("working set", bareSet, mainSet, libSet);
+    memory("commit charge", bareCommit, mainCommit, libCommit);
     std::printf("bare: registers a class, creates a borderless 585 x 527 window, shows it and paints nothing;\n"
+                "bare + libraries: the same after OleInitialize and InitCommonControlsEx, with the common\n"
+                "controls 6 manifest and the shell and image libraries linked, as morvane.exe has them;\n"
                 "morvane.exe: the whole start-up up to the main window's first paint.\n");
     if (missed) std::printf("(%d runs saw no painted window within 30 s)\n", missed);
     return 0;
