@@ -209,7 +209,7 @@ int run(int runs) {
     std::printf("%-11s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor",
                 "R/floor", "+paint", "+paint", "R/floor", "query", "measure", "store");
     Scenario scenarios[] = {{"catalogue", app::searchPlaceholder}, {"search \"a\"", L"a"}};
-    double worst = 0, worstPainted = 0;
+    double worst = 0, worstPainted = 0, worstQueryShare = 0;
     for (const auto& s : scenarios) {
         box.setText(s.text);  // "a" refreshes here already: a warm-up
         w->RefreshList();
@@ -241,6 +241,7 @@ int run(int runs) {
         std::printf("%-11s %5zu | %8.2f %8.2f %6.2fx | %8.2f %8.2f %6.2fx | %6.2f %7.2f %8.2f\n", s.label,
                     rows.size(), r, f, r / f, rp, fp, rp / fp, median(query), median(measure), median(storeT));
         worst = std::max(worst, r / f);
+        worstQueryShare = std::max(worstQueryShare, median(query) / f);
         worstPainted = std::max(worstPainted, rp / fp);
     }
     RemoveWindowSubclass(w->hwnd(), routeFloorNotifications, 1);
@@ -263,6 +264,8 @@ int run(int runs) {
         median(countT));
     std::printf("goal: RefreshList at most 1.10x the floor; worst %.2fx (with the paint %.2fx): %s\n", worst,
                 worstPainted, std::max(worst, worstPainted) <= 1.1 ? "met" : "NOT met");
+    std::printf("the catalogue query alone, which the floor does not do, is up to %.0f%% of the floor\n",
+                100 * worstQueryShare);
     return 0;
 }
 
