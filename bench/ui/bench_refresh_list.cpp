@@ -1,6 +1,6 @@
 // One RefreshList of the real main window against the floor: the same rows
-// (texts, count, order, columns) put into a list view of the same kind by
-// plain list-view messages, with no query at all, in the same run.
+// (texts, count, order, columns) handed to a plain list control of the same
+// kind, with no query and no measuring, in the same run.
 //
 // Usage: bench_refresh_list.exe [runs]    (default 31)
 #include "bench/ui/bench_common.h"
@@ -31,17 +31,53 @@ std::vector<Row> rowsOf(const FontListView& list) {
     return rows;
 }
 
-// The floor: the same rows into the same kind of list, as RefreshList
-// appends them, with no query.
-void floorFill(FontListView& list, const std::vector<Row>& rows) {
-    FontListView::RedrawPause pause(list);
-    list.deleteAllRows();
-    for (const auto& r : rows) {
-        int row = list.appendRow();
-        list.setCell(row, 0, r.name);
-        list.setCell(row, 1, r.address);
+// The floor: a plain list control of the same kind as the font list
+// (virtual, list arrangement, same styles, font, colours and columns), told
+// the same rows with no query and no measuring of names. Its column width is
+// set once, before the timed runs, to the font list's, so both draw the same
+// picture.
+struct PlainList {
+    HWND hwnd = nullptr;
+    std::vector<Row> rows;
+
+    void create(HWND parent, const FontListView& like) {
+        hwnd = CreateWindowExW(WS_EX_STATICEDGE, WC_LISTVIEWW, L"",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_OWNERDATA, 2, 112,
+                               580, 409, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(hwnd, WM_SETFONT, SendMessageW(like.hwnd(), WM_GETFONT, 0, 0), FALSE);
+        ListView_SetTextColor(hwnd, ListView_GetTextColor(like.hwnd()));
+        ListView_SetTextBkColor(hwnd, ListView_GetTextBkColor(like.hwnd()));
+        ListView_SetBkColor(hwnd, ListView_GetBkColor(like.hwnd()));
+        const wchar_t* captions[] = {L"   CAD字体名", L"                  下载地址"};
+        for (int i = 0; i < 2; ++i) {
+            LVCOLUMNW column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+            column.cx = i ? 400 : 140;
+            column.pszText = const_cast<wchar_t*>(captions[i]);
+            column.iSubItem = i;
+            SendMessageW(hwnd, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+        }
     }
-}
+
+    void fill(const std::vector<Row>& source) {
+        SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+        ListView_DeleteAllItems(hwnd);
+        rows = source;
+        ListView_SetItemCountEx(hwnd, static_cast<int>(rows.size()), 0);
+        SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+
+    bool answer(const NMHDR& header) const {
+        if (header.hwndFrom != hwnd || header.code != LVN_GETDISPINFOW) return false;
+        auto& item = reinterpret_cast<const NMLVDISPINFOW&>(header).item;
+        if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<size_t>(item.iItem) < rows.size())
+            const_cast<LVITEMW&>(item).pszText = const_cast<wchar_t*>(
+                item.iSubItem == 0 ? rows[static_cast<size_t>(item.iItem)].name.c_str()
+                                   : rows[static_cast<size_t>(item.iItem)].address.c_str());
+        return true;
+    }
+};
 
 // For comparison: the rows in the platform's own item store of a list view
 // with the same styles otherwise (one insert with the name, one address write).
@@ -81,16 +117,29 @@ size_t queryOnly(MainWindow& w, const std::wstring& text) {
 }
 
 // The floor's list sits in the main window, which answers only its own
-// list's notifications; this hands the floor's requests to the floor, so that
-// its list measures and draws the same texts.
+// list's notifications; this hands the floor's requests to the floor.
 LRESULT CALLBACK routeFloorNotifications(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR floorList) {
-    if (message == WM_NOTIFY && lParam) {
-        LRESULT result = 0;
-        if (reinterpret_cast<FontListView*>(floorList)->handleNotify(*reinterpret_cast<NMHDR*>(lParam), result))
-            return result;
-    }
+    if (message == WM_NOTIFY && lParam && reinterpret_cast<PlainList*>(floorList)->answer(*reinterpret_cast<NMHDR*>(lParam)))
+        return 0;
     return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// What measuring every name of the rows once costs, as a list that measured
+// at each refresh would pay: one device context, the list's font.
+double measureAllNames(HWND list, const std::vector<Row>& rows) {
+    double t0 = nowMs();
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    volatile LONG widest = 0;
+    for (const auto& r : rows) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, r.name.c_str(), static_cast<int>(r.name.size()), &size);
+        if (size.cx > widest) widest = size.cx;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return nowMs() - t0;
 }
 
 // The name a list control itself reports for a row.
@@ -103,15 +152,35 @@ std::wstring shownName(HWND list, int row) {
     return text;
 }
 
-double timed(HWND raise, const std::function<void()>& step) {
-    SetWindowPos(raise, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+struct Timing {
+    double work = 0;   // the step itself
+    double paint = 0;  // the list's paint that the step asked for
+};
+
+// One step with the list on top, from a quiet queue; the list's paint is
+// then run at once and timed apart.
+Timing timed(HWND list, const std::function<void()>& step) {
+    SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     pumpMessages();
+    Timing t;
     double t0 = nowMs();
     step();
-    double dt = nowMs() - t0;
-    pumpMessages();  // the paint that follows is not counted, for either side
-    return dt;
+    double t1 = nowMs();
+    UpdateWindow(list);
+    double t2 = nowMs();
+    pumpMessages();
+    t.work = t1 - t0;
+    t.paint = t2 - t1;
+    return t;
 }
+
+struct Series {
+    std::vector<double> work, total;
+    void add(const Timing& t) {
+        work.push_back(t.work);
+        total.push_back(t.work + t.paint);
+    }
+};
 
 struct Scenario {
     const char* label;
@@ -129,54 +198,51 @@ int run(int runs) {
     auto& list = w->fontList();
     auto& box = w->searchBox();
 
-    // A list of the same kind, at the same place, with the same columns.
-    ui::ListViewArgs args;
-    args.parent = w->hwnd();
-    args.id = 4000;
-    args.x = 2;
-    args.y = 112;
-    args.width = 580;
-    args.height = 409;
-    args.tabStop = true;
-    args.font = {L"宋体", 16, FW_NORMAL};
-    args.textColor = 0x002776ED;
-    args.backColor = RGB(255, 255, 255);
-    FontListView floor;
-    floor.create(args);
-    floor.insertColumn(0, L"   CAD字体名", 140);
-    floor.insertColumn(1, L"                  下载地址", 400);
-    ShowWindow(floor.hwnd(), SW_SHOWNA);
+    PlainList floor;
+    floor.create(w->hwnd(), list);
     SetWindowSubclass(w->hwnd(), routeFloorNotifications, 1, reinterpret_cast<DWORD_PTR>(&floor));
     HWND store = CreateWindowExW(WS_EX_STATICEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_LIST | LVS_SINGLESEL,
                                  2, 112, 580, 409, w->hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(store, WM_SETFONT, SendMessageW(list.hwnd(), WM_GETFONT, 0, 0), FALSE);
 
-    std::printf("RefreshList against the floor, median of %d runs (ms; the fastest run in brackets)\n", runs);
-    std::printf("%-12s %6s %17s %17s %7s %9s %8s %8s\n", "case", "rows", "Refresh", "floor", "query", "store",
-                "R/floor", "S/floor");
+    std::printf("RefreshList against the floor, median of %d runs, rounds interleaved (ms)\n", runs);
+    std::printf("%-11s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor",
+                "R/floor", "+paint", "+paint", "R/floor", "query", "measure", "store");
     Scenario scenarios[] = {{"catalogue", app::searchPlaceholder}, {"search \"a\"", L"a"}};
-    double worst = 0;
+    double worst = 0, worstPainted = 0, worstQueryShare = 0;
     for (const auto& s : scenarios) {
         box.setText(s.text);  // "a" refreshes here already: a warm-up
         w->RefreshList();
         pumpMessages();
         std::vector<Row> rows = rowsOf(list);
-        std::vector<double> refresh, floorT, query, storeT;
+        // Once, untimed: the floor draws its names as wide as the font list does.
+        floor.fill(rows);
+        ListView_SetColumnWidth(floor.hwnd, 0, ListView_GetColumnWidth(list.hwnd(), 0));
+        pumpMessages();
+        Series refresh, floorT;
+        std::vector<double> query, measure, storeT;
         volatile size_t sink = 0;
         for (int i = 0; i < runs; ++i) {
-            refresh.push_back(timed(list.hwnd(), [&] { w->RefreshList(); }));
-            floorT.push_back(timed(floor.hwnd(), [&] { floorFill(floor, rows); }));
-            query.push_back(timed(list.hwnd(), [&] { sink = sink + queryOnly(*w, s.text); }));
-            if (i < 3) storeT.push_back(timed(store, [&] { platformStoreFill(store, rows); }));
+            refresh.add(timed(list.hwnd(), [&] { w->RefreshList(); }));
+            floorT.add(timed(floor.hwnd, [&] { floor.fill(rows); }));
+            query.push_back(timed(list.hwnd(), [&] { sink = sink + queryOnly(*w, s.text); }).work);
+            measure.push_back(measureAllNames(list.hwnd(), rows));
+            if (i < 3) storeT.push_back(timed(store, [&] { platformStoreFill(store, rows); }).work);
         }
-        if (static_cast<size_t>(list.rowCount()) != rows.size() || rowsOf(floor).size() != rows.size())
+        if (static_cast<size_t>(list.rowCount()) != rows.size() ||
+            static_cast<size_t>(ListView_GetItemCount(floor.hwnd)) != rows.size())
             std::fprintf(stderr, "bench_refresh_list: row counts differ\n");
-        if (rows.empty() || shownName(floor.hwnd(), 0) != rows[0].name || shownName(list.hwnd(), 0) != rows[0].name)
+        if (rows.empty() || shownName(floor.hwnd, 0) != rows[0].name || shownName(list.hwnd(), 0) != rows[0].name)
             std::fprintf(stderr, "bench_refresh_list: a list does not show the rows' names\n");
-        double r = median(refresh), f = median(floorT), q = median(query), st = median(storeT);
-        std::printf("%-12s %6zu %8.2f (%6.2f) %8.2f (%6.2f) %7.2f %9.2f %7.2fx %7.2fx\n", s.label, rows.size(), r,
-                    fastest(refresh), f, fastest(floorT), q, st, r / f, st / f);
+        if (ListView_GetColumnWidth(floor.hwnd, 0) != ListView_GetColumnWidth(list.hwnd(), 0))
+            std::fprintf(stderr, "bench_refresh_list: the lists' names are not as wide\n");
+        double r = median(refresh.work), f = median(floorT.work);
+        double rp = median(refresh.total), fp = median(floorT.total);
+        std::printf("%-11s %5zu | %8.2f %8.2f %6.2fx | %8.2f %8.2f %6.2fx | %6.2f %7.2f %8.2f\n", s.label,
+                    rows.size(), r, f, r / f, rp, fp, rp / fp, median(query), median(measure), median(storeT));
         worst = std::max(worst, r / f);
+        worstQueryShare = std::max(worstQueryShare, median(query) / f);
+        worstPainted = std::max(worstPainted, rp / fp);
     }
     RemoveWindowSubclass(w->hwnd(), routeFloorNotifications, 1);
 
@@ -185,14 +251,21 @@ int run(int runs) {
     auto& count = w->countLabel();
     const std::wstring counts[] = {count.text(), L"共 0 条记录"};
     std::vector<double> countT;
-    for (int i = 0; i < runs; ++i) countT.push_back(timed(count.hwnd(), [&] { count.setText(counts[(i + 1) % 2]); }));
+    for (int i = 0; i < runs; ++i)
+        countT.push_back(timed(count.hwnd(), [&] { count.setText(counts[(i + 1) % 2]); }).work);
     count.setText(counts[0]);
-    std::printf("floor: the same rows into the same list, no query; store: the rows in the platform's own\n"
-                "item store instead (3 runs), for comparison\n"
-                "a refresh that changes the count also repaints the count label: %.2f ms (median)\n",
-                median(countT));
-    std::printf("goal: RefreshList at most 1.20x the floor; worst %.2fx: %s\n", worst,
-                worst <= 1.2 ? "met" : "NOT met");
+    std::printf(
+        "Refresh: MainWindow::RefreshList (catalogue query, rows built, count label, clear button, list told);\n"
+        "floor: a plain virtual list control of the same kind told the same rows (a copy), no query, no\n"
+        "measuring; +paint: the same with the list's paint that follows; query: RefreshList's catalogue\n"
+        "reads alone; measure: measuring every name once (what a refresh no longer does); store: the rows\n"
+        "put into the platform's own item store instead (3 runs), for comparison.\n"
+        "a refresh that changes the count also repaints the count label: %.2f ms (median)\n",
+        median(countT));
+    std::printf("goal: RefreshList at most 1.10x the floor; worst %.2fx (with the paint %.2fx): %s\n", worst,
+                worstPainted, std::max(worst, worstPainted) <= 1.1 ? "met" : "NOT met");
+    std::printf("the catalogue query alone, which the floor does not do, is up to %.0f%% of the floor\n",
+                100 * worstQueryShare);
     return 0;
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs the main-window benchmarks under Wine on a display of their own.
+# Runs the main-window benchmarks under Wine on a display of their own, in
+# the zh_CN locale that the tests run in.
 # Usage: bench/ui/run.sh [refresh-runs] [start-runs] [soak-operations]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/test-env.sh"
 bin=${MORVANE_BENCH_BIN:-$build/win32/bench/ui}
 exe=${MORVANE_EXE:-$build/win32/app/morvane.exe}
-for f in "$bin/bench_refresh_list.exe" "$bin/bench_bare_window.exe" "$bin/bench_soak.exe" "$exe"; do
+for f in "$bin/bench_refresh_list.exe" "$bin/bench_bare_window.exe" "$bin/bench_bare_libraries.exe" \
+         "$bin/bench_soak.exe" "$exe"; do
   [ -f "$f" ] || { echo "run.sh: $f is missing; build with scripts/build.sh win32" >&2; exit 1; }
 done
 morvane_hold_fast_wakeups
@@ -15,10 +17,10 @@ trap morvane_stop_display EXIT
 morvane_start_wine
 
 echo "== 1. RefreshList against the floor"
-wine "$bin/bench_refresh_list.exe" "${1:-31}"
+"$here/scripts/wine-run.sh" "$bin/bench_refresh_list.exe" "${1:-31}"
 echo
 echo "== 2. Start to first paint: morvane.exe against a bare window"
-wine "$bin/bench_bare_window.exe" "${2:-11}" "$(winepath -w "$exe")"
+"$here/scripts/wine-run.sh" "$bin/bench_bare_window.exe" "${2:-11}" "$(winepath -w "$exe")"
 echo
 echo "== 3. Soak: keystrokes and clicks in the real main window"
-wine "$bin/bench_soak.exe" "${3:-10000}"
+"$here/scripts/wine-run.sh" "$bin/bench_soak.exe" "${3:-10000}"

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -651,6 +652,58 @@ TEST_F(MainWindowTest, EveryNameFitsItsColumnAndSearchesKeepTheWidth) {
     EXPECT_EQ(ListView_GetColumnWidth(list, 0), columnWidth);
     ASSERT_NO_FATAL_FAILURE(wholeCatalogue());
     EXPECT_EQ(ListView_GetColumnWidth(list, 0), columnWidth);
+}
+
+// Names of any script fit, whether the list is given them in one refresh or
+// row by row, and a name wider than all before widens the columns even when
+// the narrower ones were measured already.
+TEST(FontListWidth, EveryNameOfEveryScriptFits) {
+    HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 420, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    ui::ListViewArgs args;
+    args.parent = host;
+    args.width = 580;
+    args.height = 409;
+    args.font = {L"宋体", 16, FW_NORMAL};
+    ui::FontListView list;
+    ASSERT_TRUE(list.create(args));
+    list.insertColumn(0, L"name", 140);
+    list.insertColumn(1, L"address", 400);
+    struct Fill {
+        const char* label;
+        std::vector<std::wstring> names;
+        bool paused;
+    };
+    const Fill fills[] = {
+        {"ASCII", {L"txt.shx", L"romans.shx", L"WWWWWWWWWWWW.shx"}, true},
+        {"CJK", {L"汉字字体.shx", L"宋体宋体宋体宋体宋体宋体.shx"}, true},
+        {"Latin beyond ASCII", {L"ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ"}, false},
+        {"the first again", {L"txt.shx", L"romans.shx", L"WWWWWWWWWWWW.shx"}, false},
+    };
+    HDC dc = GetDC(list.hwnd());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list.hwnd(), WM_GETFONT, 0, 0)));
+    int widestSoFar = 0;
+    for (const Fill& f : fills) {
+        {
+            std::optional<ui::FontListView::RedrawPause> pause;
+            if (f.paused) pause.emplace(list);
+            list.deleteAllRows();
+            for (const auto& name : f.names) list.setCell(list.appendRow(), 0, name);
+        }
+        for (const auto& name : f.names) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size);
+            widestSoFar = std::max(widestSoFar, static_cast<int>(size.cx));
+            EXPECT_GE(ListView_GetColumnWidth(list.hwnd(), 0), size.cx) << f.label << ": " << utf8(name);
+        }
+        // Never narrower than the widest name held so far, and no wider than
+        // the platform's padding around it.
+        EXPECT_LE(ListView_GetColumnWidth(list.hwnd(), 0), widestSoFar + 12) << f.label;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list.hwnd(), dc);
+    DestroyWindow(host);
 }
 
 // ---------------------------------------------------------------------------

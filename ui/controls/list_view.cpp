@@ -55,20 +55,49 @@ void FontListView::takeOverColumnWidth() {
 
 // Widens the columns so that the widest name of rows [from, to) fits; never
 // narrows them, so the columns keep their places while a search narrows the
-// rows.
+// rows. Nothing is measured twice in the list's life: a refresh brings back
+// names the list has held before, and measuring them all again cost a
+// quarter of a keystroke under Wine. A name of ASCII characters is as wide
+// as the sum of its characters' advances, which are measured in one call on
+// first use; any other name is measured whole, once.
 void FontListView::fitColumnWidth(size_t from, size_t to) {
     // The room the platform's list leaves around a name in this arrangement.
     constexpr int kNamePadding = 12;
     constexpr int kLeastWidth = 64;
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
+    auto measuring = [&] {
+        if (!dc && (dc = GetDC(hwnd_)) != nullptr)
+            old = SelectObject(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
+        return dc != nullptr;
+    };
+    if (!asciiMeasured_ && measuring()) {
+        INT advances[kAsciiCount];
+        asciiMeasured_ = GetCharWidth32W(dc, 0, kAsciiCount - 1, advances) != FALSE;
+        for (size_t c = 0; c < kAsciiCount; ++c) asciiAdvances_[c] = asciiMeasured_ ? advances[c] : 0;
+    }
     int widest = 0;
-    if (HDC dc = GetDC(hwnd_)) {
-        HGDIOBJ old = SelectObject(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
-        for (size_t i = from; i < std::min(to, rows_.size()); ++i) {
-            const std::wstring& name = rows_[i][0];
-            SIZE size{};
-            if (GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
-                widest = std::max(widest, static_cast<int>(size.cx));
+    for (size_t i = from; i < std::min(to, rows_.size()); ++i) {
+        const std::wstring& name = rows_[i][0];
+        int width = 0;
+        bool ascii = asciiMeasured_;
+        for (size_t c = 0; ascii && c < name.size(); ++c) {
+            if (static_cast<unsigned>(name[c]) >= kAsciiCount) ascii = false;
+            else width += asciiAdvances_[name[c]];
         }
+        if (!ascii) {
+            auto known = nameWidths_.find(name);
+            if (known == nameWidths_.end()) {
+                SIZE size{};
+                if (!measuring() || !GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
+                    continue;
+                known = nameWidths_.emplace(name, static_cast<int>(size.cx)).first;
+            }
+            width = known->second;
+        }
+        widest = std::max(widest, width);
+    }
+    if (dc) {
         SelectObject(dc, old);
         ReleaseDC(hwnd_, dc);
     }

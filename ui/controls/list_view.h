@@ -7,14 +7,15 @@
 // platform's own item store row by row costs time that grows with the
 // square of the row count on some platforms (seconds for the catalogue
 // under Wine); a list told its count at once draws the same picture. For
-// the same reason the list measures its names itself and sets the width of
-// its columns: as wide as the widest name it has held.
+// the same reason the list measures its names itself, each once, and sets
+// the width of its columns: as wide as the widest name it has held.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <windows.h>
@@ -79,6 +80,12 @@ private:
     int findRow(const NMLVFINDITEMW& find) const;
 
     std::vector<std::array<std::wstring, kColumns>> rows_;
+    // What names measure in the list's font: the advance of each ASCII
+    // character, and the width of every other name the list has held.
+    static constexpr size_t kAsciiCount = 128;
+    std::array<int, kAsciiCount> asciiAdvances_{};
+    bool asciiMeasured_ = false;
+    std::unordered_map<std::wstring, int> nameWidths_;
     int paused_ = 0;
     int columnWidth_ = 0;
 };
