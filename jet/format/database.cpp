@@ -128,17 +128,19 @@ void Database::open()
     d.catalog = readCatalog(*d.pages);
 }
 
-Database Database::reading(std::FILE* file, const std::string& name)
+Database Database::onFile(std::FILE* file, bool owned, const std::string& name)
 {
     try {
         Database db;
-        db.impl_->file = std::make_unique<StdioPageFile>(file, false);
+        db.impl_->file = std::make_unique<StdioPageFile>(file, owned);
         db.open();
         return db;
     } catch (const FormatError& e) {
         throw FormatError(name + ": " + e.what());
     }
 }
+
+Database Database::reading(std::FILE* file, const std::string& name) { return onFile(file, false, name); }
 
 Database Database::fromFile(const std::string& utf8Path)
 {
@@ -150,14 +152,7 @@ Database Database::fromFile(const std::string& utf8Path)
 #endif
     if (!f)
         throw FormatError(utf8Path + ": cannot open the file");
-    try {
-        Database db;
-        db.impl_->file = std::make_unique<StdioPageFile>(f, true);
-        db.open();
-        return db;
-    } catch (const FormatError& e) {
-        throw FormatError(utf8Path + ": " + e.what());
-    }
+    return onFile(f, true, utf8Path);
 }
 
 Database::~Database() = default;

@@ -128,6 +128,7 @@ public:
 private:
     struct Impl;
     Database();
+    static Database onFile(std::FILE* file, bool owned, const std::string& name);
     void open();
     std::unique_ptr<Impl> impl_;
 };
