@@ -128,19 +128,15 @@ void Database::open()
     d.catalog = readCatalog(*d.pages);
 }
 
-Database Database::onFile(std::FILE* file, bool owned, const std::string& name)
+Database Database::onFile(std::FILE* file, bool owned)
 {
-    try {
-        Database db;
-        db.impl_->file = std::make_unique<StdioPageFile>(file, owned);
-        db.open();
-        return db;
-    } catch (const FormatError& e) {
-        throw FormatError(name + ": " + e.what());
-    }
+    Database db;
+    db.impl_->file = std::make_unique<StdioPageFile>(file, owned);
+    db.open();
+    return db;
 }
 
-Database Database::reading(std::FILE* file, const std::string& name) { return onFile(file, false, name); }
+Database Database::reading(std::FILE* file) { return onFile(file, false); }
 
 Database Database::fromFile(const std::string& utf8Path)
 {
@@ -152,7 +148,11 @@ Database Database::fromFile(const std::string& utf8Path)
 #endif
     if (!f)
         throw FormatError(utf8Path + ": cannot open the file");
-    return onFile(f, true, utf8Path);
+    try {
+        return onFile(f, true);
+    } catch (const FormatError& e) {
+        throw FormatError(utf8Path + ": " + e.what());
+    }
 }
 
 Database::~Database() = default;

@@ -95,8 +95,7 @@ public:
     explicit Database(std::vector<uint8_t> bytes);
     // Reads the pages of `file` as they are needed, holding only a few at a
     // time; `file` stays the caller's, open and unchanged while this lives.
-    // `name` leads the messages of errors at open.
-    static Database reading(std::FILE* file, const std::string& name);
+    static Database reading(std::FILE* file);
     // As reading(), on a file it opens and closes itself.
     static Database fromFile(const std::string& utf8Path);
 
@@ -128,7 +127,7 @@ public:
 private:
     struct Impl;
     Database();
-    static Database onFile(std::FILE* file, bool owned, const std::string& name);
+    static Database onFile(std::FILE* file, bool owned);
     void open();
     std::unique_ptr<Impl> impl_;
 };

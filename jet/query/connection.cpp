@@ -1,6 +1,6 @@
 #include "jet/query/connection.h"
 
-#include <vector>
+#include <cstdio>
 
 #include "jet/query/connection_string.h"
 #include "jet/query/text.h"
@@ -24,23 +24,11 @@ std::FILE* openForReading(const std::u16string& path) {
 #endif
 }
 
-// Reads the file through the handle the connection keeps, so the bytes are
-// those of the very file that stays locked, and a path in any script works
-// on Windows (no ANSI conversion on the way).
-std::vector<uint8_t> readAll(std::FILE* file) {
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(file)) throw QueryError(u"The database file could not be read.");
-    return bytes;
-}
 }  // namespace
 
 Connection::~Connection() { close(); }
 
 void Connection::close() noexcept {
-    cache_.clear();
     source_.reset();
     if (file_) std::fclose(file_);
     file_ = nullptr;
@@ -55,13 +43,19 @@ Outcome Connection::open(std::u16string_view connectionString) noexcept {
             throw QueryError(u"The database file \"" + settings.dataSource +
                              u"\" cannot be opened: it is missing or not readable.");
         try {
-            std::vector<uint8_t> bytes = readAll(file);
+            // Stdio's buffer would only copy the pages once more.
+            std::setvbuf(file, nullptr, _IONBF, 0);
+            // Read once to see that it is a database; every query reads it
+            // again through the same handle, so the bytes are those of the
+            // very file that stays locked, and a path in any script works on
+            // Windows (no ANSI conversion on the way).
             try {
-                source_ = databaseSource(jet::Database(std::move(bytes)));
+                (void)jet::Database::reading(file);
             } catch (const jet::FormatError& e) {
                 throw QueryError(u"The file \"" + settings.dataSource + u"\" is not a usable Jet 4 database: " +
                                  fromUtf8(e.what()));
             }
+            source_ = fileSource(file);
         } catch (...) {
             std::fclose(file);
             throw;

@@ -1,18 +1,16 @@
-// Runs a parsed query on a table source.
+// Runs a parsed query on a source's tables.
 //
-// A connection reads each table it is asked about once, through the reader,
-// and keeps the decoded rows together with what its queries derive from them
-// (the folded text of a LIKE column, the stable order of an ORDER BY column).
-// The file cannot change meanwhile: the reader holds its bytes in memory and
-// the connection holds the file itself against writers. Every query then
-// still tests every row of the table and delivers its whole answer at open,
-// but pays for decoding, folding and sorting only once.
+// Every query reads its table anew, tests every row and delivers its whole
+// answer at open: nothing is kept from one query for the next. Only the
+// rows that the query selects are decoded, straight into one flat store:
+// a cell a value, the texts end to end in one buffer.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jet/query/sql.h"
@@ -20,35 +18,49 @@
 
 namespace jet::query {
 
-struct CachedTable;
-
-// The tables one connection has read; empty until the first query.
-class TableCache {
+// The values of the rows of an answer, row after row.
+class RowStore {
 public:
-    TableCache();
-    ~TableCache();
-    std::shared_ptr<CachedTable> get(const TableSource& source, const jet::TableDef& table);
-    void clear() { tables_.clear(); }
+    // In the order of jet::Value's alternatives, which is also the order of
+    // values of different kinds in a sort.
+    enum class Kind : uint8_t { Null, Boolean, Integer, Double, Text, Binary };
+    struct Cell {
+        uint64_t bits = 0;    // Boolean, Integer, Double: the value; Text, Binary: where it starts
+        uint32_t length = 0;  // Text, Binary
+        Kind kind = Kind::Null;
+    };
+
+    explicit RowStore(std::vector<std::u16string> columns) : columns_(std::move(columns)) {}
+
+    const std::vector<std::u16string>& columns() const { return columns_; }
+    size_t rows() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
+    const Cell& cell(size_t row, size_t column) const { return cells_[row * columns_.size() + column]; }
+    std::u16string_view text(const Cell& c) const { return {text_.data() + c.bits, c.length}; }
+    jet::Value value(const Cell& c) const;
+
+    // A new row of null cells; drop() takes the last one back, with its values.
+    size_t add();
+    void drop();
+    // Column `column` of row `row` from the source's row.
+    void put(size_t row, size_t column, const jet::StoredRow& source, bool text);
 
 private:
-    std::map<const jet::TableDef*, std::shared_ptr<CachedTable>> tables_;
+    std::vector<std::u16string> columns_;
+    std::vector<Cell> cells_;
+    std::u16string text_;
+    std::vector<uint8_t> bytes_;
+    size_t textMark_ = 0, bytesMark_ = 0;  // where the last row's values begin
 };
 
-// An answer: positions into a table's rows, in the query's order. It keeps
-// the rows alive by itself, so it outlives its connection.
+// An answer: positions into its store's rows, in the query's order. It owns
+// its rows, so it outlives its connection.
 struct QueryResult {
-    std::shared_ptr<const CachedTable> table;
-    std::vector<uint32_t> rows;
-    // Into `table`, so that a read by position costs two index steps.
-    const std::vector<std::u16string>* columns = nullptr;
-    const jet::Value* values = nullptr;
-
-    // The values of the k-th row of the answer, one a column.
-    const jet::Value* row(size_t k) const { return values + rows[k] * columns->size(); }
+    std::shared_ptr<const RowStore> store;
+    std::vector<uint32_t> order;
 };
 
-// Throws QueryError (unknown table or column, a parameter missing or left over).
-QueryResult execute(const TableSource& source, TableCache& cache, const SelectQuery& query,
-                    const std::optional<std::u16string>& parameter);
+// Throws QueryError (unknown table or column, a parameter missing or left
+// over), and FormatError from a damaged file.
+QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter);
 
 }  // namespace jet::query
