@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "jet/query/collation.h"
 #include "jet/query/outcome.h"
@@ -29,11 +30,13 @@ size_t RowStore::add() {
     textMark_ = text_.size();
     bytesMark_ = bytes_.size();
     cells_.resize(cells_.size() + columns_.size());
+    rowText_.push_back(textMark_);
     return rows() - 1;
 }
 
 void RowStore::drop() {
     cells_.resize(cells_.size() - columns_.size());
+    rowText_.pop_back();
     text_.resize(textMark_);
     bytes_.resize(bytesMark_);
 }
@@ -71,6 +74,35 @@ void RowStore::put(size_t row, size_t column, const jet::StoredRow& source, bool
             }
         },
         v);
+}
+
+RowStore RowStore::inOrder(const std::vector<uint32_t>& order) const {
+    RowStore out(columns_);
+    const size_t width = columns_.size();
+    out.cells_.reserve(order.size() * width);
+    out.rowText_.reserve(order.size());
+    out.text_.resize(text_.size());
+    size_t end = 0;
+    for (const uint32_t row : order) {
+        // A row's texts in one copy, a run of neighbouring cache lines.
+        const size_t from = rowText_[row], to = row + 1 < rowText_.size() ? rowText_[row + 1] : text_.size();
+        out.rowText_.push_back(end);
+        std::memcpy(out.text_.data() + end, text_.data() + from, (to - from) * sizeof(char16_t));
+        for (size_t c = 0; c < width; ++c) {
+            Cell cell = cells_[row * width + c];
+            if (cell.kind == Kind::Text) {
+                cell.bits = cell.bits - from + end;
+            } else if (cell.kind == Kind::Binary) {
+                const size_t at = out.bytes_.size();
+                out.bytes_.insert(out.bytes_.end(), bytes_.begin() + cell.bits, bytes_.begin() + cell.bits + cell.length);
+                cell.bits = at;
+            }
+            out.cells_.push_back(cell);
+        }
+        end += to - from;
+    }
+    out.text_.resize(end);
+    return out;
 }
 
 namespace {
@@ -126,16 +158,17 @@ int compareCells(const RowStore& store, const Cell& a, const Cell& b) {
     return 0;
 }
 
-// Sort keys that settle most comparisons of two texts at once: the first
-// eight characters, one byte each, in an order-keeping code. Each ASCII
-// character's weight has a code of its own (even); any other weight takes
-// the code between its ASCII neighbours (odd) and ends the key there, as
-// it may stand for more than one weight. 0 is the end of the text, which
-// sorts first. Two texts whose keys differ compare as their keys; equal
-// keys say nothing unless both texts were coded whole.
-class PrefixCode {
+// Sort keys: each text's weights in a byte code whose bytewise order is the
+// collation's order, so that a sort compares bytes, never decodes a text
+// again. Each ASCII character's weight has a one-byte code of its own
+// (even, from 2 up); any other weight takes the odd code between its ASCII
+// neighbours followed by the weight itself in four bytes, high first. The
+// codes of different weights first differ where they begin, so two keys
+// first differ at the first character whose weights differ, and a text
+// that is the start of another has the shorter key.
+class SortKeys {
 public:
-    PrefixCode() {
+    SortKeys() {
         for (char32_t c = 0; c < 128; ++c) ascii_[c] = collation::weight(collation::fold(c));
         std::array<uint32_t, 128> sorted = ascii_;
         std::sort(sorted.begin(), sorted.end());
@@ -143,41 +176,28 @@ public:
         for (size_t c = 0; c < 128; ++c) code_[c] = exact(ascii_[c]);
     }
 
-    struct Key {
-        uint64_t prefix = 0;
-        bool whole = false;  // the whole text is in the prefix, each character exactly
-    };
-
-    Key key(std::u16string_view text) const {
-        Key k;
-        k.whole = true;
-        size_t i = 0;
-        for (int place = 7; place >= 0; --place) {
-            if (i == text.size()) return k;
-            uint64_t code;
+    void append(std::u16string_view text, std::vector<uint8_t>& key) const {
+        for (size_t i = 0; i < text.size();) {
             if (text[i] < 128) {
-                code = code_[text[i++]];
-            } else {
-                const uint32_t w = collation::weight(collation::fold(next(text, i)));
-                const auto at = std::lower_bound(distinct_.begin(), distinct_.end(), w);
-                if (at != distinct_.end() && *at == w) {
-                    code = 2 * uint64_t(at - distinct_.begin() + 1);
-                } else {
-                    k.prefix |= (2 * uint64_t(at - distinct_.begin()) + 1) << (8 * place);
-                    k.whole = false;
-                    return k;
-                }
+                key.push_back(code_[text[i++]]);
+                continue;
             }
-            k.prefix |= code << (8 * place);
+            const uint32_t w = collation::weight(collation::fold(next(text, i)));
+            const auto at = std::lower_bound(distinct_.begin(), distinct_.end(), w);
+            if (at != distinct_.end() && *at == w) {
+                key.push_back(uint8_t(2 * (at - distinct_.begin() + 1)));
+            } else {
+                key.push_back(uint8_t(2 * (at - distinct_.begin()) + 1));
+                for (int shift = 24; shift >= 0; shift -= 8) key.push_back(uint8_t(w >> shift));
+            }
         }
-        k.whole = i == text.size();
-        return k;
     }
 
 private:
     uint8_t exact(uint32_t w) const {
         return uint8_t(2 * (std::lower_bound(distinct_.begin(), distinct_.end(), w) - distinct_.begin() + 1));
     }
+    // As the collation reads a text: a lone surrogate counts as itself.
     static char32_t next(std::u16string_view text, size_t& i) {
         char32_t c = text[i++];
         if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
@@ -190,9 +210,30 @@ private:
     std::vector<uint32_t> distinct_;
 };
 
-const PrefixCode& prefixCode() {
-    static const PrefixCode code;
-    return code;
+const SortKeys& sortKeys() {
+    static const SortKeys keys;
+    return keys;
+}
+
+// A row in a text sort: the first eight bytes of its key, high first,
+// padded with 0, which no code starts with.
+struct Entry {
+    uint64_t prefix;
+    uint32_t row;
+};
+
+// Stable: least significant byte first, a pass a byte, skipping the bytes
+// that all entries share.
+void radixSort(std::vector<Entry>& entries) {
+    std::vector<Entry> other(entries.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 257> at{};
+        for (const Entry& e : entries) ++at[((e.prefix >> shift) & 0xFF) + 1];
+        if (std::find(at.begin() + 1, at.end(), entries.size()) != at.end()) continue;
+        for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+        for (const Entry& e : entries) other[at[(e.prefix >> shift) & 0xFF]++] = e;
+        entries.swap(other);
+    }
 }
 
 // Row indices in ascending order of `column`, equal values in table order;
@@ -200,47 +241,62 @@ const PrefixCode& prefixCode() {
 void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs) {
     const size_t n = store.rows();
     order.resize(n);
-    auto equal = [&](uint32_t a, uint32_t b) { return compareCells(store, store.cell(a, column), store.cell(b, column)) == 0; };
-    auto less = [&](uint32_t a, uint32_t b) {
-        const int c = compareCells(store, store.cell(a, column), store.cell(b, column));
-        return c != 0 ? c < 0 : a < b;
-    };
     bool texts = true;
     for (size_t r = 0; r < n && texts; ++r) texts = store.cell(r, column).kind == Kind::Text;
     if (!texts) {
+        auto equal = [&](uint32_t a, uint32_t b) {
+            return compareCells(store, store.cell(a, column), store.cell(b, column)) == 0;
+        };
+        auto less = [&](uint32_t a, uint32_t b) {
+            const int c = compareCells(store, store.cell(a, column), store.cell(b, column));
+            return c != 0 ? c < 0 : a < b;
+        };
         for (size_t r = 0; r < n; ++r) order[r] = uint32_t(r);
         std::sort(order.begin(), order.end(), less);
         for (size_t i = 0; i < n; ++i)
             if (i == 0 || !equal(order[i - 1], order[i])) runs.push_back(uint32_t(i));
         return;
     }
-    // Texts: by key first, then, among equal keys, by the texts themselves.
-    struct Entry {
-        uint64_t prefix;
-        uint32_t row;
-        bool whole;
-    };
+    // Every key end to end; key r is bytes [starts[r], starts[r + 1]).
+    std::vector<uint8_t> keys;
+    std::vector<size_t> starts(n + 1);
     std::vector<Entry> entries(n);
-    const PrefixCode& code = prefixCode();
+    const SortKeys& code = sortKeys();
     for (size_t r = 0; r < n; ++r) {
-        const PrefixCode::Key k = code.key(store.text(store.cell(r, column)));
-        entries[r] = {k.prefix, uint32_t(r), k.whole};
+        starts[r] = keys.size();
+        code.append(store.text(store.cell(r, column)), keys);
+        uint64_t prefix = 0;
+        for (size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (starts[r] + i < keys.size() ? keys[starts[r] + i] : 0);
+        entries[r] = {prefix, uint32_t(r)};
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row; });
+    starts[n] = keys.size();
+    radixSort(entries);
+    // What the prefixes leave open: the rest of the keys, then table order.
+    auto tail = [&](uint32_t r) {
+        const size_t from = std::min(starts[r] + 8, starts[r + 1]);
+        return std::span<const uint8_t>(keys.data() + from, starts[r + 1] - from);
+    };
+    auto before = [&](uint32_t a, uint32_t b) {
+        const auto x = tail(a), y = tail(b);
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    };
+    auto same = [&](uint32_t a, uint32_t b) {
+        const auto x = tail(a), y = tail(b);
+        return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    };
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
-        bool whole = entries[i].whole;
-        for (; j < n && entries[j].prefix == entries[i].prefix; ++j) whole = whole && entries[j].whole;
-        if (whole) {
-            // Equal and whole: the same text; one run, in table order.
-            runs.push_back(uint32_t(i));
-            for (size_t k = i; k < j; ++k) order[k] = entries[k].row;
+        bool longer = starts[entries[i].row + 1] - starts[entries[i].row] > 8;
+        for (; j < n && entries[j].prefix == entries[i].prefix; ++j)
+            longer = longer || starts[entries[j].row + 1] - starts[entries[j].row] > 8;
+        for (size_t k = i; k < j; ++k) order[k] = entries[k].row;
+        if (!longer) {
+            runs.push_back(uint32_t(i));  // the same key: equal texts, already in table order
         } else {
-            for (size_t k = i; k < j; ++k) order[k] = entries[k].row;
-            std::sort(order.begin() + i, order.begin() + j, less);
+            std::stable_sort(order.begin() + i, order.begin() + j, before);
             for (size_t k = i; k < j; ++k)
-                if (k == i || !equal(order[k - 1], order[k])) runs.push_back(uint32_t(k));
+                if (k == i || !same(order[k - 1], order[k])) runs.push_back(uint32_t(k));
         }
         i = j;
     }
@@ -267,41 +323,42 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
         names.push_back(c.name);
         text.push_back(isTextType(c.type));
     }
-    auto store = std::make_shared<RowStore>(std::move(names));
+    RowStore store(std::move(names));
     std::optional<collation::LikePattern> pattern;
     if (likeColumn) pattern.emplace(*parameter);
     tables.scan(table, [&](const jet::StoredRow& row) {
         if (row.size() != text.size())
             throw QueryError(u"A row of table \"" + table.name + u"\" does not match the table's columns.");
-        if (store->rows() >= UINT32_MAX - 1) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
-        const size_t r = store->add();
+        if (store.rows() >= UINT32_MAX - 1) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
+        const size_t r = store.add();
         if (likeColumn) {
             // The tested value first: a row that fails decodes nothing more.
-            store->put(r, *likeColumn, row, true);
-            const Cell& c = store->cell(r, *likeColumn);
-            if (c.kind != Kind::Text || !pattern->matches(store->text(c))) {
-                store->drop();
+            store.put(r, *likeColumn, row, true);
+            const Cell& c = store.cell(r, *likeColumn);
+            if (c.kind != Kind::Text || !pattern->matches(store.text(c))) {
+                store.drop();
                 return;
             }
         }
         for (size_t c = 0; c < text.size(); ++c)
-            if (!likeColumn || c != *likeColumn) store->put(r, c, row, text[c]);
+            if (!likeColumn || c != *likeColumn) store.put(r, c, row, text[c]);
     });
 
-    QueryResult result;
     std::vector<uint32_t> ascending, runs;
-    sortRows(*store, orderColumn, ascending, runs);
+    sortRows(store, orderColumn, ascending, runs);
+    std::vector<uint32_t> order;
     if (query.descending) {
         // The runs of equal values in reverse, each still in table order.
-        result.order.reserve(ascending.size());
+        order.reserve(ascending.size());
         for (size_t r = runs.size(); r-- > 0;) {
             const size_t end = r + 1 < runs.size() ? runs[r + 1] : ascending.size();
-            result.order.insert(result.order.end(), ascending.begin() + runs[r], ascending.begin() + end);
+            order.insert(order.end(), ascending.begin() + runs[r], ascending.begin() + end);
         }
     } else {
-        result.order = std::move(ascending);
+        order = std::move(ascending);
     }
-    result.store = std::move(store);
+    QueryResult result;
+    result.store = std::make_shared<const RowStore>(store.inOrder(order));
     return result;
 }
 

@@ -43,20 +43,26 @@ public:
     void drop();
     // Column `column` of row `row` from the source's row.
     void put(size_t row, size_t column, const jet::StoredRow& source, bool text);
+    // The rows `order` names, in that order, their values laid out anew
+    // end to end, so that reading them in order walks memory forward.
+    RowStore inOrder(const std::vector<uint32_t>& order) const;
 
 private:
     std::vector<std::u16string> columns_;
     std::vector<Cell> cells_;
     std::u16string text_;
     std::vector<uint8_t> bytes_;
+    // Where each row's texts begin in text_: a row's texts lie together.
+    std::vector<size_t> rowText_;
     size_t textMark_ = 0, bytesMark_ = 0;  // where the last row's values begin
 };
 
-// An answer: positions into its store's rows, in the query's order. It owns
-// its rows, so it outlives its connection.
+// An answer: its rows in the query's order. It owns them, so it outlives
+// its connection.
 struct QueryResult {
     std::shared_ptr<const RowStore> store;
-    std::vector<uint32_t> order;
+
+    size_t rows() const { return store ? store->rows() : 0; }
 };
 
 // Throws QueryError (unknown table or column, a parameter missing or left

@@ -24,7 +24,7 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
         if (!connection.isOpen()) throw QueryError(u"The connection is not open.");
         const SelectQuery parsed = parseQuery(query);
         QueryResult result = execute(*connection.source()->read(), parsed, parameter);
-        if (result.order.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
+        if (result.rows() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
             throw QueryError(u"The result has more rows than a record set can count.");
         result_ = std::move(result);
         position_ = 0;
@@ -39,14 +39,14 @@ void RecordSet::close() noexcept {
     for (Recent& r : recent_) r = {};
 }
 
-int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.order.size()) : -1; }
+int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.rows()) : -1; }
 
 Outcome RecordSet::move(int32_t k) noexcept {
     if (!open_) return Outcome::failure(u"The record set is not open.");
     if (k < -1 || k > recordCount())
         return guard([&] {
             throw QueryError(u"Cannot move to row " + fromUtf8(std::to_string(k)) + u": the result has " +
-                             fromUtf8(std::to_string(result_.order.size())) + u" rows.");
+                             fromUtf8(std::to_string(result_.rows())) + u" rows.");
         });
     position_ = k;
     return Outcome::success();
@@ -79,7 +79,7 @@ const RowStore::Cell* RecordSet::cell(std::u16string_view column) const noexcept
     if (!hasCurrentRow()) return nullptr;
     const size_t index = columnIndex(column);
     if (index == result_.store->columns().size()) return nullptr;
-    return &result_.store->cell(result_.order[size_t(position_)], index);
+    return &result_.store->cell(size_t(position_), index);
 }
 
 std::optional<std::u16string_view> RecordSet::text(std::u16string_view column) const noexcept {
