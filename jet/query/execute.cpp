@@ -81,13 +81,13 @@ RowStore RowStore::inOrder(const std::vector<uint32_t>& order) const {
     const size_t width = columns_.size();
     out.cells_.reserve(order.size() * width);
     out.rowText_.reserve(order.size());
-    out.text_.resize(text_.size());
-    size_t end = 0;
+    out.text_.reserve(text_.size());
     for (const uint32_t row : order) {
         // A row's texts in one copy, a run of neighbouring cache lines.
         const size_t from = rowText_[row], to = row + 1 < rowText_.size() ? rowText_[row + 1] : text_.size();
+        const size_t end = out.text_.size();
         out.rowText_.push_back(end);
-        std::memcpy(out.text_.data() + end, text_.data() + from, (to - from) * sizeof(char16_t));
+        out.text_.append(text_, from, to - from);
         for (size_t c = 0; c < width; ++c) {
             Cell cell = cells_[row * width + c];
             if (cell.kind == Kind::Text) {
@@ -99,9 +99,7 @@ RowStore RowStore::inOrder(const std::vector<uint32_t>& order) const {
             }
             out.cells_.push_back(cell);
         }
-        end += to - from;
     }
-    out.text_.resize(end);
     return out;
 }
 
@@ -277,9 +275,13 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
         const size_t from = std::min(starts[r] + 8, starts[r + 1]);
         return std::span<const uint8_t>(keys.data() + from, starts[r + 1] - from);
     };
+    // Equal tails keep table order: rows are table indices.
     auto before = [&](uint32_t a, uint32_t b) {
         const auto x = tail(a), y = tail(b);
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+        const size_t n = std::min(x.size(), y.size());
+        const int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
+        if (c != 0) return c < 0;
+        return x.size() != y.size() ? x.size() < y.size() : a < b;
     };
     auto same = [&](uint32_t a, uint32_t b) {
         const auto x = tail(a), y = tail(b);
@@ -294,7 +296,7 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
         if (!longer) {
             runs.push_back(uint32_t(i));  // the same key: equal texts, already in table order
         } else {
-            std::stable_sort(order.begin() + i, order.begin() + j, before);
+            std::sort(order.begin() + i, order.begin() + j, before);
             for (size_t k = i; k < j; ++k)
                 if (k == i || !same(order[k - 1], order[k])) runs.push_back(uint32_t(k));
         }
