@@ -5,7 +5,8 @@
 //     them, read every row found. Ours through a new connection and record
 //     set; mdbtools' libmdb with the same LIKE and sort as ours; mdb-reader
 //     (node) with each name folded once.
-//   open connection: ours on a connection opened before; the floor reads the
+//   open connection: ours on a connection and a record set opened before,
+//     as the program refreshes its list; the floor reads the
 //     table's data pages from the open file and, in one pass over the raw
 //     pages, tests each live row's name (ASCII folding) against the text.
 // Prints the times, the time per row, and the ratios with their goals.
@@ -54,11 +55,10 @@ size_t readEveryRow(RecordSet& rs) {
     return total;
 }
 
-size_t search(const Connection& connection) {
+size_t search(const Connection& connection, RecordSet& rs) {
     Command command;
     command.setText(kSearch);
     command.setParameter(u"%" + kText + u"%");
-    RecordSet rs;
     if (!rs.open(connection, command)) std::abort();
     sink = readEveryRow(rs);
     return size_t(rs.recordCount());
@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
                        return morvane::bench::timed(n, [&] {
                            Connection c;
                            if (!c.open(cs)) std::abort();
-                           rows[0] = search(c);
+                           RecordSet rs;
+                           rows[0] = search(c, rs);
                        });
                    }};
         Side libmdb{"libmdb, fresh: mdb_open, fetch, same LIKE and sort",
@@ -207,8 +208,11 @@ int main(int argc, char** argv) {
         Side mdbReader{"mdb-reader, fresh: read, filter, sort (node)", [&](int n) {
                            return node.ask("search\t" + cat.path + "\t" + toUtf8(kText), n, rows[2]);
                        }};
+        // As the program refreshes its list: one connection and one record
+        // set for every search.
+        RecordSet kept;
         Side open{"ours, open connection: search, read every row",
-                  [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(connection); }); }};
+                  [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(connection, kept); }); }};
         Side raw{"floor: read the table's pages, LIKE on raw names",
                  [&](int n) { return morvane::bench::timed(n, [&] { rows[4] = floor.search(); }); }};
         morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw}, rounds, seconds);

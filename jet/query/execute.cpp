@@ -76,11 +76,24 @@ void RowStore::put(size_t row, size_t column, const jet::StoredRow& source, bool
         v);
 }
 
-RowStore RowStore::inOrder(const std::vector<uint32_t>& order) const {
-    RowStore out(columns_);
+void RowStore::reset(std::vector<std::u16string> columns) {
+    columns_ = std::move(columns);
+    cells_.clear();
+    text_.clear();
+    bytes_.clear();
+    rowText_.clear();
+    textMark_ = bytesMark_ = 0;
+}
+
+void RowStore::reserveRows(size_t rows) {
+    cells_.reserve(rows * columns_.size());
+    rowText_.reserve(rows);
+}
+
+void RowStore::inOrder(const std::vector<uint32_t>& order, RowStore& out) const {
+    out.reset(columns_);
     const size_t width = columns_.size();
-    out.cells_.reserve(order.size() * width);
-    out.rowText_.reserve(order.size());
+    out.reserveRows(order.size());
     out.text_.reserve(text_.size());
     for (const uint32_t row : order) {
         // A row's texts in one copy, a run of neighbouring cache lines.
@@ -100,7 +113,6 @@ RowStore RowStore::inOrder(const std::vector<uint32_t>& order) const {
             out.cells_.push_back(cell);
         }
     }
-    return out;
 }
 
 namespace {
@@ -306,7 +318,8 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
 
 }  // namespace
 
-QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter) {
+QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+                    QuerySpace& space) {
     const jet::TableDef& table = findTable(tables, query.table);
     std::optional<size_t> likeColumn;
     if (query.likeColumn) {
@@ -325,7 +338,10 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
         names.push_back(c.name);
         text.push_back(isTextType(c.type));
     }
-    RowStore store(std::move(names));
+    RowStore& store = space.scan;
+    store.reset(std::move(names));
+    // The definition's count is a hint: a search keeps fewer, and it may be stale.
+    store.reserveRows(std::min<size_t>(table.rowCount, size_t(1) << 24));
     std::optional<collation::LikePattern> pattern;
     if (likeColumn) pattern.emplace(*parameter);
     tables.scan(table, [&](const jet::StoredRow& row) {
@@ -360,7 +376,8 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
         order = std::move(ascending);
     }
     QueryResult result;
-    result.store = std::make_shared<const RowStore>(store.inOrder(order));
+    result.store = space.answer ? std::move(space.answer) : std::make_shared<RowStore>();
+    store.inOrder(order, *result.store);
     return result;
 }
 

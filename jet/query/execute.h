@@ -30,7 +30,11 @@ public:
         Kind kind = Kind::Null;
     };
 
+    RowStore() = default;
     explicit RowStore(std::vector<std::u16string> columns) : columns_(std::move(columns)) {}
+    // Empty, with new columns; the memory stays for the rows to come.
+    void reset(std::vector<std::u16string> columns);
+    void reserveRows(size_t rows);
 
     const std::vector<std::u16string>& columns() const { return columns_; }
     size_t rows() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
@@ -43,9 +47,9 @@ public:
     void drop();
     // Column `column` of row `row` from the source's row.
     void put(size_t row, size_t column, const jet::StoredRow& source, bool text);
-    // The rows `order` names, in that order, their values laid out anew
-    // end to end, so that reading them in order walks memory forward.
-    RowStore inOrder(const std::vector<uint32_t>& order) const;
+    // `out` gets the rows `order` names, in that order, their values laid
+    // out anew end to end, so that reading them in order walks memory forward.
+    void inOrder(const std::vector<uint32_t>& order, RowStore& out) const;
 
 private:
     std::vector<std::u16string> columns_;
@@ -60,13 +64,22 @@ private:
 // An answer: its rows in the query's order. It owns them, so it outlives
 // its connection.
 struct QueryResult {
-    std::shared_ptr<const RowStore> store;
+    std::shared_ptr<RowStore> store;
 
     size_t rows() const { return store ? store->rows() : 0; }
 };
 
+// What one query leaves for the next of the same record set to fill again:
+// the memory of its stores, never their rows, so that a refresh neither
+// grows its buffers afresh nor asks the system for them again.
+struct QuerySpace {
+    RowStore scan;                    // the selected rows in table order
+    std::shared_ptr<RowStore> answer; // a closed answer that nothing else holds
+};
+
 // Throws QueryError (unknown table or column, a parameter missing or left
 // over), and FormatError from a damaged file.
-QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter);
+QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+                    QuerySpace& space);
 
 }  // namespace jet::query

@@ -23,7 +23,7 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
     return guard([&] {
         if (!connection.isOpen()) throw QueryError(u"The connection is not open.");
         const SelectQuery parsed = parseQuery(query);
-        QueryResult result = execute(*connection.source()->read(), parsed, parameter);
+        QueryResult result = execute(*connection.source()->read(), parsed, parameter, space_);
         if (result.rows() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
             throw QueryError(u"The result has more rows than a record set can count.");
         result_ = std::move(result);
@@ -34,6 +34,7 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
 
 void RecordSet::close() noexcept {
     open_ = false;
+    if (result_.store && result_.store.use_count() == 1) space_.answer = std::move(result_.store);
     result_ = {};
     position_ = 0;
     for (Recent& r : recent_) r = {};

@@ -65,6 +65,7 @@ private:
 
     bool open_ = false;
     QueryResult result_;
+    QuerySpace space_;
     int32_t position_ = 0;
     // The columns last asked for, by name: a reader asks for the same few
     // over and over, row after row.
