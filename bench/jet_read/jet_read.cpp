@@ -5,6 +5,7 @@
 // of one whole read of the largest: this reader in a process of its own
 // against mdb-export writing every row to /dev/null.
 //   bench_jet_read [rounds] [seconds a side a round]
+//   bench_jet_read --peak-of <command...>   (its own helper, see peakKiB)
 // glib first: mdbtools.h includes it inside its extern "C" block.
 #include <glib.h>
 #include <mdbtools.h>
@@ -21,7 +22,7 @@
 #include <vector>
 
 #include "bench/common/bench_common.h"
-#include "jet/format/database.h"
+#include "bench/jet_read/read_every_value.h"
 
 using morvane::bench::Side;
 
@@ -31,17 +32,8 @@ const char kTable[] = "数据表1";
 
 size_t readOurs(const std::string& file)
 {
-    jet::Database db = jet::Database::fromFile(file);
-    const jet::TableDef* t = db.findTable(u"数据表1");
-    if (!t)
-        return 0;
-    size_t rows = 0, chars = 0;
-    db.forEachRow(*t, [&](std::span<const jet::Value> row) {
-        ++rows;
-        for (const jet::Value& v : row)
-            if (auto* s = std::get_if<std::u16string>(&v))
-                chars += s->size();
-    });
+    size_t chars = 0;
+    const size_t rows = morvane::bench::readEveryValue(file, chars);
     return rows + (chars == size_t(-1));
 }
 
@@ -72,8 +64,11 @@ size_t readLibmdb(const std::string& file)
 }
 
 // The maximum resident set, in KiB, of `argv` run to its end with its
-// output sent to /dev/null; -1 when it cannot be run or fails.
-long peakKiB(const std::vector<std::string>& argv)
+// output sent to /dev/null; -1 when it cannot be run or fails. Linux keeps a
+// process's peak across exec, so a child forked from this benchmark would
+// report the benchmark's own size: the command runs as the child of a fresh,
+// small copy of this program (--peak-of), which reports it.
+long runForPeak(const std::vector<std::string>& argv)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -93,10 +88,36 @@ long peakKiB(const std::vector<std::string>& argv)
     return usage.ru_maxrss;
 }
 
+long peakKiB(const std::vector<std::string>& argv)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return -1;
+    std::string command = "'";
+    command += self;
+    command += "' --peak-of";
+    for (const auto& a : argv) {
+        command += " '";
+        command += a;
+        command += "'";
+    }
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return -1;
+    long kib = -1;
+    if (std::fscanf(out, "%ld", &kib) != 1)
+        kib = -1;
+    return pclose(out) == 0 ? kib : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--peak-of") {
+        std::printf("%ld\n", runForPeak(std::vector<std::string>(argv + 2, argv + argc)));
+        return 0;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
     morvane::bench::MdbReaderPeer node;
