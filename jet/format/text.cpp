@@ -63,6 +63,8 @@ void appendText(const Bytes& stored, const char* what, std::u16string& out)
         return;
     }
     checkText(stored, what);
+    if (n == 0)
+        return;  // an empty slice may have no bytes to point at
     const size_t at = out.size();
     out.resize(at + n / 2);
     if constexpr (std::endian::native == std::endian::little) {
