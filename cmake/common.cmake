@@ -12,6 +12,12 @@ if(WIN32)
   if(MINGW)
     # The program must run with no DLL beyond Windows' own.
     add_link_options(-static -static-libgcc -static-libstdc++)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      # i686 MinGW unwinds with DWARF tables, and an exception thrown out of
+      # a function's cold part, split off at -O2 and above, found no handler:
+      # the program ended where it should have reported a failed query.
+      add_compile_options(-fno-reorder-blocks-and-partition)
+    endif()
   endif()
 endif()
 
