@@ -414,12 +414,16 @@ TEST(CatalogueBuild, IsByteIdenticalEveryTime) {
     std::filesystem::remove_all(dir);
 }
 
-// A catalogue ten times the shipped one, as large as its rows need: its
-// table's page map no longer fits its row, and both readers still read back
-// every row written, in order.
-TEST(LargeCatalogue, BothReadersReadBackEveryRowWritten) {
+// Catalogues ten and a hundred times the shipped one, the sizes the
+// benchmarks measure on, as large as their rows need: the table's page map no
+// longer fits its row, and both readers still read back every row written,
+// in order.
+class LargeCatalogue : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(LargeCatalogue, BothReadersReadBackEveryRowWritten) {
+    const size_t copies = GetParam();
     std::ifstream source(CATALOGUE_SOURCE_PATH, std::ios::binary);
-    const auto rows = morvane::catalogue::repeatedRows(morvane::catalogue::readSource(source), 10);
+    const auto rows = morvane::catalogue::repeatedRows(morvane::catalogue::readSource(source), copies);
     const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(rows, 0));
     const auto dir = std::filesystem::temp_directory_path() / ("catalogue-large-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -429,8 +433,8 @@ TEST(LargeCatalogue, BothReadersReadBackEveryRowWritten) {
     std::vector<std::pair<std::string, std::string>> written;
     for (const auto& r : rows)
         if (!r.deleted) written.emplace_back(jet::writer::utf8FromUtf16(r.address), jet::writer::utf8FromUtf16(r.name));
-    ASSERT_EQ(written.size(), 20550u);
-    EXPECT_GT(bytes.size(), 10 * 242 * kPageSize / 4);
+    ASSERT_EQ(written.size(), 2055u * copies);
+    EXPECT_GT(bytes.size(), copies * 242 * kPageSize / 4);
     EXPECT_EQ(bytes.size() % kPageSize, 0u);
 
     std::string schema;
@@ -450,5 +454,7 @@ TEST(LargeCatalogue, BothReadersReadBackEveryRowWritten) {
     EXPECT_EQ(bytes.at(kPageSize + mapRow), 1) << "the map of " << bytes.size() / kPageSize << " pages is inline";
     std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, LargeCatalogue, ::testing::Values(size_t(10), size_t(100)));
 
 }  // namespace
