@@ -90,29 +90,18 @@ void RowStore::reserveRows(size_t rows) {
     rowText_.reserve(rows);
 }
 
-void RowStore::inOrder(const std::vector<uint32_t>& order, RowStore& out) const {
+void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
     out.reset(columns_);
     const size_t width = columns_.size();
     out.reserveRows(order.size());
-    out.text_.reserve(text_.size());
     for (const uint32_t row : order) {
-        // A row's texts in one copy, a run of neighbouring cache lines.
-        const size_t from = rowText_[row], to = row + 1 < rowText_.size() ? rowText_[row + 1] : text_.size();
-        const size_t end = out.text_.size();
-        out.rowText_.push_back(end);
-        out.text_.append(text_, from, to - from);
-        for (size_t c = 0; c < width; ++c) {
-            Cell cell = cells_[row * width + c];
-            if (cell.kind == Kind::Text) {
-                cell.bits = cell.bits - from + end;
-            } else if (cell.kind == Kind::Binary) {
-                const size_t at = out.bytes_.size();
-                out.bytes_.insert(out.bytes_.end(), bytes_.begin() + cell.bits, bytes_.begin() + cell.bits + cell.length);
-                cell.bits = at;
-            }
-            out.cells_.push_back(cell);
-        }
+        out.rowText_.push_back(rowText_[row]);
+        out.cells_.insert(out.cells_.end(), cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
     }
+    // The values stay where they are: the cells still point at them.
+    out.text_.swap(text_);
+    out.bytes_.swap(bytes_);
+    reset({});
 }
 
 namespace {
@@ -377,7 +366,7 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
     }
     QueryResult result;
     result.store = space.answer ? std::move(space.answer) : std::make_shared<RowStore>();
-    store.inOrder(order, *result.store);
+    store.moveInOrder(order, *result.store);
     return result;
 }
 

@@ -47,9 +47,9 @@ public:
     void drop();
     // Column `column` of row `row` from the source's row.
     void put(size_t row, size_t column, const jet::StoredRow& source, bool text);
-    // `out` gets the rows `order` names, in that order, their values laid
-    // out anew end to end, so that reading them in order walks memory forward.
-    void inOrder(const std::vector<uint32_t>& order, RowStore& out) const;
+    // `out` gets the rows `order` names, in that order, and takes their
+    // values with it; this store is left empty.
+    void moveInOrder(const std::vector<uint32_t>& order, RowStore& out);
 
 private:
     std::vector<std::u16string> columns_;
