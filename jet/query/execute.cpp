@@ -30,13 +30,11 @@ size_t RowStore::add() {
     textMark_ = text_.size();
     bytesMark_ = bytes_.size();
     cells_.resize(cells_.size() + columns_.size());
-    rowText_.push_back(textMark_);
     return rows() - 1;
 }
 
 void RowStore::drop() {
     cells_.resize(cells_.size() - columns_.size());
-    rowText_.pop_back();
     text_.resize(textMark_);
     bytes_.resize(bytesMark_);
 }
@@ -81,23 +79,19 @@ void RowStore::reset(std::vector<std::u16string> columns) {
     cells_.clear();
     text_.clear();
     bytes_.clear();
-    rowText_.clear();
     textMark_ = bytesMark_ = 0;
 }
 
 void RowStore::reserveRows(size_t rows) {
     cells_.reserve(rows * columns_.size());
-    rowText_.reserve(rows);
 }
 
 void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
     out.reset(columns_);
     const size_t width = columns_.size();
     out.reserveRows(order.size());
-    for (const uint32_t row : order) {
-        out.rowText_.push_back(rowText_[row]);
+    for (const uint32_t row : order)
         out.cells_.insert(out.cells_.end(), cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
-    }
     // The values stay where they are: the cells still point at them.
     out.text_.swap(text_);
     out.bytes_.swap(bytes_);

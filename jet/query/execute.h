@@ -56,8 +56,6 @@ private:
     std::vector<Cell> cells_;
     std::u16string text_;
     std::vector<uint8_t> bytes_;
-    // Where each row's texts begin in text_: a row's texts lie together.
-    std::vector<size_t> rowText_;
     size_t textMark_ = 0, bytesMark_ = 0;  // where the last row's values begin
 };
 
