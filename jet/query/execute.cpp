@@ -215,9 +215,15 @@ struct Entry {
     uint32_t row;
 };
 
-// Stable: least significant byte first, a pass a byte, skipping the bytes
-// that all entries share.
-void radixSort(std::vector<Entry>& entries) {
+// By prefix, equal prefixes in row order. Least significant byte first, a
+// pass a byte, skipping the bytes that all entries share; below a few
+// thousand entries a comparison sort costs less than the passes.
+void sortEntries(std::vector<Entry>& entries) {
+    if (entries.size() < 4096) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row; });
+        return;
+    }
     std::vector<Entry> other(entries.size());
     for (int shift = 0; shift < 64; shift += 8) {
         std::array<size_t, 257> at{};
@@ -264,7 +270,7 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
         entries[r] = {prefix, uint32_t(r)};
     }
     starts[n] = keys.size();
-    radixSort(entries);
+    sortEntries(entries);
     // What the prefixes leave open: the rest of the keys, then table order.
     auto tail = [&](uint32_t r) {
         const size_t from = std::min(starts[r] + 8, starts[r + 1]);
