@@ -98,9 +98,8 @@ void CatalogueRecordSet::MoveToIndex(int32_t k) noexcept {
 std::wstring CatalogueRecordSet::ReadFieldText(const std::wstring& column) const noexcept {
     try {
         if (!engine_) return {};
-        const jet::Value* value = engine_->field(toEngine(column));
-        const auto* text = value ? std::get_if<std::u16string>(value) : nullptr;
-        return text ? fromEngine(*text) : std::wstring();
+        const std::optional<std::u16string_view> text = engine_->text(toEngine(column));
+        return text ? std::wstring(text->begin(), text->end()) : std::wstring();
     } catch (...) {
         return {};
     }

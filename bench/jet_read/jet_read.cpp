@@ -1,58 +1,39 @@
-// Reads every row of 数据表1 from the built catalogue with this reader,
-// with mdbtools' libmdb and with mdb-reader (node), and prints the times
-// and their ratios to this reader's. Each round opens the file afresh.
-//   bench_jet_read [rounds] [file]
+// Reads every row of 数据表1 with this reader, with mdbtools' libmdb and with
+// mdb-reader (node), on catalogues of 2,055, 20,550 and 205,500 rows; each
+// run opens the file afresh and reads every value; the readers take turns
+// round after round (medians). Then the peak memory (maximum resident set)
+// of one whole read of the largest: this reader in a process of its own
+// against mdb-export writing every row to /dev/null.
+//   bench_jet_read [rounds] [seconds a side a round]
+//   bench_jet_read --peak-of <command...>   (its own helper, see peakKiB)
 // glib first: mdbtools.h includes it inside its extern "C" block.
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "jet/format/database.h"
+#include "bench/common/bench_common.h"
+#include "bench/jet_read/read_every_value.h"
+
+using morvane::bench::Side;
 
 namespace {
 
 const char kTable[] = "数据表1";
 
-struct Result {
-    double best = 0, median = 0;
-    size_t rows = 0;
-};
-
-Result timeRounds(int rounds, const std::function<size_t()>& round)
-{
-    std::vector<double> ms;
-    Result r;
-    for (int i = 0; i < rounds; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        r.rows = round();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    r.best = ms.front();
-    r.median = ms[ms.size() / 2];
-    return r;
-}
-
 size_t readOurs(const std::string& file)
 {
-    jet::Database db = jet::Database::fromFile(file);
-    const jet::TableDef* t = db.findTable(u"数据表1");
-    if (!t)
-        return 0;
-    size_t rows = 0, chars = 0;
-    db.forEachRow(*t, [&](std::span<const jet::Value> row) {
-        ++rows;
-        for (const jet::Value& v : row)
-            if (auto* s = std::get_if<std::u16string>(&v))
-                chars += s->size();
-    });
+    size_t chars = 0;
+    const size_t rows = morvane::bench::readEveryValue(file, chars);
     return rows + (chars == size_t(-1));
 }
 
@@ -82,49 +63,101 @@ size_t readLibmdb(const std::string& file)
     return rows + (chars == size_t(-1));
 }
 
-Result timeMdbReader(const std::string& file, int rounds)
+// The maximum resident set, in KiB, of `argv` run to its end with its
+// output sent to /dev/null; -1 when it cannot be run or fails. Linux keeps a
+// process's peak across exec, so a child forked from this benchmark would
+// report the benchmark's own size: the command runs as the child of a fresh,
+// small copy of this program (--peak-of), which reports it.
+long runForPeak(const std::vector<std::string>& argv)
 {
-    std::string command = std::string("node '") + JET_BENCH_NODE_SCRIPT + "' '" + JET_BENCH_NODE_MODULES + "' '" +
-                          file + "' '" + kTable + "' " + std::to_string(rounds);
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    if (std::fscanf(p, "%lf %lf %zu", &r.best, &r.median, &r.rows) != 3)
-        r = Result{};
-    pclose(p);
-    return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+long peakKiB(const std::vector<std::string>& argv)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return -1;
+    std::string command = "'";
+    command += self;
+    command += "' --peak-of";
+    for (const auto& a : argv) {
+        command += " '";
+        command += a;
+        command += "'";
+    }
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return -1;
+    long kib = -1;
+    if (std::fscanf(out, "%ld", &kib) != 1)
+        kib = -1;
+    return pclose(out) == 0 ? kib : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    std::string file = argc > 2 ? argv[2] : JET_BENCH_FILE;
-    std::printf("file %s, table %s, %d rounds (open the file, read every row)\n\n", file.c_str(), kTable, rounds);
-
-    Result ours, libmdb, node;
-    try {
-        ours = timeRounds(rounds, [&] { return readOurs(file); });
-    } catch (const jet::FormatError& e) {
-        std::fprintf(stderr, "jet reader: %s\n", e.what());
-        return 1;
+    if (argc > 2 && std::string(argv[1]) == "--peak-of") {
+        std::printf("%ld\n", runForPeak(std::vector<std::string>(argv + 2, argv + argc)));
+        return 0;
     }
-    libmdb = timeRounds(rounds, [&] { return readLibmdb(file); });
-    node = timeMdbReader(file, rounds);
-
-    std::printf("%-22s %10s %10s %8s %14s\n", "reader", "best ms", "median ms", "rows", "median ratio");
-    auto line = [&](const char* name, const Result& r) {
-        if (r.rows == 0) {
-            std::printf("%-22s %10s\n", name, "failed");
-            return;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
+    morvane::bench::MdbReaderPeer node;
+    std::printf("read every value of every row of %s, the file opened afresh each time;\n"
+                "medians of %d rounds, the readers taking turns, about %.2f s a reader a round\n",
+                kTable, rounds, seconds);
+    const auto catalogues = morvane::bench::catalogues();
+    double firstPerRow = 0;
+    for (const auto& cat : catalogues) {
+        size_t rows[3] = {};
+        Side ours{"jet::Database (ours)",
+                  [&](int n) { return morvane::bench::timed(n, [&] { rows[0] = readOurs(cat.path); }); }};
+        Side libmdb{"mdbtools libmdb",
+                    [&](int n) { return morvane::bench::timed(n, [&] { rows[1] = readLibmdb(cat.path); }); }};
+        Side mdbReader{"mdb-reader (node)", [&](int n) { return node.ask("read\t" + cat.path, n, rows[2]); }};
+        morvane::bench::interleave({&ours, &libmdb, &mdbReader}, rounds, seconds);
+        std::printf("\n%s rows (%s)\n", morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str());
+        int side = 0;
+        for (const Side* s : {&ours, &libmdb, &mdbReader}) {
+            const double m = s->median();
+            if (m < 0)
+                std::printf("  %-22s %12s\n", s->name.c_str(), "not available");
+            else
+                std::printf("  %-22s %10.1f us %8.1f ns/row %8zu rows   %6.2fx ours\n", s->name.c_str(), m,
+                            m * 1000 / cat.rows, rows[side], m / ours.median());
+            ++side;
         }
-        std::printf("%-22s %10.3f %10.3f %8zu %13.2fx\n", name, r.best, r.median, r.rows, r.median / ours.median);
-    };
-    line("jet::Database (ours)", ours);
-    line("mdbtools libmdb", libmdb);
-    line("mdb-reader (node)", node);
-    std::printf("\nratio: that reader's median time over ours (above 1: ours is faster)\n");
+        const double perRow = ours.median() / cat.rows;
+        if (firstPerRow == 0)
+            firstPerRow = perRow;
+        else
+            std::printf("  ours: time per row over that at %s rows %.2f  (goal <= 1.3)\n",
+                        morvane::bench::grouped(catalogues.front().rows).c_str(), perRow / firstPerRow);
+    }
+    const std::string& largest = catalogues.back().path;
+    const long ours = peakKiB({JET_READ_ONCE, largest});
+    const long exported = peakKiB({"mdb-export", largest, kTable});
+    std::printf("\npeak memory of one whole read of the %s rows: ours %ld KiB, mdb-export %ld KiB, "
+                "ratio %.2f (goal <= 1)\n",
+                morvane::bench::grouped(catalogues.back().rows).c_str(), ours, exported,
+                exported > 0 ? double(ours) / double(exported) : 0.0);
     return 0;
 }

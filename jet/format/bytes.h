@@ -41,12 +41,12 @@ public:
         return offset <= data_.size() && length <= data_.size() - offset;
     }
 
+    // Inline: it runs for every field of every row; the message is formed
+    // out of line, only when the check fails.
     void require(size_t offset, size_t length, const char* what) const
     {
-        if (!contains(offset, length))
-            fail(where(), std::string(what) + " at offset " + std::to_string(offset) + " (" +
-                             std::to_string(length) + " bytes) lies outside its " +
-                             std::to_string(data_.size()) + " bytes");
+        if (!contains(offset, length)) [[unlikely]]
+            outside(offset, length, what);
     }
 
     uint8_t u8(size_t offset, const char* what = "byte") const
@@ -97,6 +97,8 @@ public:
     }
 
 private:
+    [[noreturn]] void outside(size_t offset, size_t length, const char* what) const;
+
     std::span<const uint8_t> data_;
     const char* label_ = "page";
     uint32_t page_ = 0;

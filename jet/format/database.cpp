@@ -1,5 +1,7 @@
 #include "jet/format/database.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -27,9 +29,57 @@ const ColumnDef* TableDef::column(std::u16string_view columnName) const
     return nullptr;
 }
 
+namespace {
+
+// A file read through the C library, unbuffered: the reader asks for whole
+// pages and runs of pages, which stdio's buffer would only copy once more.
+class StdioPageFile final : public PageFile {
+public:
+    StdioPageFile(std::FILE* file, bool owned) : file_(file), owned_(owned)
+    {
+        if (owned_)
+            std::setvbuf(file_, nullptr, _IONBF, 0);
+        long end = -1;
+        if (std::fseek(file_, 0, SEEK_END) == 0)
+            end = std::ftell(file_);
+        if (end < 0) {
+            close();
+            fail("", "the length of the file cannot be found");
+        }
+        size_ = uint64_t(end);
+    }
+    ~StdioPageFile() override { close(); }
+
+    uint64_t size() const override { return size_; }
+
+    void read(uint64_t offset, std::span<uint8_t> into) const override
+    {
+        if (offset > uint64_t(LONG_MAX) || std::fseek(file_, long(offset), SEEK_SET) != 0 ||
+            std::fread(into.data(), 1, into.size(), file_) != into.size())
+            fail("", "the file cannot give the " + std::to_string(into.size()) + " bytes at offset " +
+                         std::to_string(offset) + " (shortened or unreadable since it was opened?)");
+    }
+
+private:
+    void close()
+    {
+        if (owned_ && file_)
+            std::fclose(file_);
+        file_ = nullptr;
+    }
+
+    std::FILE* file_;
+    bool owned_;
+    uint64_t size_ = 0;
+};
+
+}  // namespace
+
 struct Database::Impl {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;       // the whole file, when it is held in memory
+    std::unique_ptr<PageFile> file;   // else where its pages are read from
     Header header;
+    std::unique_ptr<Pages> pages;
     std::vector<CatalogEntry> catalog;
 
     struct Table {
@@ -41,17 +91,52 @@ struct Database::Impl {
     // the addresses that findTable() hands out stable.
     mutable std::map<std::u16string, std::unique_ptr<Table>, std::less<>> tables;
 
-    Pages pages() const { return Pages(bytes); }
-
+    const Table& table(const TableDef& def, const Database& db) const
+    {
+        // A caller may hold a copy of the definition; the layout is found
+        // again by name, and the copy must describe the same table.
+        if (!db.findTable(def.name))
+            throw std::invalid_argument("no table " + toUtf8(def.name) + " in this database");
+        const Table& t = *tables.find(def.name)->second;
+        if (t.def.definitionPage != def.definitionPage)
+            throw std::invalid_argument("table " + toUtf8(def.name) + " is not the one of this database");
+        return t;
+    }
 };
 
-Database::Database(std::vector<uint8_t> bytes) : impl_(std::make_unique<Impl>())
+Database::Database() : impl_(std::make_unique<Impl>()) {}
+
+Database::Database(std::vector<uint8_t> bytes) : Database()
 {
     impl_->bytes = std::move(bytes);
-    impl_->header = readHeader(impl_->bytes);
-    decipherPages(impl_->header, impl_->bytes);
-    impl_->catalog = readCatalog(impl_->pages());
+    open();
 }
+
+void Database::open()
+{
+    Impl& d = *impl_;
+    if (d.file) {
+        std::vector<uint8_t> first(size_t(std::min<uint64_t>(d.file->size(), kPageSize)));
+        d.file->read(0, first);
+        d.header = readHeader(first, d.file->size());
+        d.pages = std::make_unique<Pages>(*d.file, d.header);
+    } else {
+        d.header = readHeader(d.bytes);
+        decipherPages(d.header, d.bytes);
+        d.pages = std::make_unique<Pages>(d.bytes);
+    }
+    d.catalog = readCatalog(*d.pages);
+}
+
+Database Database::onFile(std::FILE* file, bool owned)
+{
+    Database db;
+    db.impl_->file = std::make_unique<StdioPageFile>(file, owned);
+    db.open();
+    return db;
+}
+
+Database Database::reading(std::FILE* file) { return onFile(file, false); }
 
 Database Database::fromFile(const std::string& utf8Path)
 {
@@ -63,24 +148,8 @@ Database Database::fromFile(const std::string& utf8Path)
 #endif
     if (!f)
         throw FormatError(utf8Path + ": cannot open the file");
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
-    // One read into a buffer of the file's size: growing the buffer chunk
-    // by chunk costs more than the whole of reading the catalogue's rows.
-    std::vector<uint8_t> bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0)
-            bytes.reserve(size_t(size));
-        std::rewind(f);
-    }
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    if (std::ferror(f))
-        throw FormatError(utf8Path + ": read error");
     try {
-        return Database(std::move(bytes));
+        return onFile(f, true);
     } catch (const FormatError& e) {
         throw FormatError(utf8Path + ": " + e.what());
     }
@@ -109,7 +178,7 @@ const TableDef* Database::findTable(std::u16string_view name) const
         if (e.name != name)
             continue;
         auto t = std::make_unique<Impl::Table>();
-        readTableDefinition(impl_->pages(), e.definitionPage, e.name, t->def, t->layout);
+        readTableDefinition(*impl_->pages, e.definitionPage, e.name, t->def, t->layout);
         const TableDef* def = &t->def;
         impl_->tables.emplace(e.name, std::move(t));
         return def;
@@ -119,14 +188,8 @@ const TableDef* Database::findTable(std::u16string_view name) const
 
 void Database::forEachRow(const TableDef& table, const std::function<void(std::span<const Value>)>& row) const
 {
-    // A caller may hold a copy of the definition; the layout is found again
-    // by name, and the copy must describe the same table.
-    if (!findTable(table.name))
-        throw std::invalid_argument("no table " + toUtf8(table.name) + " in this database");
-    const Impl::Table& t = *impl_->tables.find(table.name)->second;
-    if (t.def.definitionPage != table.definitionPage)
-        throw std::invalid_argument("table " + toUtf8(table.name) + " is not the one of this database");
-    scanRows(impl_->pages(), t.def, t.layout, row);
+    const Impl::Table& t = impl_->table(table, *this);
+    scanRows(*impl_->pages, t.def, t.layout, row);
 }
 
 std::vector<std::vector<Value>> Database::readRows(const TableDef& table) const
@@ -134,6 +197,43 @@ std::vector<std::vector<Value>> Database::readRows(const TableDef& table) const
     std::vector<std::vector<Value>> rows;
     forEachRow(table, [&](std::span<const Value> r) { rows.emplace_back(r.begin(), r.end()); });
     return rows;
+}
+
+namespace {
+
+class LocatedRow final : public StoredRow {
+public:
+    LocatedRow(const Pages& pages, const TableDef& def, const TableLayout& layout)
+        : pages_(pages), def_(def), layout_(layout)
+    {
+    }
+    void set(std::span<const StoredValue> values) { values_ = values; }
+
+    size_t size() const override { return values_.size(); }
+    bool isNull(size_t c) const override { return values_[c].state == StoredValue::State::Null; }
+    Value value(size_t c) const override { return decodeStored(pages_, def_, layout_, c, values_[c]); }
+    bool appendText(size_t c, std::u16string& out) const override
+    {
+        return appendStoredText(pages_, def_, c, values_[c], out);
+    }
+
+private:
+    const Pages& pages_;
+    const TableDef& def_;
+    const TableLayout& layout_;
+    std::span<const StoredValue> values_;
+};
+
+}  // namespace
+
+void Database::forEachStoredRow(const TableDef& table, const std::function<void(const StoredRow&)>& row) const
+{
+    const Impl::Table& t = impl_->table(table, *this);
+    LocatedRow located(*impl_->pages, t.def, t.layout);
+    scanStoredRows(*impl_->pages, t.def, t.layout, [&](std::span<const StoredValue> values) {
+        located.set(values);
+        row(located);
+    });
 }
 
 }  // namespace jet

@@ -1,11 +1,13 @@
 // A read-only view of a Jet 4 (Access 2000) database file.
 //
-// The whole file is held in memory; every offset read from it is checked
-// against the page and the file, so a malformed file raises FormatError and
-// never reads outside the buffer.
+// The file is either held in memory whole or read page by page as the
+// reader comes to its pages; every offset read from it is checked against
+// the page and the file, so a malformed file raises FormatError and never
+// reads outside its bytes.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
@@ -72,10 +74,29 @@ struct TableDef {
     const ColumnDef* column(std::u16string_view columnName) const;
 };
 
+// One live row as the file holds it: its values are decoded only when asked
+// for. Valid only during the call that hands it over.
+class StoredRow {
+public:
+    virtual size_t size() const = 0;  // the table's columns, in the order of TableDef::columns
+    virtual bool isNull(size_t column) const = 0;
+    virtual Value value(size_t column) const = 0;
+    // Appends a Text or Memo column's text to `out`; false, and nothing
+    // appended, for a null or a column of another type.
+    virtual bool appendText(size_t column, std::u16string& out) const = 0;
+
+protected:
+    ~StoredRow() = default;
+};
+
 class Database {
 public:
     // Takes the file's bytes. Throws FormatError when the header is not Jet 4.
     explicit Database(std::vector<uint8_t> bytes);
+    // Reads the pages of `file` as they are needed, holding only a few at a
+    // time; `file` stays the caller's, open and unchanged while this lives.
+    static Database reading(std::FILE* file);
+    // As reading(), on a file it opens and closes itself.
     static Database fromFile(const std::string& utf8Path);
 
     ~Database();
@@ -100,8 +121,14 @@ public:
 
     std::vector<std::vector<Value>> readRows(const TableDef& table) const;
 
+    // As forEachRow, with the values left where the row keeps them.
+    void forEachStoredRow(const TableDef& table, const std::function<void(const StoredRow&)>& row) const;
+
 private:
     struct Impl;
+    Database();
+    static Database onFile(std::FILE* file, bool owned);
+    void open();
     std::unique_ptr<Impl> impl_;
 };
 

@@ -14,9 +14,15 @@ using namespace header_layout;
 
 Header readHeader(std::span<const uint8_t> file)
 {
-    if (file.size() < kPageSize)
-        fail("", "file of " + std::to_string(file.size()) + " bytes is too short for a Jet 4 database (page 0 alone is " +
+    return readHeader(file.first(std::min<size_t>(file.size(), kPageSize)), file.size());
+}
+
+Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize)
+{
+    if (fileSize < kPageSize || firstPage.size() < kPageSize)
+        fail("", "file of " + std::to_string(fileSize) + " bytes is too short for a Jet 4 database (page 0 alone is " +
                      std::to_string(kPageSize) + " bytes)");
+    std::span<const uint8_t> file = firstPage.first(kPageSize);
     if (!std::equal(std::begin(kMagic), std::end(kMagic), file.begin()))
         fail("page 0", "not a Jet database (bytes 0-3 are not 00 01 00 00)");
     const char* name = reinterpret_cast<const char*>(file.data() + kEngineNameOffset);
@@ -30,8 +36,8 @@ Header readHeader(std::span<const uint8_t> file)
     if (h.version != kJet4Version)
         fail("page 0", "format version " + std::to_string(h.version) + " is not Jet 4 (version 1)" +
                            (h.version == 0 ? "; it is Jet 3 (Access 97)" : ""));
-    if (file.size() % kPageSize != 0)
-        fail("", "file length " + std::to_string(file.size()) + " is not a whole number of " +
+    if (fileSize % kPageSize != 0)
+        fail("", "file length " + std::to_string(fileSize) + " is not a whole number of " +
                      std::to_string(kPageSize) + "-byte pages (truncated?)");
 
     std::vector<uint8_t> page0(file.begin(), file.begin() + kPageSize);
@@ -63,15 +69,21 @@ Header readHeader(std::span<const uint8_t> file)
     return h;
 }
 
+void decipherPage(const Header& header, uint32_t number, std::span<uint8_t> page)
+{
+    if (header.databaseKey == 0 || number == 0)
+        return;
+    uint32_t k = header.databaseKey ^ number;
+    uint8_t key[4] = {uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(k >> 24)};
+    rc4(key, page);
+}
+
 void decipherPages(const Header& header, std::span<uint8_t> file)
 {
     if (header.databaseKey == 0)
         return;
-    for (size_t page = 1; page < file.size() / kPageSize; ++page) {
-        uint32_t k = header.databaseKey ^ static_cast<uint32_t>(page);
-        uint8_t key[4] = {uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(k >> 24)};
-        rc4(key, file.subspan(page * kPageSize, kPageSize));
-    }
+    for (size_t page = 1; page < file.size() / kPageSize; ++page)
+        decipherPage(header, static_cast<uint32_t>(page), file.subspan(page * kPageSize, kPageSize));
 }
 
 }  // namespace jet::format

@@ -47,9 +47,13 @@ struct Header {
 
 // Reads page 0 of `file`; throws FormatError when it is not a Jet 4 header.
 Header readHeader(std::span<const uint8_t> file);
+// The same from page 0 alone and the length of the whole file.
+Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize);
 
 // Applies the header's database key to the pages after page 0, which Jet
 // enciphers one by one keyed by the database key mixed with the page number.
 void decipherPages(const Header& header, std::span<uint8_t> file);
+// The same for one page, `number` its place in the file.
+void decipherPage(const Header& header, uint32_t number, std::span<uint8_t> page);
 
 }  // namespace jet::format

@@ -1,8 +1,12 @@
 #include "jet/format/rows.h"
 
+#include <set>
+
+#include "jet/format/data_page.h"
 #include "jet/format/data_types.h"
 #include "jet/format/memo.h"
 #include "jet/format/text.h"
+#include "jet/format/usage_map.h"
 
 namespace jet::format {
 namespace {
@@ -16,11 +20,34 @@ constexpr size_t kFixedAreaOffset = 2;
 constexpr size_t kVariableCountSize = 2;
 constexpr size_t kVariableOffsetSize = 2;
 constexpr size_t kEndOfDataSize = 2;
+constexpr size_t kOverflowPointerSize = 4;
+
+// The row that an overflow slot points to, after any further moves.
+Bytes followOverflow(const Pages& pages, const TableDef& def, Bytes row)
+{
+    std::set<uint32_t> seen;
+    for (;;) {
+        if (row.size() < kOverflowPointerSize)
+            fail(row.where(), "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
+        uint32_t pointer = row.u32(0);
+        if (!seen.insert(pointer).second)
+            fail(row.where(), "overflow rows loop back to row " + std::to_string(pointerRow(pointer)) + " of page " +
+                                  std::to_string(pointerPage(pointer)));
+        DataPage target(pages.page(pointerPage(pointer), PageType::Data, "overflow row"));
+        if (target.owner() != def.definitionPage)
+            fail(target.bytes().where(), "overflow row points to a page of table definition " +
+                                             std::to_string(target.owner()) + ", not " +
+                                             std::to_string(def.definitionPage));
+        RowSlot slot = target.slot(pointerRow(pointer));
+        row = target.rowBytes(slot);
+        if (!slot.overflow)
+            return row;
+    }
+}
 
 }  // namespace
 
-void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row,
-               std::vector<Value>& out)
+void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, std::vector<StoredValue>& out)
 {
     const size_t size = row.size();
     const uint16_t stored = row.u16(0, "row column count");
@@ -59,23 +86,20 @@ void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layou
     for (size_t c = 0; c < def.columns.size(); ++c) {
         const ColumnDef& col = def.columns[c];
         const ColumnLayout& lay = layout.columns[c];
-        Value& v = out[c];
+        StoredValue& v = out[c];
         // A column added after the row was written is not in it: null, or
         // No for a Yes/No column, which has no null.
         if (lay.number >= stored) {
-            if (col.type == DataType::Boolean)
-                v = false;
-            else
-                v = std::monostate{};
+            v.state = col.type == DataType::Boolean ? StoredValue::State::No : StoredValue::State::Null;
             continue;
         }
         bool bit = mask[lay.number / 8] >> (lay.number % 8) & 1;
         if (col.type == DataType::Boolean) {
-            v = bit;
+            v.state = bit ? StoredValue::State::Yes : StoredValue::State::No;
             continue;
         }
         if (!bit) {
-            v = std::monostate{};
+            v.state = StoredValue::State::Null;
             continue;
         }
         if (col.fixedLength) {
@@ -85,111 +109,134 @@ void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layou
                 fail(row.where(), "fixed value of column " + toUtf8(col.name) + " at " + std::to_string(at) + " (" +
                                       std::to_string(length) + " bytes) runs past the fixed area ending at " +
                                       std::to_string(fixedEnd));
-            Bytes b = row.sub(at, length, "fixed value");
-            if (col.type == DataType::Text)
-                v = decodeText(b, "text value");
-            else if (col.type == DataType::Binary)
-                v = std::vector<uint8_t>(b.data(), b.data() + b.size());
-            else
-                v = decodeFixed(col.type, b, lay.scale);
-            continue;
+            v.bytes = row.sub(at, length, "fixed value");
+        } else {
+            if (lay.variableIndex >= variableCount) {
+                v.state = StoredValue::State::Null;
+                continue;
+            }
+            size_t start = variableOffset(lay.variableIndex);
+            size_t end =
+                size_t(lay.variableIndex) + 1 < variableCount ? variableOffset(lay.variableIndex + 1) : endOfData;
+            if (start < kFixedAreaOffset || start > end || end > endOfData)
+                fail(row.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) +
+                                      " to " + std::to_string(end) + ", outside the row's data area (2 to " +
+                                      std::to_string(endOfData) + ")");
+            if (!isVariableType(col.type))
+                fail(row.where(), "variable value for a fixed-length type");
+            v.bytes = row.sub(start, end - start, "variable value");
         }
-        if (lay.variableIndex >= variableCount) {
-            v = std::monostate{};
-            continue;
-        }
-        size_t start = variableOffset(lay.variableIndex);
-        size_t end = size_t(lay.variableIndex) + 1 < variableCount ? variableOffset(lay.variableIndex + 1) : endOfData;
-        if (start < kFixedAreaOffset || start > end || end > endOfData)
-            fail(row.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) +
-                                  " to " + std::to_string(end) + ", outside the row's data area (2 to " +
-                                  std::to_string(endOfData) + ")");
-        Bytes b = row.sub(start, end - start, "variable value");
-        switch (col.type) {
-        case DataType::Text: v = decodeText(b, "text value"); break;
-        case DataType::Binary: v = std::vector<uint8_t>(b.data(), b.data() + b.size()); break;
-        case DataType::Ole: v = readLongValue(pages, b); break;
-        case DataType::Memo: {
-            std::vector<uint8_t> bytes = readLongValue(pages, b);
-            v = decodeText(Bytes(bytes, "memo value on page", row.page()), "memo value");
-            break;
-        }
-        // The definition lets no other type be variable-length.
-        case DataType::Boolean:
-        case DataType::Byte:
-        case DataType::Integer:
-        case DataType::LongInteger:
-        case DataType::Money:
-        case DataType::Single:
-        case DataType::Double:
-        case DataType::DateTime:
-        case DataType::Guid:
-        case DataType::Numeric: fail(row.where(), "variable value for a fixed-length type");
-        }
+        v.state = StoredValue::State::Stored;
+        if (col.type == DataType::Text)
+            checkText(v.bytes, "text value");
     }
 }
 
-}  // namespace jet::format
-
-#include <set>
-
-#include "jet/format/data_page.h"
-#include "jet/format/usage_map.h"
-
-namespace jet::format {
 namespace {
 
-constexpr size_t kOverflowPointerSize = 4;
-
-// The row that an overflow slot points to, after any further moves.
-Bytes followOverflow(const Pages& pages, const TableDef& def, Bytes row)
+// A memo's text, read from its long value rows.
+Bytes memoText(const Pages& pages, const StoredValue& stored, std::vector<uint8_t>& bytes)
 {
-    std::set<uint32_t> seen;
-    for (;;) {
-        if (row.size() < kOverflowPointerSize)
-            fail(row.where(), "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
-        uint32_t pointer = row.u32(0);
-        if (!seen.insert(pointer).second)
-            fail(row.where(), "overflow rows loop back to row " + std::to_string(pointerRow(pointer)) + " of page " +
-                                  std::to_string(pointerPage(pointer)));
-        DataPage target(pages.page(pointerPage(pointer), PageType::Data, "overflow row"));
-        if (target.owner() != def.definitionPage)
-            fail(target.bytes().where(), "overflow row points to a page of table definition " +
-                                             std::to_string(target.owner()) + ", not " +
-                                             std::to_string(def.definitionPage));
-        RowSlot slot = target.slot(pointerRow(pointer));
-        row = target.rowBytes(slot);
-        if (!slot.overflow)
-            return row;
-    }
+    bytes = readLongValue(pages, stored.bytes);
+    return Bytes(bytes, "memo value on page", stored.bytes.page());
 }
 
 }  // namespace
 
+Value decodeStored(const Pages& pages, const TableDef& def, const TableLayout& layout, size_t c,
+                   const StoredValue& stored)
+{
+    const ColumnDef& col = def.columns[c];
+    switch (stored.state) {
+    case StoredValue::State::Null: return std::monostate{};
+    case StoredValue::State::No: return false;
+    case StoredValue::State::Yes: return true;
+    case StoredValue::State::Stored: break;
+    }
+    const Bytes& b = stored.bytes;
+    switch (col.type) {
+    case DataType::Text: return decodeText(b, "text value");
+    case DataType::Binary: return std::vector<uint8_t>(b.data(), b.data() + b.size());
+    case DataType::Ole: return readLongValue(pages, b);
+    case DataType::Memo: {
+        std::vector<uint8_t> bytes;
+        return decodeText(memoText(pages, stored, bytes), "memo value");
+    }
+    default: return decodeFixed(col.type, b, layout.columns[c].scale);
+    }
+}
+
+bool appendStoredText(const Pages& pages, const TableDef& def, size_t c, const StoredValue& stored,
+                      std::u16string& out)
+{
+    if (stored.state != StoredValue::State::Stored)
+        return false;
+    switch (def.columns[c].type) {
+    case DataType::Text: appendText(stored.bytes, "text value", out); return true;
+    case DataType::Memo: {
+        std::vector<uint8_t> bytes;
+        appendText(memoText(pages, stored, bytes), "memo value", out);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row,
+               std::vector<Value>& out)
+{
+    std::vector<StoredValue> stored;
+    locateRow(def, layout, row, stored);
+    out.resize(stored.size());
+    for (size_t c = 0; c < stored.size(); ++c)
+        out[c] = decodeStored(pages, def, layout, c, stored[c]);
+}
+
+void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
+                    const std::function<void(std::span<const StoredValue>)>& callback)
+{
+    std::vector<StoredValue> values;
+    const std::vector<uint32_t> map = readUsageMap(pages, layout.usedPagesMap, "table's page usage map");
+    for (size_t first = 0; first < map.size();) {
+        // Pages that follow one another in the file are read together.
+        uint32_t run = 1;
+        while (first + run < map.size() && run < Pages::kRunPages && map[first + run] == map[first] + run)
+            ++run;
+        pages.loadRun(map[first], run);
+        for (size_t k = first; k < first + run; ++k) {
+            Bytes p = pages.page(map[k], "table's page usage map");
+            // The map can still mark pages the table gave up; only the data
+            // pages that name this table as their owner hold its rows.
+            if (p.u8(0) != static_cast<uint8_t>(PageType::Data))
+                continue;
+            DataPage page(p);
+            if (page.owner() != def.definitionPage)
+                continue;
+            for (uint16_t i = 0; i < page.rowCount(); ++i) {
+                RowSlot slot = page.slot(i);
+                if (slot.deleted)
+                    continue;
+                Bytes row = page.rowBytes(slot);
+                if (slot.overflow)
+                    row = followOverflow(pages, def, row);
+                locateRow(def, layout, row, values);
+                callback(values);
+                pages.releaseSingles();
+            }
+        }
+        first += run;
+    }
+}
+
 void scanRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
               const std::function<void(std::span<const Value>)>& callback)
 {
-    std::vector<Value> values;
-    for (uint32_t number : readUsageMap(pages, layout.usedPagesMap, "table's page usage map")) {
-        Bytes p = pages.page(number, "table's page usage map");
-        // The map can still mark pages the table gave up; only the data
-        // pages that name this table as their owner hold its rows.
-        if (p.u8(0) != static_cast<uint8_t>(PageType::Data))
-            continue;
-        DataPage page(p);
-        if (page.owner() != def.definitionPage)
-            continue;
-        for (uint16_t i = 0; i < page.rowCount(); ++i) {
-            RowSlot slot = page.slot(i);
-            if (slot.deleted)
-                continue;
-            Bytes row = page.rowBytes(slot);
-            if (slot.overflow)
-                row = followOverflow(pages, def, row);
-            decodeRow(pages, def, layout, row, values);
-            callback(values);
-        }
-    }
+    std::vector<Value> values(def.columns.size());
+    scanStoredRows(pages, def, layout, [&](std::span<const StoredValue> stored) {
+        for (size_t c = 0; c < stored.size(); ++c)
+            values[c] = decodeStored(pages, def, layout, c, stored[c]);
+        callback(values);
+    });
 }
 
 }  // namespace jet::format

@@ -1,5 +1,8 @@
 #include "jet/format/text.h"
 
+#include <bit>
+#include <cstring>
+
 namespace jet::format {
 namespace {
 
@@ -14,39 +17,72 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isCompressed(const uint8_t* p, size_t n)
+{
+    return n >= 2 && p[0] == kCompressedMarker[0] && p[1] == kCompressedMarker[1];
+}
+
+// Walks a compressed text, handing each character to `put`.
+template <class Put>
+void walkCompressed(const Bytes& stored, const char* what, Put put)
+{
+    const uint8_t* p = stored.data();
+    const size_t n = stored.size();
+    bool oneByte = true;
+    size_t i = 2;
+    while (i < n) {
+        if (p[i] == kRunToggle) {
+            oneByte = !oneByte;
+            ++i;
+        } else if (oneByte) {
+            put(char16_t(p[i]));
+            ++i;
+        } else {
+            if (n - i < 2)
+                fail(stored.where(), std::string(what) + ": compressed text ends inside a two-byte character");
+            put(char16_t(p[i] | p[i + 1] << 8));
+            i += 2;
+        }
+    }
+}
 
 }  // namespace
 
-std::u16string decodeText(const Bytes& stored, const char* what)
+void checkText(const Bytes& stored, const char* what)
+{
+    if (isCompressed(stored.data(), stored.size()))
+        walkCompressed(stored, what, [](char16_t) {});
+    else if (stored.size() % 2 != 0)
+        fail(stored.where(), std::string(what) + ": text of odd length " + std::to_string(stored.size()) +
+                                 " is not UCS-2");
+}
+
+void appendText(const Bytes& stored, const char* what, std::u16string& out)
 {
     const uint8_t* p = stored.data();
-    size_t n = stored.size();
-    std::u16string out;
-    if (n >= 2 && p[0] == kCompressedMarker[0] && p[1] == kCompressedMarker[1]) {
-        out.reserve(n - 2);
-        bool oneByte = true;
-        size_t i = 2;
-        while (i < n) {
-            if (p[i] == kRunToggle) {
-                oneByte = !oneByte;
-                ++i;
-            } else if (oneByte) {
-                out.push_back(char16_t(p[i]));
-                ++i;
-            } else {
-                if (n - i < 2)
-                    fail(stored.where(), std::string(what) + ": compressed text ends inside a two-byte character");
-                out.push_back(char16_t(p[i] | p[i + 1] << 8));
-                i += 2;
-            }
-        }
-        return out;
+    const size_t n = stored.size();
+    if (isCompressed(p, n)) {
+        out.reserve(out.size() + n - 2);
+        walkCompressed(stored, what, [&](char16_t c) { out.push_back(c); });
+        return;
     }
-    if (n % 2 != 0)
-        fail(stored.where(), std::string(what) + ": text of odd length " + std::to_string(n) + " is not UCS-2");
-    out.resize(n / 2);
-    for (size_t i = 0; i < n / 2; ++i)
-        out[i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
+    checkText(stored, what);
+    if (n == 0)
+        return;  // an empty slice may have no bytes to point at
+    const size_t at = out.size();
+    out.resize(at + n / 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data() + at, p, n);
+    } else {
+        for (size_t i = 0; i < n / 2; ++i)
+            out[at + i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
+    }
+}
+
+std::u16string decodeText(const Bytes& stored, const char* what)
+{
+    std::u16string out;
+    appendText(stored, what, out);
     return out;
 }
 

@@ -10,6 +10,10 @@ namespace jet::format {
 
 // Decodes a stored text value. `what` names the value in error messages.
 std::u16string decodeText(const Bytes& stored, const char* what);
+// The same, appended to `out`.
+void appendText(const Bytes& stored, const char* what, std::u16string& out);
+// Throws the error that decoding `stored` would throw, if any.
+void checkText(const Bytes& stored, const char* what);
 
 // The program's one conversion between UTF-8 (file paths, messages, the
 // catalogue source) and the UTF-16 that Jet 4 stores.

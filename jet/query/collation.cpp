@@ -145,10 +145,24 @@ LikePattern::LikePattern(std::u16string_view pattern) {
         std::none_of(items_.begin() + 1, items_.end() - 1, [](char32_t c) { return c == kAnyRun || c == kAnyOne; })) {
         containsLiteral_ = true;
         literal_.assign(items_.begin() + 1, items_.end() - 1);
+        // A pair in a text decodes to a code point beyond the literal's, and
+        // a lone surrogate is itself: neither can match a unit of it.
+        byUnits_ = std::all_of(literal_.begin(), literal_.end(),
+                               [](char32_t c) { return c < 0xD800 || (c >= 0xE000 && c < 0x10000); });
+        if (byUnits_) unitLiteral_.assign(literal_.begin(), literal_.end());
     }
 }
 
 bool LikePattern::matches(std::u16string_view text) const {
+    if (byUnits_) {
+        const size_t m = unitLiteral_.size();
+        for (size_t i = 0; i + m <= text.size(); ++i) {
+            size_t k = 0;
+            while (k < m && fold(text[i + k]) == unitLiteral_[k]) ++k;
+            if (k == m) return true;
+        }
+        return m == 0;
+    }
     scratch_.clear();
     appendFolded(text, scratch_);
     return matchesFolded({scratch_.data(), scratch_.size()});

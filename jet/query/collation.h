@@ -41,6 +41,10 @@ private:
     std::vector<char32_t> items_;            // folded code points and the two wildcards
     std::u32string literal_;                 // the text between, for a pattern "%literal%"
     bool containsLiteral_ = false;
+    // The literal as UTF-16 units when none of it is a surrogate: then a text
+    // can be folded unit by unit as it is searched, with no copy.
+    std::u16string unitLiteral_;
+    bool byUnits_ = false;
     mutable std::vector<char32_t> scratch_;  // the folded text being matched
 };
 

@@ -1,6 +1,6 @@
 #include "jet/query/connection.h"
 
-#include <optional>
+#include <cstdio>
 #include <vector>
 
 #include "jet/format/header.h"
@@ -26,42 +26,27 @@ std::FILE* openForReading(const std::u16string& path) {
 #endif
 }
 
-// Reads the file through the handle the connection keeps, so the bytes are
-// those of the very file that stays locked, and a path in any script works
-// on Windows (no ANSI conversion on the way).
-std::vector<uint8_t> readAll(std::FILE* file) {
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(file)) throw QueryError(u"The database file could not be read.");
-    return bytes;
-}
-
-// The tables of a database file's bytes; `what` names the file in the
-// description of a failure. As the Jet engine does, a database with a
-// password opens only with that password, letter case included; one
-// without a password takes any.
-std::unique_ptr<TableSource> openDatabase(std::vector<uint8_t> bytes, std::u16string_view password,
-                                          const std::u16string& what) {
-    std::optional<jet::Database> database;
+// Whether the database that `open` gives is one the connection may use;
+// `what` names the file in the description of a failure. As the Jet engine
+// does, a database with a password opens only with that password, letter
+// case included; one without a password takes any.
+template <class Open>
+void checkOpens(Open open, std::u16string_view password, const std::u16string& what) {
+    std::u16string stored;
     try {
-        database.emplace(std::move(bytes));
+        stored = open().header().password;
     } catch (const jet::FormatError& e) {
         throw QueryError(what + u" is not a usable Jet 4 database: " + fromUtf8(e.what()));
     }
-    const std::u16string& stored = database->header().password;
     if (!stored.empty() && stored != password)
         throw QueryError(password.empty() ? u"The database has a password, and the connection string gives none."
                                           : u"The password that the connection string gives is not the database's.");
-    return databaseSource(std::move(*database));
 }
 }  // namespace
 
 Connection::~Connection() { close(); }
 
 void Connection::close() noexcept {
-    cache_.clear();
     source_.reset();
     if (file_) std::fclose(file_);
     file_ = nullptr;
@@ -76,7 +61,15 @@ Outcome Connection::open(std::u16string_view connectionString) noexcept {
             throw QueryError(u"The database file \"" + settings.dataSource +
                              u"\" cannot be opened: it is missing or not readable.");
         try {
-            source_ = openDatabase(readAll(file), settings.password, u"The file \"" + settings.dataSource + u"\"");
+            // Stdio's buffer would only copy the pages once more.
+            std::setvbuf(file, nullptr, _IONBF, 0);
+            // Read once to see that it is a database the password opens;
+            // every query reads it again through the same handle, so the
+            // bytes are those of the very file that stays locked, and a path
+            // in any script works on Windows (no ANSI conversion on the way).
+            const std::u16string what = u"The file \"" + settings.dataSource + u"\"";
+            checkOpens([&] { return jet::Database::reading(file); }, settings.password, what);
+            source_ = fileSource(file);
         } catch (...) {
             std::fclose(file);
             throw;
@@ -87,7 +80,10 @@ Outcome Connection::open(std::u16string_view connectionString) noexcept {
 
 Outcome Connection::open(std::vector<uint8_t> fileBytes, std::u16string_view password) noexcept {
     close();
-    return guard([&] { source_ = openDatabase(std::move(fileBytes), password, u"The database"); });
+    return guard([&] {
+        checkOpens([&] { return jet::Database(fileBytes); }, password, u"The database");
+        source_ = bytesSource(std::move(fileBytes));
+    });
 }
 
 Outcome Connection::open(std::unique_ptr<TableSource> source) noexcept {

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/query/execute.h"
 #include "jet/query/outcome.h"
 #include "jet/query/table_source.h"
 
@@ -38,13 +37,11 @@ public:
     void close() noexcept;
 
     bool isOpen() const noexcept { return source_ != nullptr; }
+    // Where every query reads its table afresh.
     const TableSource* source() const noexcept { return source_.get(); }
-    // The tables read so far (see execute.h); dropped when the connection closes.
-    TableCache& cache() const noexcept { return cache_; }
 
 private:
     std::unique_ptr<TableSource> source_;
-    mutable TableCache cache_;
     std::FILE* file_ = nullptr;
 };
 

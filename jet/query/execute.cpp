@@ -1,216 +1,372 @@
 #include "jet/query/execute.h"
 
 #include <algorithm>
-#include <functional>
-#include <numeric>
+#include <array>
+#include <cstring>
+#include <span>
 
 #include "jet/query/collation.h"
 #include "jet/query/outcome.h"
 
 namespace jet::query {
 
-struct CachedTable {
-    std::u16string name;
-    std::vector<std::u16string> columns;
-    std::vector<jet::DataType> types;
-    // Row after row, one value a column: one block, so that reading the
-    // answer by position walks few cache lines.
-    std::vector<jet::Value> values;
-    size_t rowCount = 0;
+jet::Value RowStore::value(const Cell& c) const {
+    switch (c.kind) {
+    case Kind::Null: return std::monostate{};
+    case Kind::Boolean: return c.bits != 0;
+    case Kind::Integer: return static_cast<int64_t>(c.bits);
+    case Kind::Double: {
+        double d;
+        std::memcpy(&d, &c.bits, sizeof d);
+        return d;
+    }
+    case Kind::Text: return std::u16string(text(c));
+    case Kind::Binary: return std::vector<uint8_t>(bytes_.begin() + c.bits, bytes_.begin() + c.bits + c.length);
+    }
+    return std::monostate{};
+}
 
-    const jet::Value& at(size_t row, size_t column) const { return values[row * columns.size() + column]; }
+size_t RowStore::add() {
+    textMark_ = text_.size();
+    bytesMark_ = bytes_.size();
+    cells_.resize(cells_.size() + columns_.size());
+    return rows() - 1;
+}
 
-    // Where one row's value lies in a buffer of folded code points or keys.
-    struct Span {
-        size_t offset = 0, length = 0;
-        bool null = true;
-    };
-    // The folded code points of every row's value of one text column, end to end.
-    struct Folded {
-        std::vector<char32_t> text;
-        std::vector<Span> spans;  // one a row
-    };
-    // Row indices in ascending order of one column, equal values in table
-    // order; and the first index of each run of equal values within it.
-    struct Order {
-        std::vector<uint32_t> ascending;
-        std::vector<uint32_t> runStarts;
-    };
-    std::map<size_t, Folded> folded;
-    std::map<size_t, Order> orders;
-};
+void RowStore::drop() {
+    cells_.resize(cells_.size() - columns_.size());
+    text_.resize(textMark_);
+    bytes_.resize(bytesMark_);
+}
+
+void RowStore::put(size_t row, size_t column, const jet::StoredRow& source, bool isText) {
+    Cell& c = cells_[row * columns_.size() + column];
+    if (isText) {
+        const size_t at = text_.size();
+        if (source.appendText(column, text_)) {
+            if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
+            c = {at, uint32_t(text_.size() - at), Kind::Text};
+            return;
+        }
+    }
+    const jet::Value v = source.value(column);
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                c = {};
+            } else if constexpr (std::is_same_v<T, bool>) {
+                c = {uint64_t(x), 0, Kind::Boolean};
+            } else if constexpr (std::is_same_v<T, int64_t>) {
+                c = {uint64_t(x), 0, Kind::Integer};
+            } else if constexpr (std::is_same_v<T, double>) {
+                uint64_t bits;
+                std::memcpy(&bits, &x, sizeof bits);
+                c = {bits, 0, Kind::Double};
+            } else if constexpr (std::is_same_v<T, std::u16string>) {
+                c = {text_.size(), uint32_t(x.size()), Kind::Text};
+                text_ += x;
+            } else {
+                c = {bytes_.size(), uint32_t(x.size()), Kind::Binary};
+                bytes_.insert(bytes_.end(), x.begin(), x.end());
+            }
+        },
+        v);
+}
+
+void RowStore::reset(std::vector<std::u16string> columns) {
+    columns_ = std::move(columns);
+    cells_.clear();
+    text_.clear();
+    bytes_.clear();
+    textMark_ = bytesMark_ = 0;
+}
+
+void RowStore::reserveRows(size_t rows) {
+    cells_.reserve(rows * columns_.size());
+}
+
+void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
+    out.reset(columns_);
+    const size_t width = columns_.size();
+    out.reserveRows(order.size());
+    for (const uint32_t row : order)
+        out.cells_.insert(out.cells_.end(), cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
+    // The values stay where they are: the cells still point at them.
+    out.text_.swap(text_);
+    out.bytes_.swap(bytes_);
+    reset({});
+}
 
 namespace {
 
 // Jet names are not case-sensitive: an exact match first, then any that
 // differs only in letter case.
-const jet::TableDef& findTable(const TableSource& source, const std::u16string& name) {
-    if (const jet::TableDef* t = source.findTable(name)) return *t;
-    for (const std::u16string& candidate : source.tableNames())
+const jet::TableDef& findTable(const Tables& tables, const std::u16string& name) {
+    if (const jet::TableDef* t = tables.findTable(name)) return *t;
+    for (const std::u16string& candidate : tables.tableNames())
         if (collation::sameName(candidate, name))
-            if (const jet::TableDef* t = source.findTable(candidate)) return *t;
+            if (const jet::TableDef* t = tables.findTable(candidate)) return *t;
     throw QueryError(u"The table \"" + name + u"\" does not exist in the database.");
 }
 
-size_t findColumn(const CachedTable& table, const std::u16string& name) {
+size_t findColumn(const jet::TableDef& table, const std::u16string& name) {
     for (size_t i = 0; i < table.columns.size(); ++i)
-        if (table.columns[i] == name) return i;
+        if (table.columns[i].name == name) return i;
     for (size_t i = 0; i < table.columns.size(); ++i)
-        if (collation::sameName(table.columns[i], name)) return i;
+        if (collation::sameName(table.columns[i].name, name)) return i;
     throw QueryError(u"The column \"" + name + u"\" does not exist in table \"" + table.name + u"\".");
 }
 
 bool isTextType(jet::DataType t) { return t == jet::DataType::Text || t == jet::DataType::Memo; }
 
-// Order of two non-text values of one column; nulls come first.
-int compareValues(const jet::Value& a, const jet::Value& b) {
-    if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
-    return std::visit(
-        [&](const auto& x) -> int {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return 0;
-            } else if constexpr (std::is_same_v<T, std::u16string>) {
-                return collation::compare(x, std::get<T>(b));
+using Kind = RowStore::Kind;
+using Cell = RowStore::Cell;
+
+// Order of two values of one column; nulls first. Texts by the catalogue's
+// collation, the rest by value.
+int compareCells(const RowStore& store, const Cell& a, const Cell& b) {
+    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+    switch (a.kind) {
+    case Kind::Null: return 0;
+    case Kind::Text: return collation::compare(store.text(a), store.text(b));
+    case Kind::Boolean:
+    case Kind::Integer: {
+        const auto x = int64_t(a.bits), y = int64_t(b.bits);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case Kind::Double: {
+        double x, y;
+        std::memcpy(&x, &a.bits, sizeof x);
+        std::memcpy(&y, &b.bits, sizeof y);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case Kind::Binary: {
+        const jet::Value x = store.value(a), y = store.value(b);
+        const auto& u = std::get<std::vector<uint8_t>>(x);
+        const auto& v = std::get<std::vector<uint8_t>>(y);
+        return u < v ? -1 : (v < u ? 1 : 0);
+    }
+    }
+    return 0;
+}
+
+// Sort keys: each text's weights in a byte code whose bytewise order is the
+// collation's order, so that a sort compares bytes, never decodes a text
+// again. Each ASCII character's weight has a one-byte code of its own
+// (even, from 2 up); any other weight takes the odd code between its ASCII
+// neighbours followed by the weight itself in four bytes, high first. The
+// codes of different weights first differ where they begin, so two keys
+// first differ at the first character whose weights differ, and a text
+// that is the start of another has the shorter key.
+class SortKeys {
+public:
+    SortKeys() {
+        for (char32_t c = 0; c < 128; ++c) ascii_[c] = collation::weight(collation::fold(c));
+        std::array<uint32_t, 128> sorted = ascii_;
+        std::sort(sorted.begin(), sorted.end());
+        distinct_.assign(sorted.begin(), std::unique(sorted.begin(), sorted.end()));
+        for (size_t c = 0; c < 128; ++c) code_[c] = exact(ascii_[c]);
+    }
+
+    void append(std::u16string_view text, std::vector<uint8_t>& key) const {
+        for (size_t i = 0; i < text.size();) {
+            if (text[i] < 128) {
+                key.push_back(code_[text[i++]]);
+                continue;
+            }
+            const uint32_t w = collation::weight(collation::fold(next(text, i)));
+            const auto at = std::lower_bound(distinct_.begin(), distinct_.end(), w);
+            if (at != distinct_.end() && *at == w) {
+                key.push_back(uint8_t(2 * (at - distinct_.begin() + 1)));
             } else {
-                const T& y = std::get<T>(b);
-                return x < y ? -1 : (y < x ? 1 : 0);
+                key.push_back(uint8_t(2 * (at - distinct_.begin()) + 1));
+                for (int shift = 24; shift >= 0; shift -= 8) key.push_back(uint8_t(w >> shift));
             }
-        },
-        a);
-}
-
-const CachedTable::Folded& foldedColumn(CachedTable& table, size_t column) {
-    if (auto it = table.folded.find(column); it != table.folded.end()) return it->second;
-    // Built aside and kept only when whole: a failure leaves nothing half made.
-    CachedTable::Folded f;
-    f.spans.reserve(table.rowCount);
-    for (size_t r = 0; r < table.rowCount; ++r) {
-        CachedTable::Span span{f.text.size(), 0, true};
-        if (const auto* s = std::get_if<std::u16string>(&table.at(r, column))) {
-            collation::appendFolded(*s, f.text);
-            span.length = f.text.size() - span.offset;
-            span.null = false;
         }
-        f.spans.push_back(span);
     }
-    return table.folded.emplace(column, std::move(f)).first->second;
+
+private:
+    uint8_t exact(uint32_t w) const {
+        return uint8_t(2 * (std::lower_bound(distinct_.begin(), distinct_.end(), w) - distinct_.begin() + 1));
+    }
+    // As the collation reads a text: a lone surrogate counts as itself.
+    static char32_t next(std::u16string_view text, size_t& i) {
+        char32_t c = text[i++];
+        if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+        return c;
+    }
+
+    std::array<uint32_t, 128> ascii_{};
+    std::array<uint8_t, 128> code_{};
+    std::vector<uint32_t> distinct_;
+};
+
+const SortKeys& sortKeys() {
+    static const SortKeys keys;
+    return keys;
 }
 
-const CachedTable::Order& columnOrder(CachedTable& table, size_t column) {
-    if (auto it = table.orders.find(column); it != table.orders.end()) return it->second;
-    CachedTable::Order order;
-    order.ascending.resize(table.rowCount);
-    std::iota(order.ascending.begin(), order.ascending.end(), 0u);
-    std::function<int(uint32_t, uint32_t)> compare;
-    std::vector<uint32_t> keys;
-    std::vector<CachedTable::Span> spans;
-    if (isTextType(table.types[column])) {
-        // Keys built once per row, not once per comparison.
-        spans.reserve(table.rowCount);
-        for (size_t r = 0; r < table.rowCount; ++r) {
-            CachedTable::Span span{keys.size(), 0, true};
-            if (const auto* s = std::get_if<std::u16string>(&table.at(r, column))) {
-                collation::appendKey(*s, keys);
-                span.length = keys.size() - span.offset;
-                span.null = false;
-            }
-            spans.push_back(span);
-        }
-        compare = [&](uint32_t a, uint32_t b) -> int {
-            const bool na = spans[a].null, nb = spans[b].null;
-            if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-            const auto ab = keys.begin() + spans[a].offset, ae = ab + spans[a].length;
-            const auto bb = keys.begin() + spans[b].offset, be = bb + spans[b].length;
-            const auto m = std::mismatch(ab, ae, bb, be);
-            if (m.first == ae) return m.second == be ? 0 : -1;
-            if (m.second == be) return 1;
-            return *m.first < *m.second ? -1 : 1;
+// A row in a text sort: the first eight bytes of its key, high first,
+// padded with 0, which no code starts with.
+struct Entry {
+    uint64_t prefix;
+    uint32_t row;
+};
+
+// By prefix, equal prefixes in row order. Least significant byte first, a
+// pass a byte, skipping the bytes that all entries share; below a few
+// thousand entries a comparison sort costs less than the passes.
+void sortEntries(std::vector<Entry>& entries) {
+    if (entries.size() < 4096) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row; });
+        return;
+    }
+    std::vector<Entry> other(entries.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 257> at{};
+        for (const Entry& e : entries) ++at[((e.prefix >> shift) & 0xFF) + 1];
+        if (std::find(at.begin() + 1, at.end(), entries.size()) != at.end()) continue;
+        for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+        for (const Entry& e : entries) other[at[(e.prefix >> shift) & 0xFF]++] = e;
+        entries.swap(other);
+    }
+}
+
+// Row indices in ascending order of `column`, equal values in table order;
+// and the first index of each run of equal values.
+void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs) {
+    const size_t n = store.rows();
+    order.resize(n);
+    bool texts = true;
+    for (size_t r = 0; r < n && texts; ++r) texts = store.cell(r, column).kind == Kind::Text;
+    if (!texts) {
+        auto equal = [&](uint32_t a, uint32_t b) {
+            return compareCells(store, store.cell(a, column), store.cell(b, column)) == 0;
         };
-    } else {
-        compare = [&](uint32_t a, uint32_t b) { return compareValues(table.at(a, column), table.at(b, column)); };
+        auto less = [&](uint32_t a, uint32_t b) {
+            const int c = compareCells(store, store.cell(a, column), store.cell(b, column));
+            return c != 0 ? c < 0 : a < b;
+        };
+        for (size_t r = 0; r < n; ++r) order[r] = uint32_t(r);
+        std::sort(order.begin(), order.end(), less);
+        for (size_t i = 0; i < n; ++i)
+            if (i == 0 || !equal(order[i - 1], order[i])) runs.push_back(uint32_t(i));
+        return;
     }
-    std::stable_sort(order.ascending.begin(), order.ascending.end(),
-                     [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });
-    for (size_t i = 0; i < order.ascending.size(); ++i)
-        if (i == 0 || compare(order.ascending[i - 1], order.ascending[i]) != 0)
-            order.runStarts.push_back(static_cast<uint32_t>(i));
-    return table.orders.emplace(column, std::move(order)).first->second;
+    // Every key end to end; key r is bytes [starts[r], starts[r + 1]).
+    std::vector<uint8_t> keys;
+    std::vector<size_t> starts(n + 1);
+    std::vector<Entry> entries(n);
+    const SortKeys& code = sortKeys();
+    for (size_t r = 0; r < n; ++r) {
+        starts[r] = keys.size();
+        code.append(store.text(store.cell(r, column)), keys);
+        uint64_t prefix = 0;
+        for (size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (starts[r] + i < keys.size() ? keys[starts[r] + i] : 0);
+        entries[r] = {prefix, uint32_t(r)};
+    }
+    starts[n] = keys.size();
+    sortEntries(entries);
+    // What the prefixes leave open: the rest of the keys, then table order.
+    auto tail = [&](uint32_t r) {
+        const size_t from = std::min(starts[r] + 8, starts[r + 1]);
+        return std::span<const uint8_t>(keys.data() + from, starts[r + 1] - from);
+    };
+    // Equal tails keep table order: rows are table indices.
+    auto before = [&](uint32_t a, uint32_t b) {
+        const auto x = tail(a), y = tail(b);
+        const size_t n = std::min(x.size(), y.size());
+        const int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
+        if (c != 0) return c < 0;
+        return x.size() != y.size() ? x.size() < y.size() : a < b;
+    };
+    auto same = [&](uint32_t a, uint32_t b) {
+        const auto x = tail(a), y = tail(b);
+        return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    };
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        bool longer = starts[entries[i].row + 1] - starts[entries[i].row] > 8;
+        for (; j < n && entries[j].prefix == entries[i].prefix; ++j)
+            longer = longer || starts[entries[j].row + 1] - starts[entries[j].row] > 8;
+        for (size_t k = i; k < j; ++k) order[k] = entries[k].row;
+        if (!longer) {
+            runs.push_back(uint32_t(i));  // the same key: equal texts, already in table order
+        } else {
+            std::sort(order.begin() + i, order.begin() + j, before);
+            for (size_t k = i; k < j; ++k)
+                if (k == i || !same(order[k - 1], order[k])) runs.push_back(uint32_t(k));
+        }
+        i = j;
+    }
 }
 
 }  // namespace
 
-TableCache::TableCache() = default;
-TableCache::~TableCache() = default;
-
-std::shared_ptr<CachedTable> TableCache::get(const TableSource& source, const jet::TableDef& table) {
-    auto& cached = tables_[&table];
-    if (cached) return cached;
-    auto t = std::make_shared<CachedTable>();
-    t->name = table.name;
-    for (const auto& c : table.columns) {
-        t->columns.push_back(c.name);
-        t->types.push_back(c.type);
-    }
-    std::vector<Row> rows = source.readRows(table);
-    if (rows.size() >= UINT32_MAX) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
-    t->values.reserve(rows.size() * table.columns.size());
-    for (Row& row : rows) {
-        if (row.size() != table.columns.size())
-            throw QueryError(u"A row of table \"" + table.name + u"\" does not match the table's columns.");
-        for (jet::Value& v : row) t->values.push_back(std::move(v));
-    }
-    t->rowCount = rows.size();
-    cached = std::move(t);
-    return cached;
-}
-
-
-QueryResult execute(const TableSource& source, TableCache& cache, const SelectQuery& query,
-                    const std::optional<std::u16string>& parameter) {
-    const std::shared_ptr<CachedTable> table = cache.get(source, findTable(source, query.table));
+QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+                    QuerySpace& space) {
+    const jet::TableDef& table = findTable(tables, query.table);
     std::optional<size_t> likeColumn;
     if (query.likeColumn) {
-        likeColumn = findColumn(*table, *query.likeColumn);
-        if (!isTextType(table->types[*likeColumn]))
-            throw QueryError(u"LIKE needs a text column; \"" + table->columns[*likeColumn] + u"\" is not one.");
+        likeColumn = findColumn(table, *query.likeColumn);
+        if (!isTextType(table.columns[*likeColumn].type))
+            throw QueryError(u"LIKE needs a text column; \"" + table.columns[*likeColumn].name + u"\" is not one.");
         if (!parameter) throw QueryError(u"No value was given for the query's parameter.");
     } else if (parameter) {
         throw QueryError(u"A parameter value was given, but the query has no parameter.");
     }
-    const CachedTable::Order& order = columnOrder(*table, findColumn(*table, query.orderColumn));
+    const size_t orderColumn = findColumn(table, query.orderColumn);
 
-    // Descending: the runs of equal values in reverse, each still in table order.
-    std::vector<uint32_t> sequence;
-    const std::vector<uint32_t>* rows = &order.ascending;
+    std::vector<std::u16string> names;
+    std::vector<bool> text;
+    for (const auto& c : table.columns) {
+        names.push_back(c.name);
+        text.push_back(isTextType(c.type));
+    }
+    RowStore& store = space.scan;
+    store.reset(std::move(names));
+    // The definition's count is a hint: a search keeps fewer, and it may be stale.
+    store.reserveRows(std::min<size_t>(table.rowCount, size_t(1) << 24));
+    std::optional<collation::LikePattern> pattern;
+    if (likeColumn) pattern.emplace(*parameter);
+    tables.scan(table, [&](const jet::StoredRow& row) {
+        if (row.size() != text.size())
+            throw QueryError(u"A row of table \"" + table.name + u"\" does not match the table's columns.");
+        if (store.rows() >= UINT32_MAX - 1) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
+        const size_t r = store.add();
+        if (likeColumn) {
+            // The tested value first: a row that fails decodes nothing more.
+            store.put(r, *likeColumn, row, true);
+            const Cell& c = store.cell(r, *likeColumn);
+            if (c.kind != Kind::Text || !pattern->matches(store.text(c))) {
+                store.drop();
+                return;
+            }
+        }
+        for (size_t c = 0; c < text.size(); ++c)
+            if (!likeColumn || c != *likeColumn) store.put(r, c, row, text[c]);
+    });
+
+    std::vector<uint32_t> ascending, runs;
+    sortRows(store, orderColumn, ascending, runs);
+    std::vector<uint32_t> order;
     if (query.descending) {
-        sequence.reserve(order.ascending.size());
-        for (size_t r = order.runStarts.size(); r-- > 0;) {
-            const size_t end = r + 1 < order.runStarts.size() ? order.runStarts[r + 1] : order.ascending.size();
-            sequence.insert(sequence.end(), order.ascending.begin() + order.runStarts[r],
-                            order.ascending.begin() + end);
+        // The runs of equal values in reverse, each still in table order.
+        order.reserve(ascending.size());
+        for (size_t r = runs.size(); r-- > 0;) {
+            const size_t end = r + 1 < runs.size() ? runs[r + 1] : ascending.size();
+            order.insert(order.end(), ascending.begin() + runs[r], ascending.begin() + end);
         }
-        rows = &sequence;
-    }
-
-    QueryResult result;
-    if (likeColumn) {
-        const CachedTable::Folded& folded = foldedColumn(*table, *likeColumn);
-        const collation::LikePattern pattern(*parameter);
-        result.rows.reserve(rows->size());
-        for (uint32_t r : *rows) {
-            const CachedTable::Span& span = folded.spans[r];
-            if (!span.null && pattern.matchesFolded({folded.text.data() + span.offset, span.length}))
-                result.rows.push_back(r);
-        }
-    } else if (rows == &sequence) {
-        result.rows = std::move(sequence);
     } else {
-        result.rows = *rows;
+        order = std::move(ascending);
     }
-    result.columns = &table->columns;
-    result.values = table->values.data();
-    result.table = table;
+    QueryResult result;
+    result.store = space.answer ? std::move(space.answer) : std::make_shared<RowStore>();
+    store.moveInOrder(order, *result.store);
     return result;
 }
 

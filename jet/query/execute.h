@@ -1,18 +1,16 @@
-// Runs a parsed query on a table source.
+// Runs a parsed query on a source's tables.
 //
-// A connection reads each table it is asked about once, through the reader,
-// and keeps the decoded rows together with what its queries derive from them
-// (the folded text of a LIKE column, the stable order of an ORDER BY column).
-// The file cannot change meanwhile: the reader holds its bytes in memory and
-// the connection holds the file itself against writers. Every query then
-// still tests every row of the table and delivers its whole answer at open,
-// but pays for decoding, folding and sorting only once.
+// Every query reads its table anew, tests every row and delivers its whole
+// answer at open: nothing is kept from one query for the next. Only the
+// rows that the query selects are decoded, straight into one flat store:
+// a cell a value, the texts end to end in one buffer.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jet/query/sql.h"
@@ -20,35 +18,66 @@
 
 namespace jet::query {
 
-struct CachedTable;
-
-// The tables one connection has read; empty until the first query.
-class TableCache {
+// The values of the rows of an answer, row after row.
+class RowStore {
 public:
-    TableCache();
-    ~TableCache();
-    std::shared_ptr<CachedTable> get(const TableSource& source, const jet::TableDef& table);
-    void clear() { tables_.clear(); }
+    // In the order of jet::Value's alternatives, which is also the order of
+    // values of different kinds in a sort.
+    enum class Kind : uint8_t { Null, Boolean, Integer, Double, Text, Binary };
+    struct Cell {
+        uint64_t bits = 0;    // Boolean, Integer, Double: the value; Text, Binary: where it starts
+        uint32_t length = 0;  // Text, Binary
+        Kind kind = Kind::Null;
+    };
+
+    RowStore() = default;
+    explicit RowStore(std::vector<std::u16string> columns) : columns_(std::move(columns)) {}
+    // Empty, with new columns; the memory stays for the rows to come.
+    void reset(std::vector<std::u16string> columns);
+    void reserveRows(size_t rows);
+
+    const std::vector<std::u16string>& columns() const { return columns_; }
+    size_t rows() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
+    const Cell& cell(size_t row, size_t column) const { return cells_[row * columns_.size() + column]; }
+    std::u16string_view text(const Cell& c) const { return {text_.data() + c.bits, c.length}; }
+    jet::Value value(const Cell& c) const;
+
+    // A new row of null cells; drop() takes the last one back, with its values.
+    size_t add();
+    void drop();
+    // Column `column` of row `row` from the source's row.
+    void put(size_t row, size_t column, const jet::StoredRow& source, bool text);
+    // `out` gets the rows `order` names, in that order, and takes their
+    // values with it; this store is left empty.
+    void moveInOrder(const std::vector<uint32_t>& order, RowStore& out);
 
 private:
-    std::map<const jet::TableDef*, std::shared_ptr<CachedTable>> tables_;
+    std::vector<std::u16string> columns_;
+    std::vector<Cell> cells_;
+    std::u16string text_;
+    std::vector<uint8_t> bytes_;
+    size_t textMark_ = 0, bytesMark_ = 0;  // where the last row's values begin
 };
 
-// An answer: positions into a table's rows, in the query's order. It keeps
-// the rows alive by itself, so it outlives its connection.
+// An answer: its rows in the query's order. It owns them, so it outlives
+// its connection.
 struct QueryResult {
-    std::shared_ptr<const CachedTable> table;
-    std::vector<uint32_t> rows;
-    // Into `table`, so that a read by position costs two index steps.
-    const std::vector<std::u16string>* columns = nullptr;
-    const jet::Value* values = nullptr;
+    std::shared_ptr<RowStore> store;
 
-    // The values of the k-th row of the answer, one a column.
-    const jet::Value* row(size_t k) const { return values + rows[k] * columns->size(); }
+    size_t rows() const { return store ? store->rows() : 0; }
 };
 
-// Throws QueryError (unknown table or column, a parameter missing or left over).
-QueryResult execute(const TableSource& source, TableCache& cache, const SelectQuery& query,
-                    const std::optional<std::u16string>& parameter);
+// What one query leaves for the next of the same record set to fill again:
+// the memory of its stores, never their rows, so that a refresh neither
+// grows its buffers afresh nor asks the system for them again.
+struct QuerySpace {
+    RowStore scan;                    // the selected rows in table order
+    std::shared_ptr<RowStore> answer; // a closed answer that nothing else holds
+};
+
+// Throws QueryError (unknown table or column, a parameter missing or left
+// over), and FormatError from a damaged file.
+QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+                    QuerySpace& space);
 
 }  // namespace jet::query

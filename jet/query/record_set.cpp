@@ -22,8 +22,9 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
     close();
     return guard([&] {
         if (!connection.isOpen()) throw QueryError(u"The connection is not open.");
-        QueryResult result = execute(*connection.source(), connection.cache(), parseQuery(query), parameter);
-        if (result.rows.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
+        const SelectQuery parsed = parseQuery(query);
+        QueryResult result = execute(*connection.source()->read(), parsed, parameter, space_);
+        if (result.rows() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
             throw QueryError(u"The result has more rows than a record set can count.");
         result_ = std::move(result);
         position_ = 0;
@@ -33,18 +34,20 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
 
 void RecordSet::close() noexcept {
     open_ = false;
+    if (result_.store && result_.store.use_count() == 1) space_.answer = std::move(result_.store);
     result_ = {};
     position_ = 0;
+    for (Recent& r : recent_) r = {};
 }
 
-int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.rows.size()) : -1; }
+int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.rows()) : -1; }
 
 Outcome RecordSet::move(int32_t k) noexcept {
     if (!open_) return Outcome::failure(u"The record set is not open.");
     if (k < -1 || k > recordCount())
         return guard([&] {
             throw QueryError(u"Cannot move to row " + fromUtf8(std::to_string(k)) + u": the result has " +
-                             fromUtf8(std::to_string(result_.rows.size())) + u" rows.");
+                             fromUtf8(std::to_string(result_.rows())) + u" rows.");
         });
     position_ = k;
     return Outcome::success();
@@ -55,34 +58,44 @@ bool RecordSet::hasCurrentRow() const noexcept {
 }
 
 size_t RecordSet::columnIndex(std::u16string_view column) const noexcept {
-    // Exact names first: this runs for every value read.
-    const auto& columns = *result_.columns;
+    const auto& columns = result_.store->columns();
+    for (const Recent& r : recent_)
+        if (!r.name.empty() && r.name == column) return r.index;
     size_t index = 0;
-    for (; index < columns.size(); ++index) {
-        const std::u16string& c = columns[index];
-        if (c.size() != column.size()) continue;
-        size_t i = 0;
-        while (i < c.size() && c[i] == column[i]) ++i;
-        if (i == c.size()) break;
-    }
+    while (index < columns.size() && columns[index] != column) ++index;
     for (size_t i = 0; i < columns.size() && index == columns.size(); ++i)
         if (collation::sameName(columns[i], column)) index = i;
+    if (index < columns.size()) {
+        try {
+            recent_[nextRecent_] = {std::u16string(column), index};
+            nextRecent_ = (nextRecent_ + 1) % std::size(recent_);
+        } catch (...) {
+            // Not remembered: found again next time.
+        }
+    }
     return index;
 }
 
-const jet::Value* RecordSet::field(std::u16string_view column) const noexcept {
+const RowStore::Cell* RecordSet::cell(std::u16string_view column) const noexcept {
     if (!hasCurrentRow()) return nullptr;
     const size_t index = columnIndex(column);
-    return index < result_.columns->size() ? result_.row(position_) + index : nullptr;
+    if (index == result_.store->columns().size()) return nullptr;
+    return &result_.store->cell(size_t(position_), index);
+}
+
+std::optional<std::u16string_view> RecordSet::text(std::u16string_view column) const noexcept {
+    const RowStore::Cell* c = cell(column);
+    if (!c || (c->kind != RowStore::Kind::Text && c->kind != RowStore::Kind::Null)) return std::nullopt;
+    return result_.store->text(*c);
 }
 
 Outcome RecordSet::read(std::u16string_view column, jet::Value& value) const noexcept {
     if (!open_) return Outcome::failure(u"The record set is not open.");
-    if (columnIndex(column) == result_.columns->size())
+    if (columnIndex(column) == result_.store->columns().size())
         return guard([&] { throw QueryError(u"The result has no column \"" + std::u16string(column) + u"\"."); });
-    const jet::Value* v = field(column);
-    if (!v) return Outcome::failure(u"There is no current row.");
-    return guard([&] { value = *v; });
+    const RowStore::Cell* c = cell(column);
+    if (!c) return Outcome::failure(u"There is no current row.");
+    return guard([&] { value = result_.store->value(*c); });
 }
 
 }  // namespace jet::query

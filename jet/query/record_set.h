@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jet/query/connection.h"
+#include "jet/query/execute.h"
 #include "jet/query/outcome.h"
 
 namespace jet::query {
@@ -51,18 +52,29 @@ public:
     // The current row's value of a column (names in any letter case); a
     // failure when there is no current row or no such column.
     Outcome read(std::u16string_view column, jet::Value& value) const noexcept;
-    // The same value without a copy: valid until the next open or close;
-    // nullptr where read fails.
-    const jet::Value* field(std::u16string_view column) const noexcept;
+    // The current row's text in a column, without a copy: valid until the
+    // next open or close. The empty text for a null; nothing where read
+    // fails and for a value that is not a text.
+    std::optional<std::u16string_view> text(std::u16string_view column) const noexcept;
 
 private:
     size_t columnIndex(std::u16string_view column) const noexcept;  // the column count when none
+    const RowStore::Cell* cell(std::u16string_view column) const noexcept;
     Outcome run(const Connection& connection, std::u16string_view query,
                 const std::optional<std::u16string>& parameter) noexcept;
 
     bool open_ = false;
     QueryResult result_;
+    QuerySpace space_;
     int32_t position_ = 0;
+    // The columns last asked for, by name: a reader asks for the same few
+    // over and over, row after row.
+    struct Recent {
+        std::u16string name;
+        size_t index = 0;
+    };
+    mutable Recent recent_[2];
+    mutable size_t nextRecent_ = 0;
 };
 
 }  // namespace jet::query

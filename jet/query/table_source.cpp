@@ -2,43 +2,100 @@
 
 namespace jet::query {
 
+namespace {
+
+// A row of values held in memory, handed over as a stored row.
+class ValueRow final : public jet::StoredRow {
+public:
+    explicit ValueRow(const Row& row) : row_(row) {}
+    size_t size() const override { return row_.size(); }
+    bool isNull(size_t c) const override { return jet::isNull(row_[c]); }
+    jet::Value value(size_t c) const override { return row_[c]; }
+    bool appendText(size_t c, std::u16string& out) const override {
+        const auto* text = std::get_if<std::u16string>(&row_[c]);
+        if (text) out += *text;
+        return text != nullptr;
+    }
+
+private:
+    const Row& row_;
+};
+
+}  // namespace
+
+class MemoryTableSource::View final : public Tables {
+public:
+    explicit View(const MemoryTableSource& source) : source_(source) {}
+
+    std::vector<std::u16string> tableNames() const override {
+        std::vector<std::u16string> names;
+        for (const auto& t : source_.tables_) names.push_back(t->def.name);
+        return names;
+    }
+    const jet::TableDef* findTable(std::u16string_view name) const override {
+        for (const auto& t : source_.tables_)
+            if (t->def.name == name) return &t->def;
+        return nullptr;
+    }
+    void scan(const jet::TableDef& table, const std::function<void(const jet::StoredRow&)>& visit) const override {
+        for (const auto& t : source_.tables_)
+            if (&t->def == &table)
+                for (const Row& row : t->rows) visit(ValueRow(row));
+    }
+
+private:
+    const MemoryTableSource& source_;
+};
+
 void MemoryTableSource::addTable(jet::TableDef table, std::vector<Row> rows) {
     tables_.push_back(std::make_unique<Table>(Table{std::move(table), std::move(rows)}));
 }
 
-std::vector<std::u16string> MemoryTableSource::tableNames() const {
-    std::vector<std::u16string> names;
-    for (const auto& t : tables_) names.push_back(t->def.name);
-    return names;
-}
-
-const jet::TableDef* MemoryTableSource::findTable(std::u16string_view name) const {
-    for (const auto& t : tables_)
-        if (t->def.name == name) return &t->def;
-    return nullptr;
-}
-
-std::vector<Row> MemoryTableSource::readRows(const jet::TableDef& table) const {
-    for (const auto& t : tables_)
-        if (&t->def == &table) return t->rows;
-    return {};
-}
+std::unique_ptr<Tables> MemoryTableSource::read() const { return std::make_unique<View>(*this); }
 
 namespace {
-class DatabaseSource : public TableSource {
+
+class DatabaseTables final : public Tables {
 public:
-    explicit DatabaseSource(jet::Database db) : db_(std::move(db)) {}
+    explicit DatabaseTables(jet::Database db) : db_(std::move(db)) {}
     std::vector<std::u16string> tableNames() const override { return db_.tableNames(false); }
     const jet::TableDef* findTable(std::u16string_view name) const override { return db_.findTable(name); }
-    std::vector<Row> readRows(const jet::TableDef& table) const override { return db_.readRows(table); }
+    void scan(const jet::TableDef& table, const std::function<void(const jet::StoredRow&)>& row) const override {
+        db_.forEachStoredRow(table, row);
+    }
 
 private:
     jet::Database db_;
 };
+
+class FileSource final : public TableSource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    std::unique_ptr<Tables> read() const override {
+        return std::make_unique<DatabaseTables>(jet::Database::reading(file_));
+    }
+
+private:
+    std::FILE* file_;
+};
+
+class BytesSource final : public TableSource {
+public:
+    explicit BytesSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    std::unique_ptr<Tables> read() const override { return std::make_unique<DatabaseTables>(jet::Database(bytes_)); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
 }  // namespace
 
-std::unique_ptr<TableSource> databaseSource(jet::Database database) {
-    return std::make_unique<DatabaseSource>(std::move(database));
+std::unique_ptr<TableSource> fileSource(std::FILE* file) {
+    return std::make_unique<FileSource>(file);
+}
+
+std::unique_ptr<TableSource> bytesSource(std::vector<uint8_t> bytes) {
+    return std::make_unique<BytesSource>(std::move(bytes));
 }
 
 }  // namespace jet::query

@@ -1,7 +1,9 @@
-// Where a connection's tables come from: the Jet 4 reader for a database
-// file, or rows held in memory (tests, fuzzing).
+// Where a connection's tables come from: a database file, read afresh for
+// every query, a file's bytes (fuzzing) or rows held in memory (tests).
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,26 +15,34 @@ namespace jet::query {
 
 using Row = std::vector<jet::Value>;
 
-class TableSource {
+// A source's tables as one query reads them.
+class Tables {
 public:
-    virtual ~TableSource() = default;
+    virtual ~Tables() = default;
     virtual std::vector<std::u16string> tableNames() const = 0;
     // Exact name; nullptr when there is none.
     virtual const jet::TableDef* findTable(std::u16string_view name) const = 0;
-    // Every live row, values in the order of table.columns, in table order.
-    virtual std::vector<Row> readRows(const jet::TableDef& table) const = 0;
+    // Every live row, values in the order of table.columns, in table order;
+    // what `row` is given is valid only during the call.
+    virtual void scan(const jet::TableDef& table, const std::function<void(const jet::StoredRow&)>& row) const = 0;
+};
+
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    // The tables as they stand now. Nothing that one query read is kept for
+    // the next: the file may have changed in between.
+    virtual std::unique_ptr<Tables> read() const = 0;
 };
 
 class MemoryTableSource : public TableSource {
 public:
     // The rows' values stand in the order of `table.columns`.
     void addTable(jet::TableDef table, std::vector<Row> rows);
-
-    std::vector<std::u16string> tableNames() const override;
-    const jet::TableDef* findTable(std::u16string_view name) const override;
-    std::vector<Row> readRows(const jet::TableDef& table) const override;
+    std::unique_ptr<Tables> read() const override;
 
 private:
+    class View;
     struct Table {
         jet::TableDef def;
         std::vector<Row> rows;
@@ -40,6 +50,12 @@ private:
     std::vector<std::unique_ptr<Table>> tables_;  // stable addresses for findTable
 };
 
-std::unique_ptr<TableSource> databaseSource(jet::Database database);
+// The database in `file`, which stays open while the source lives; every
+// read() reads its pages anew.
+std::unique_ptr<TableSource> fileSource(std::FILE* file);
+
+// The database in `bytes`, a file's whole content; every read() decodes it
+// anew, as fileSource() reads its file anew.
+std::unique_ptr<TableSource> bytesSource(std::vector<uint8_t> bytes);
 
 }  // namespace jet::query

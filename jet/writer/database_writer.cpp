@@ -69,30 +69,47 @@ ByteBuffer writeDatabase(const DatabaseSpec& wanted) {
         nextPage += uint32_t(p.dataPages.size());
     }
 
-    const uint32_t usedPages = nextPage;
-    const uint32_t pageCount = wanted.pageCount == 0 ? usedPages : wanted.pageCount;
-    if (usedPages > pageCount)
-        throw WriteError("the database needs " + std::to_string(usedPages) + " pages, more than the " +
-                         std::to_string(pageCount) + " it may have");
-
-    // Page 1: the free-page map, then each table's map of owned pages and of
-    // pages with room for another row like its largest.
-    std::vector<uint32_t> freePages;
-    for (uint32_t pg = usedPages; pg < pageCount; ++pg) freePages.push_back(pg);
-    std::vector<EncodedRow> mapRows{{inlineUsageMap(freePages, "free pages"), false}};
-    std::vector<TableCounts> counts;
+    // Each table's map of owned pages and of pages with room for another row
+    // like its largest; a map too wide for its row takes map pages after
+    // the data pages.
+    std::vector<UsageMap> tableMaps;
     for (const auto& p : plan) {
         std::vector<uint32_t> owned, roomy;
         for (size_t k = 0; k < p.dataPages.size(); ++k) {
             owned.push_back(p.firstDataPage + uint32_t(k));
             if (p.dataPages[k].freeBytes >= p.largestRow + 2) roomy.push_back(p.firstDataPage + uint32_t(k));
         }
+        tableMaps.push_back(usageMap(owned, nextPage));
+        tableMaps.push_back(usageMap(roomy, nextPage));
+    }
+
+    // The free pages are those of a fixed size that nothing uses; should
+    // their map need map pages, those are taken from the free pages' front.
+    const uint32_t pageCount = wanted.pageCount == 0 ? nextPage : wanted.pageCount;
+    auto freeFrom = [&](uint32_t first) {
+        std::vector<uint32_t> pages;
+        for (uint32_t pg = first; pg < pageCount; ++pg) pages.push_back(pg);
+        return pages;
+    };
+    const uint32_t freeMapPages = uint32_t(mapPagesNeeded(freeFrom(nextPage)));
+    uint32_t freeMapAt = nextPage;
+    nextPage += freeMapPages;
+    const UsageMap freeMap = usageMap(freeFrom(nextPage), freeMapAt);
+    const uint32_t usedPages = nextPage;
+    if (usedPages > pageCount)
+        throw WriteError("the database needs " + std::to_string(usedPages) + " pages, more than the " +
+                         std::to_string(pageCount) + " it may have");
+
+    // Page 1: the free-page map, then each table's two maps.
+    std::vector<EncodedRow> mapRows{{freeMap.row, false}};
+    std::vector<TableCounts> counts;
+    for (size_t i = 0; i < plan.size(); ++i) {
         TableCounts c;
-        c.liveRows = p.liveRows;
+        c.liveRows = plan[i].liveRows;
         c.usedPagesMap = rowPointer(kMapsPage, uint8_t(mapRows.size()));
-        mapRows.push_back({inlineUsageMap(owned, p.layout.nameUtf8), false});
+        mapRows.push_back({tableMaps[2 * i].row, false});
         c.freePagesMap = rowPointer(kMapsPage, uint8_t(mapRows.size()));
-        mapRows.push_back({inlineUsageMap(roomy, p.layout.nameUtf8), false});
+        mapRows.push_back({tableMaps[2 * i + 1].row, false});
         counts.push_back(c);
     }
     auto mapsPage = packDataPages(kNoOwner, mapRows, "usage maps");
@@ -108,6 +125,15 @@ ByteBuffer writeDatabase(const DatabaseSpec& wanted) {
     for (size_t i = 0; i < plan.size(); ++i) appendPage(tableDefinitionPage(plan[i].layout, counts[i], wanted.collation));
     for (const auto& p : plan)
         for (const auto& d : p.dataPages) appendPage(d.bytes);
+    // Map pages were numbered in the order they are laid out here.
+    auto appendMapPages = [&](const UsageMap& m) {
+        for (const MapPage& page : m.pages) {
+            if (size_t(page.number) * kPageSize != file.size()) throw std::logic_error("usage map page out of place");
+            appendPage(page.bytes);
+        }
+    };
+    for (const auto& m : tableMaps) appendMapPages(m);
+    appendMapPages(freeMap);
     // Pages no object uses are left blank, as a freed page is.
     file.resize(size_t(pageCount) * kPageSize, 0);
     return file;

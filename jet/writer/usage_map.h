@@ -9,8 +9,24 @@
 
 namespace jet::writer {
 
-// An inline map (stored whole in one row) of the given pages, which must be
-// ascending.  Throws WriteError when they span more than one inline map covers.
-ByteBuffer inlineUsageMap(const std::vector<uint32_t>& pages, std::string_view what);
+// A page of bitmaps that a map in the reference form points to.
+struct MapPage {
+    uint32_t number = 0;
+    ByteBuffer bytes;
+};
+
+struct UsageMap {
+    ByteBuffer row;                  // what the map's row holds
+    std::vector<MapPage> pages;  // the reference form's map pages, ascending; none for an inline map
+};
+
+// A map of the given pages, which must be ascending: inline (stored whole in
+// its row) when one inline map covers them, else in the reference form, whose
+// map pages take the page numbers from `nextPage` on; `nextPage` then stands
+// past them.
+UsageMap usageMap(const std::vector<uint32_t>& pages, uint32_t& nextPage);
+
+// The map pages that usageMap() would take for these pages: 0 for an inline map.
+size_t mapPagesNeeded(const std::vector<uint32_t>& pages);
 
 }  // namespace jet::writer

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "jet/writer/database_writer.h"
+#include "jet/format/text.h"
+#include "tools/catalogue/catalogue_source.h"
+
 namespace {
 
 constexpr size_t kPageSize = 4096;
@@ -434,5 +438,48 @@ TEST(CatalogueBuild, PasswordOptionStoresOnlyThePassword) {
         }
     std::filesystem::remove_all(dir);
 }
+
+// Catalogues ten and a hundred times the shipped one, the sizes the
+// benchmarks measure on, as large as their rows need: the table's page map no
+// longer fits its row, and both readers still read back every row written,
+// in order.
+class LargeCatalogue : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(LargeCatalogue, BothReadersReadBackEveryRowWritten) {
+    const size_t copies = GetParam();
+    std::ifstream source(CATALOGUE_SOURCE_PATH, std::ios::binary);
+    const auto rows = morvane::catalogue::repeatedRows(morvane::catalogue::readSource(source), copies);
+    const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(rows, 0));
+    const auto dir = std::filesystem::temp_directory_path() / ("catalogue-large-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "large.mdb").string();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    std::vector<std::pair<std::string, std::string>> written;
+    for (const auto& r : rows)
+        if (!r.deleted) written.emplace_back(jet::format::toUtf8(r.address), jet::format::toUtf8(r.name));
+    ASSERT_EQ(written.size(), 2055u * copies);
+    EXPECT_GT(bytes.size(), copies * 242 * kPageSize / 4);
+    EXPECT_EQ(bytes.size() % kPageSize, 0u);
+
+    std::string schema;
+    const ReaderView tools = readWithMdbtools(file, &schema), node = readWithMdbReader(file, nullptr);
+    EXPECT_EQ(tools.tables, node.tables);
+    EXPECT_EQ(tools.columns, node.columns);
+    EXPECT_EQ(tools.rows.size(), written.size());
+    EXPECT_EQ(node.rows.size(), written.size());
+    EXPECT_TRUE(tools.rows == written) << "mdbtools reads other rows than were written";
+    EXPECT_TRUE(node.rows == written) << "mdb-reader reads other rows than were written";
+
+    // The table's map of owned pages: a reference map (type 1) on page 1.
+    const uint32_t definition = uint32_t(std::stoul(tools.objectIds.at(kTable))) & 0x00FFFFFF;
+    const uint32_t map = u32(bytes, definition * kPageSize + 55);
+    ASSERT_EQ(map >> 8, 1u);
+    const size_t mapRow = u16(bytes, kPageSize + 14 + 2 * (map & 0xFF)) & 0x1FFF;
+    EXPECT_EQ(bytes.at(kPageSize + mapRow), 1) << "the map of " << bytes.size() / kPageSize << " pages is inline";
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, LargeCatalogue, ::testing::Values(size_t(10), size_t(100)));
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "jet/format/data_types.h"
+#include "jet/format/database.h"
+#include "jet/format/data_page.h"
+#include "jet/format/usage_map.h"
 #include "jet/writer/database_writer.h"
 #include "tools/catalogue/catalogue_source.h"
 
@@ -184,6 +187,52 @@ TEST(JetWriter, FillsTheFixedSizeWithFreePages) {
     EXPECT_EQ(file.size(), 40 * kPageSize);
     EXPECT_EQ(writeDatabase(withTable(t)).size() % kPageSize, 0u);
     EXPECT_LT(writeDatabase(withTable(t)).size(), file.size());
+}
+
+// Maps wider than an inline map holds: a table of more pages than one
+// covers, in a file whose fixed size leaves more free pages than one covers.
+TEST(JetWriter, MapsAsManyPagesAsTheFileHas) {
+    const struct {
+        const char* what;
+        size_t rows;
+        uint32_t pages;
+    } cases[] = {
+        {"as large as its rows need", 4000, 0},
+        {"fixed size, many pages free", 100, 3000},
+        {"fixed size past one map page's reach", 40000, 40000},
+    };
+    for (const auto& c : cases) {
+        auto t = textTable(1, 255);
+        for (size_t i = 0; i < c.rows; ++i) {
+            Row r;
+            r.values.emplace_back(u"row " + std::u16string(1, char16_t(u'a' + i % 26)) + std::u16string(200, u'.'));
+            t.rows.push_back(std::move(r));
+        }
+        const auto file = writeDatabase(withTable(t, c.pages));
+        if (c.pages != 0) {
+            EXPECT_EQ(file.size(), c.pages * kPageSize) << c.what;
+        }
+        const jet::Database db(file);
+        const jet::TableDef* read = db.findTable(u"t");
+        ASSERT_NE(read, nullptr) << c.what;
+        const auto rows = db.readRows(*read);
+        ASSERT_EQ(rows.size(), c.rows) << c.what;
+        for (size_t i = 0; i < c.rows; ++i)
+            ASSERT_EQ(rows[i].at(0), jet::Value(std::get<std::u16string>(t.rows[i].values[0]))) << c.what << ", row " << i;
+
+        // The free-page map (the first row of page 1) marks exactly the pages
+        // after the last one used.
+        const jet::format::Pages pages(file);
+        const auto free = jet::format::readUsageMap(pages, 1u << 8, "free pages");
+        if (c.pages == 0) {
+            EXPECT_TRUE(free.empty()) << c.what;
+        } else {
+            ASSERT_FALSE(free.empty()) << c.what;
+            EXPECT_EQ(free.back(), c.pages - 1) << c.what;
+            EXPECT_EQ(free.size(), size_t(free.back() - free.front() + 1)) << c.what;
+            for (uint32_t p = free.front(); p < c.pages; ++p) ASSERT_EQ(file.at(size_t(p) * kPageSize), 0) << c.what;
+        }
+    }
 }
 
 TEST(CatalogueSource, RefusesMalformedLinesNamingThem) {

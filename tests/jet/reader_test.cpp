@@ -165,8 +165,11 @@ TEST(JetReader, FromFileTakesAUtf8Path)
     }
     std::u8string u8 = file.u8string();
     std::string path(u8.begin(), u8.end());
-    Database db = Database::fromFile(path);
-    EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
+    {
+        // The database holds its file while it lives: Windows removes no open file.
+        Database db = Database::fromFile(path);
+        EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
+    }
     fs::remove_all(dir);
 
     try {

@@ -13,8 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "jet/query/record_set.h"
 #include "jet/query/text.h"
+#include "jet/writer/database_writer.h"
+#include "tools/catalogue/catalogue_source.h"
 
 using namespace jet::query;
 
@@ -38,8 +44,8 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 // 数据表1 as mdb-export reads it, in table order.
-std::vector<Font> exportedRows() {
-    const std::string command = "mdb-export -d '\t' -Q '" + std::string(kCatalogue) + "' 数据表1";
+std::vector<Font> exportedRows(const std::string& file = kCatalogue) {
+    const std::string command = "mdb-export -d '\t' -Q '" + file + "' 数据表1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string out;
@@ -133,8 +139,46 @@ std::vector<Font> readAll(RecordSet& rs) {
     return rows;
 }
 
-std::u16string connectionString() {
-    return u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fromUtf8(kCatalogue);
+std::u16string connectionString(const std::string& file = kCatalogue) {
+    return u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fromUtf8(file);
+}
+
+Outcome openSearch(RecordSet& rs, const Connection& connection, const std::u16string& typed) {
+    Command command;
+    command.setText(u"select * from 数据表1 where 字体名 like ? order by 字体名 ASC");
+    command.setParameter(u"%" + typed + u"%");
+    return rs.open(connection, command);
+}
+
+// A catalogue written by our writer from `rows`, in a file of its own.
+class WrittenCatalogue {
+public:
+    WrittenCatalogue(const std::vector<morvane::catalogue::SourceRow>& rows, const std::string& name)
+        : dir_(std::filesystem::temp_directory_path() / ("query-oracle-" + std::to_string(getpid()))),
+          path_((dir_ / name).string()) {
+        std::filesystem::create_directories(dir_);
+        write(rows);
+    }
+    ~WrittenCatalogue() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // In place, as another program would: the same file, truncated and written whole.
+    void write(const std::vector<morvane::catalogue::SourceRow>& rows) const {
+        const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(rows, 0));
+        std::ofstream(path_, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+std::vector<morvane::catalogue::SourceRow> sourceRows() {
+    std::ifstream in(CATALOGUE_SOURCE_PATH, std::ios::binary);
+    return morvane::catalogue::readSource(in);
 }
 
 class CatalogueOracle : public ::testing::Test {
@@ -161,10 +205,7 @@ TEST_F(CatalogueOracle, NameSearchesMatchTheOracle) {
     };
     for (const auto& typed : searches) {
         SCOPED_TRACE(toUtf8(typed));
-        Command command;
-        command.setText(u"select * from 数据表1 where 字体名 like ? order by 字体名 ASC");
-        command.setParameter(u"%" + typed + u"%");
-        const Outcome opened = rs.open(connection, command);
+        const Outcome opened = openSearch(rs, connection, typed);
         ASSERT_TRUE(opened) << toUtf8(opened.description);
         const auto expected = oracle(*rows_, &typed, false);
         EXPECT_EQ(rs.recordCount(), static_cast<int32_t>(expected.size()));
@@ -204,6 +245,51 @@ TEST_F(CatalogueOracle, KelvinSignFindsWhatKFinds) {
 TEST_F(CatalogueOracle, PasswordForADatabaseWithoutOneIsAccepted) {
     Connection withPassword;
     EXPECT_TRUE(withPassword.open(connectionString() + u";Jet OLEDB:Database Password=secret;"));
+}
+
+// Ten times the catalogue, its names marked per copy: runs of equal names
+// and names alike in their first characters by the thousand, read, sorted
+// and laid out as an answer far beyond the shipped size.
+TEST(LargeCatalogueOracle, SearchesAndListingsMatchTheOracle) {
+    const WrittenCatalogue large(morvane::catalogue::repeatedRows(sourceRows(), 10), "large.mdb");
+    const std::vector<Font> rows = exportedRows(large.path());
+    ASSERT_EQ(rows.size(), 20550u);
+    Connection connection;
+    ASSERT_TRUE(connection.open(connectionString(large.path())));
+    RecordSet rs;
+    for (const std::u16string typed : {u"shx", u"1.", u"体", u"single-line", u"_", u"txt"}) {
+        SCOPED_TRACE(toUtf8(typed));
+        ASSERT_TRUE(openSearch(rs, connection, typed));
+        EXPECT_TRUE(readAll(rs) == oracle(rows, &typed, false));
+    }
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "DESC" : "ASC");
+        ASSERT_TRUE(rs.open(connection, descending ? u"select * from 数据表1 order by 字体名 DESC"
+                                                   : u"select * from 数据表1 order by 字体名 ASC"));
+        EXPECT_TRUE(readAll(rs) == oracle(rows, nullptr, descending));
+    }
+}
+
+// Nothing one query read stands in for the file at the next: a file
+// rewritten under an open connection is what the next search finds.
+TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
+    std::vector<morvane::catalogue::SourceRow> rows = sourceRows();
+    const WrittenCatalogue file(rows, "rewritten.mdb");
+    Connection connection;
+    ASSERT_TRUE(connection.open(connectionString(file.path())));
+    RecordSet rs;
+    ASSERT_TRUE(openSearch(rs, connection, u"shx"));
+    EXPECT_EQ(rs.recordCount(), 2047);
+
+    std::erase_if(rows, [](const auto& r) { return r.name.find(u".shx") == std::u16string::npos; });
+    rows.resize(3);
+    rows[1].name = u"AAA.shx";
+    file.write(rows);
+    ASSERT_TRUE(openSearch(rs, connection, u"shx"));
+    const std::vector<Font> found = readAll(rs);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, u"AAA.shx");
+    EXPECT_TRUE(found == oracle(exportedRows(file.path()), nullptr, false));
 }
 
 #ifdef __linux__

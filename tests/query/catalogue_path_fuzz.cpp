@@ -50,7 +50,10 @@ void readEveryField(RecordSet& rs, const std::vector<std::u16string>& columns) {
         for (const std::u16string& column : columns) {
             jet::Value value;
             require(static_cast<bool>(rs.read(column, value)));
-            require(rs.field(column) != nullptr);
+            const auto text = rs.text(column);
+            require(text.has_value() == (std::holds_alternative<std::u16string>(value) ||
+                                         std::holds_alternative<std::monostate>(value)));
+            if (const auto* stored = std::get_if<std::u16string>(&value)) require(*text == *stored);
         }
     }
     if (n > 0) {
@@ -64,7 +67,7 @@ void readEveryField(RecordSet& rs, const std::vector<std::u16string>& columns) {
         require(!rs.hasCurrentRow());
         jet::Value none;
         require(!rs.read(kNameColumn, none));
-        require(rs.field(kNameColumn) == nullptr);
+        require(!rs.text(kNameColumn));
     }
     require(!rs.move(-2));
     require(!rs.move(n + 1));
@@ -77,7 +80,9 @@ std::vector<std::u16string> names(RecordSet& rs) {
     std::vector<std::u16string> out;
     for (int32_t k = 0; k < rs.recordCount(); ++k) {
         require(static_cast<bool>(rs.move(k)));
-        if (const auto* name = std::get_if<std::u16string>(rs.field(kNameColumn))) out.push_back(*name);
+        jet::Value name;
+        require(static_cast<bool>(rs.read(kNameColumn, name)));
+        if (const auto* text = std::get_if<std::u16string>(&name)) out.push_back(*text);
     }
     return out;
 }
@@ -107,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Opened, so the table exists, and under this very name: no other name
     // folds to it.
-    const jet::TableDef* table = connection.source()->findTable(kTable);
+    const auto tables = connection.source()->read();
+    const jet::TableDef* table = tables->findTable(kTable);
     require(table != nullptr);
     std::vector<std::u16string> columns;
     for (const jet::ColumnDef& c : table->columns) columns.push_back(c.name);

@@ -144,4 +144,24 @@ TEST(Collation, LikeWildcardsAndLiterals) {
     }
 }
 
+// "%text%" is searched unit by unit in place when the text has no
+// surrogate; it must find what matching the folded code points finds.
+TEST(Collation, ContainsSearchAgreesWithFoldedMatching) {
+    const std::u16string texts[] = {
+        u"", u"k", u"K", u"\u212A",  // KELVIN SIGN folds to "k"
+        u"romans.SHX", u"ROMANS.shx", u"宋体.shx", u"ＳＨＸ", u"ｓｈｘ", u"sh", u"xshxx",
+        u"a\U0001F600b", u"a\xD800" u"b", u"\xDC00shx", u"ΑΒΓ", u"αβγ", u"Single-line FangSong",
+    };
+    const std::u16string literals[] = {u"k", u"shx", u"SHX", u"ｓｈｘ", u"宋体", u"βγ", u"a", u"b", u"-l", u" "};
+    for (const auto& literal : literals) {
+        const collation::LikePattern pattern(u"%" + literal + u"%");
+        for (const auto& text : texts) {
+            SCOPED_TRACE(toUtf8(literal) + " in " + toUtf8(text));
+            std::vector<char32_t> folded;
+            collation::appendFolded(text, folded);
+            EXPECT_EQ(pattern.matches(text), pattern.matchesFolded({folded.data(), folded.size()}));
+        }
+    }
+}
+
 }  // namespace

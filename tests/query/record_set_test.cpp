@@ -2,6 +2,7 @@
 // searches, order, positions, reads and failed opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "jet/query/collation.h"
 #include "jet/query/record_set.h"
 #include "jet/query/text.h"
 #include "tests/jet/fixture.h"
@@ -94,6 +96,38 @@ TEST_F(RecordSetTest, FullListingAscendingAndDescending) {
     // Descending reverses the order; equal names still keep table order.
     ASSERT_TRUE(rs.open(connection, u"SELECT * FROM [数据表1] ORDER BY [字体名] desc"));
     EXPECT_EQ(ids(rs), (std::vector<int>{2, 7, 11, 1, 8, 5, 3, 6, 9, 4, 10}));
+}
+
+// The sort works on byte keys of the texts; its order must be the
+// collation's, equal names in table order, whatever the keys' first eight
+// bytes leave open: names alike that far, names that differ only in letter
+// case or width, one the start of another, code points beyond ASCII early
+// and late, surrogates paired and alone.
+TEST(TextOrder, ListingsOrderAsTheCollationComparesWithTiesInTableOrder) {
+    const std::u16string names[] = {
+        u"abcdefgh1", u"ABCDEFGH2", u"abcdefgh", u"abcdefgh1", u"abcdefgh\u00e9", u"abcdefgh宋", u"abcdefgh体",
+        u"ａbc", u"abc", u"Abc", u"", u"a\u00e9b", u"a\U0001F600", u"a\xD800" u"b", u"a\xDBFF", u"a1", u"a１",
+        u"宋体abcdefghijk", u"宋体abcdefghijj", u"宋体ABCDEFGHIJK", u"αβγ", u"ΑΒΓ", u"abcdefghijklmnopqrstu",
+        u"abcdefghijklmnopqrst", u"abcdefghijklmnopqrsT", u"-abc", u"_abc", u" abc", u"\u212A", u"k",
+    };
+    std::vector<morvane::test::FakeFont> fonts;
+    for (size_t i = 0; i < std::size(names); ++i)
+        fonts.push_back({names[i], u"http://example.test/soft/show.asp?id=" + fromUtf8(std::to_string(i))});
+    Connection connection;
+    ASSERT_TRUE(connection.open(morvane::test::fakeCatalogue(fonts)));
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "DESC" : "ASC");
+        std::vector<int> expected(fonts.size());
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int c = collation::compare(names[a], names[b]);
+            return descending ? c > 0 : c < 0;
+        });
+        RecordSet rs;
+        ASSERT_TRUE(rs.open(connection, descending ? u"select * from 数据表1 order by 字体名 DESC"
+                                                   : u"select * from 数据表1 order by 字体名 ASC"));
+        EXPECT_EQ(ids(rs), expected);
+    }
 }
 
 TEST_F(RecordSetTest, PositionsAndReads) {

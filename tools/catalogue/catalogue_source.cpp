@@ -1,5 +1,7 @@
 #include "tools/catalogue/catalogue_source.h"
 
+#include <algorithm>
+
 #include "jet/format/text.h"
 
 namespace morvane::catalogue {
@@ -60,7 +62,7 @@ std::vector<SourceRow> readSource(std::istream& in) {
     return rows;
 }
 
-jet::writer::DatabaseSpec catalogueDatabase(const std::vector<SourceRow>& rows) {
+jet::writer::DatabaseSpec catalogueDatabase(const std::vector<SourceRow>& rows, uint32_t pages) {
     using namespace jet::writer;
     TableSpec table;
     table.name = u"数据表1";
@@ -79,8 +81,39 @@ jet::writer::DatabaseSpec catalogueDatabase(const std::vector<SourceRow>& rows) 
     DatabaseSpec wanted;
     wanted.tables.push_back(std::move(table));
     wanted.collation = kChinesePrc;
-    wanted.pageCount = kCataloguePages;
+    wanted.pageCount = pages;
     return wanted;
+}
+
+namespace {
+
+// `name` with `mark` before its extension (the part from its last "."), the
+// part before it cut so that the whole holds at most `most` characters.
+std::u16string marked(const std::u16string& name, const std::u16string& mark, size_t most) {
+    size_t dot = name.rfind(u'.');
+    if (dot == std::u16string::npos || dot == 0) dot = name.size();
+    const std::u16string extension = name.substr(dot);
+    const size_t room = most > mark.size() + extension.size() ? most - mark.size() - extension.size() : 0;
+    return name.substr(0, std::min(dot, room)) + mark + extension;
+}
+
+}  // namespace
+
+std::vector<SourceRow> repeatedRows(const std::vector<SourceRow>& rows, size_t copies) {
+    std::vector<SourceRow> out;
+    out.reserve(rows.size() * copies);
+    for (size_t k = 0; k < copies; ++k)
+        for (const SourceRow& r : rows) {
+            SourceRow copy = r;
+            if (k > 0) {
+                const std::string digits = std::to_string(k);
+                const std::u16string mark(digits.begin(), digits.end());
+                copy.name = marked(r.name, mark, kNameChars);
+                copy.fullName = marked(r.fullName, mark, kAddressChars);
+            }
+            out.push_back(std::move(copy));
+        }
+    return out;
 }
 
 }  // namespace morvane::catalogue

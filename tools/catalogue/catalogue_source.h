@@ -28,10 +28,15 @@ struct SourceRow {
 // SourceError naming the line for anything else.
 std::vector<SourceRow> readSource(std::istream& in);
 
-// The catalogue file: table 数据表1 as the program expects it, in the
-// file's fixed size.
-jet::writer::DatabaseSpec catalogueDatabase(const std::vector<SourceRow>& rows);
-
 inline constexpr uint32_t kCataloguePages = 242;
+
+// The catalogue file: table 数据表1 as the program expects it, in the
+// file's fixed size (0: as many pages as its rows need).
+jet::writer::DatabaseSpec catalogueDatabase(const std::vector<SourceRow>& rows, uint32_t pages = kCataloguePages);
+
+// A larger catalogue for measuring: the rows `copies` times over, copy 0 as
+// they are, copy k with k before each name's extension ("txt.shx" becomes
+// "txt7.shx"), the name cut where it would outgrow its column.
+std::vector<SourceRow> repeatedRows(const std::vector<SourceRow>& rows, size_t copies);
 
 }  // namespace morvane::catalogue

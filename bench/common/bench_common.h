@@ -1,0 +1,67 @@
+// What the native benchmarks share: the catalogues they measure on, sides
+// that take turns round after round, and mdb-reader kept running in node.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace morvane::bench {
+
+struct Catalogue {
+    size_t rows = 0;  // live rows of 数据表1
+    std::string path;
+    std::string what;
+};
+
+// The shipped catalogue, and its rows 10 and 100 times over under new names
+// (tools/catalogue: repeatedRows), written by our writer as large as they
+// need into the build tree.
+std::vector<Catalogue> catalogues();
+
+// One way of doing a benchmark's work: run(n) does it n times and gives the
+// microseconds of each.
+struct Side {
+    Side(std::string n, std::function<std::vector<double>(int)> r) : name(std::move(n)), run(std::move(r)) {}
+
+    std::string name;
+    std::function<std::vector<double>(int)> run;
+    std::vector<double> samples;
+    int perRound = 1;
+
+    double median() const;
+};
+
+// `work` n times, timed one by one.
+std::vector<double> timed(int n, const std::function<void()>& work);
+
+// Every side in turn, round after round, each for about `seconds` a round
+// (the count set by a first untimed run), so that a change in the machine's
+// speed falls on every side alike.
+void interleave(std::vector<Side*> sides, int rounds, double seconds);
+
+// mdb-reader in node (mdb_reader_peer.mjs), asked for its times line by line.
+class MdbReaderPeer {
+public:
+    MdbReaderPeer();
+    ~MdbReaderPeer();
+    MdbReaderPeer(const MdbReaderPeer&) = delete;
+    MdbReaderPeer& operator=(const MdbReaderPeer&) = delete;
+
+    bool available() const { return to_ && from_; }
+    // `request` ("read\t<file>" or "search\t<file>\t<text>") done `count`
+    // times; the microseconds of each, and the rows of the last in `rows`.
+    std::vector<double> ask(const std::string& request, int count, size_t& rows);
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* to_ = nullptr;
+    std::FILE* from_ = nullptr;
+};
+
+// "2,055" for 2055.
+std::string grouped(size_t n);
+
+}  // namespace morvane::bench
