@@ -10,6 +10,9 @@
 #include "platform/window.h"
 
 namespace morvane::app {
+
+using namespace morvane::platform;
+
 namespace {
 
 void makeProgramFolderCurrent() {

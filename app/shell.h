@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
+namespace morvane::platform {
+class Window;
+}
+
 namespace morvane::app {
 
-class Window;
-
 // Start-up, event loop and exit clean-up; returns the exit code.
-int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow);
+int runProgram(const std::function<std::unique_ptr<platform::Window>()>& createStartWindow);
 
 }  // namespace morvane::app

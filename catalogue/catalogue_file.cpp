@@ -6,15 +6,15 @@
 
 namespace morvane::catalogue {
 
-std::span<const uint8_t> catalogueDatabase() { return app::resourceBytes(IDR_CATALOGUE_DATABASE); }
+std::span<const uint8_t> catalogueDatabase() { return platform::resourceBytes(IDR_CATALOGUE_DATABASE); }
 
-std::wstring CatalogueFilePath() { return app::temporaryDirectory() + L"\\mrvn.mdb"; }
+std::wstring CatalogueFilePath() { return platform::temporaryDirectory() + L"\\mrvn.mdb"; }
 
 bool ExtractCatalogue(const std::wstring& path) {
     if (path.empty()) return false;
     auto block = catalogueDatabase();
     if (block.empty()) return false;
-    return app::writeFile(path, block);
+    return platform::writeFile(path, block);
 }
 
 }  // namespace morvane::catalogue

@@ -64,9 +64,9 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
     // No caption of its own: the platform's default is shown. Without the
     // memory for the box the program cannot go on.
     try {
-        app::messageBox(fromEngine(opened.description), MB_OK, nullptr);
+        platform::messageBox(fromEngine(opened.description), MB_OK, nullptr);
     } catch (...) {
-        app::fatalError();
+        platform::fatalError();
     }
     return false;
 }

@@ -5,7 +5,7 @@
 //
 // No operation throws or logs. The only message any of them shows is the
 // description of a failed open, in a message box of the platform
-// (app::messageBox) with no owner, no caption of its own, an OK button and no
+// (platform::messageBox) with no owner, no caption of its own, an OK button and no
 // icon; tests replace the platform's box.
 #pragma once
 

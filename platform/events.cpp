@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace morvane::app {
+namespace morvane::platform {
 namespace {
 
 int holdDepth = 0;
@@ -59,4 +59,4 @@ void abandonHandler() {
 }
 
 }  // namespace detail
-}  // namespace morvane::app
+}  // namespace morvane::platform

@@ -6,7 +6,7 @@
 
 #include "platform/program.h"
 
-namespace morvane::app {
+namespace morvane::platform {
 namespace {
 
 int defaultMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags) {
@@ -209,4 +209,4 @@ ShellOpenFunction setShellOpenFunction(ShellOpenFunction f) {
     return old;
 }
 
-}  // namespace morvane::app
+}  // namespace morvane::platform

@@ -5,7 +5,7 @@
 #include "platform/events.h"
 #include "platform/program.h"
 
-namespace morvane::app {
+namespace morvane::platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneWindow";
@@ -309,4 +309,4 @@ int runMessageLoop(HWND until) {
     }
 }
 
-}  // namespace morvane::app
+}  // namespace morvane::platform

@@ -19,7 +19,7 @@ inline ui::MainWindow* loadMainWindow() {
     OleInitialize(nullptr);
     auto window = ui::createMainWindow();
     auto* main = static_cast<ui::MainWindow*>(window.get());
-    if (!app::loadWindow(std::move(window), false)) return nullptr;
+    if (!platform::loadWindow(std::move(window), false)) return nullptr;
     pumpMessages();
     return main;
 }

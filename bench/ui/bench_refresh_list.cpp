@@ -106,7 +106,7 @@ size_t queryOnly(MainWindow& w, const std::wstring& text) {
         rs.OpenNameSearch(text);
     else
         rs.OpenSorted(ui::kCatalogueTable, ui::kFullListingOrder);
-    size_t chars = app::integerToText(rs.RecordCount()).size();
+    size_t chars = platform::integerToText(rs.RecordCount()).size();
     const int32_t n = rs.RecordCount();
     for (int32_t k = n - 1; k >= 0; --k) {
         rs.MoveToIndex(k);
@@ -208,7 +208,7 @@ int run(int runs) {
     std::printf("RefreshList against the floor, median of %d runs, rounds interleaved (ms)\n", runs);
     std::printf("%-11s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor",
                 "R/floor", "+paint", "+paint", "R/floor", "query", "measure", "store");
-    Scenario scenarios[] = {{"catalogue", app::searchPlaceholder}, {"search \"a\"", L"a"}};
+    Scenario scenarios[] = {{"catalogue", platform::searchPlaceholder}, {"search \"a\"", L"a"}};
     double worst = 0, worstPainted = 0, worstQueryShare = 0;
     for (const auto& s : scenarios) {
         box.setText(s.text);  // "a" refreshes here already: a warm-up

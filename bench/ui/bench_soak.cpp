@@ -74,7 +74,7 @@ void clickRow(HWND list, int row) {
 }
 
 int run(int operations) {
-    app::setShellOpenFunction(countOpen);
+    platform::setShellOpenFunction(countOpen);
     ui::MainWindow* w = loadMainWindow();
     if (!w) {
         std::fprintf(stderr, "bench_soak: the main window did not load\n");

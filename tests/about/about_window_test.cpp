@@ -81,21 +81,21 @@ RECT placeIn(HWND window, HWND control) {
     return {c.left - w.left, c.top - w.top, c.right - w.left, c.bottom - w.top};
 }
 
-std::wstring textOf(HWND hwnd) { return app::readText(hwnd); }
+std::wstring textOf(HWND hwnd) { return platform::readText(hwnd); }
 
 AboutWindow* openAboutWindow() {
     HWND h = FindWindowW(nullptr, L"关于");
-    return h ? dynamic_cast<AboutWindow*>(app::programWindowFor(h)) : nullptr;
+    return h ? dynamic_cast<AboutWindow*>(platform::programWindowFor(h)) : nullptr;
 }
 
 // The main window's stand-in: a program window covered by one label that
 // counts the presses it receives.
-class StandIn : public app::Window {
+class StandIn : public platform::Window {
 public:
     int presses = 0;
 
 protected:
-    app::WindowFrame frame() const override { return {L"Stand-in", 300, 200}; }
+    platform::WindowFrame frame() const override { return {L"Stand-in", 300, 200}; }
     bool createControls() override {
         ui::LabelArgs a;
         a.parent = hwnd();
@@ -189,7 +189,7 @@ protected:
     static void SetUpTestSuite() {
         auto owned = std::make_unique<StandIn>();
         standIn_ = owned.get();
-        if (app::loadWindow(std::move(owned), false)) standInHwnd_ = standIn_->hwnd();
+        if (platform::loadWindow(std::move(owned), false)) standInHwnd_ = standIn_->hwnd();
     }
     static void TearDownTestSuite() {
         if (IsWindow(standInHwnd_)) DestroyWindow(standInHwnd_);
@@ -250,7 +250,7 @@ TEST_F(AboutWindowTest, IsABorderlessModalWindowOwnedByTheHiddenOwner) {
                              LONG(WS_SYSMENU), LONG(WS_MINIMIZEBOX), LONG(WS_MAXIMIZEBOX)})
                 EXPECT_EQ(style & bit, 0) << "style bit " << std::hex << bit;
             EXPECT_EQ(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
-            EXPECT_EQ(GetWindow(h, GW_OWNER), app::hiddenOwnerWindow());
+            EXPECT_EQ(GetWindow(h, GW_OWNER), platform::hiddenOwnerWindow());
             EXPECT_NE(SendMessageW(h, WM_GETICON, ICON_BIG, 0), 0);
             EXPECT_NE(SendMessageW(h, WM_GETICON, ICON_SMALL, 0), 0);
             EXPECT_EQ(GetActiveWindow(), h);
@@ -315,7 +315,7 @@ TEST_F(AboutWindowTest, ControlTable) {
             for (size_t i = 0; i < table.size(); ++i) {
                 const ControlRow& row = table[i];
                 SCOPED_TRACE(::testing::Message() << "row " << i);
-                const app::ControlEntry& entry = w.controls()[i];
+                const platform::ControlEntry& entry = w.controls()[i];
                 EXPECT_EQ(entry.name, row.name);
                 HWND h = entry.hwnd;
                 ASSERT_NE(h, nullptr);

@@ -13,8 +13,8 @@
 #include "catalogue/catalogue_queries.h"
 
 using namespace morvane::catalogue;
-using morvane::app::MessageBoxFunction;
-using morvane::app::setMessageBoxFunction;
+using morvane::platform::MessageBoxFunction;
+using morvane::platform::setMessageBoxFunction;
 
 namespace {
 
@@ -45,13 +45,13 @@ class CatalogueQueries : public ::testing::Test {
 protected:
     void SetUp() override {
         messageBoxes.clear();
-        previous = morvane::app::setMessageBoxFunction(recordMessageBox);
+        previous = morvane::platform::setMessageBoxFunction(recordMessageBox);
         path = besideTest(L"catalogue_queries.mdb").wstring();
         ASSERT_TRUE(connection.ConnectCatalogue(path, L""));
         ASSERT_TRUE(records.BindConnection(connection));
     }
     void TearDown() override {
-        morvane::app::setMessageBoxFunction(previous);
+        morvane::platform::setMessageBoxFunction(previous);
         EXPECT_TRUE(messageBoxes.empty() || expectMessages);
     }
 
@@ -64,7 +64,7 @@ protected:
         return out;
     }
 
-    morvane::app::MessageBoxFunction previous = nullptr;
+    morvane::platform::MessageBoxFunction previous = nullptr;
     bool expectMessages = false;
     std::wstring path;
     CatalogueConnection connection;

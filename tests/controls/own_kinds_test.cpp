@@ -204,7 +204,7 @@ TEST(TransparentLabel, PressesAreDroppedWhileEventsAreHeld) {
     int presses = 0;
     label.onLeftButtonDown = [&](int, int, unsigned) { ++presses; };
     {
-        morvane::app::EventHold hold;
+        morvane::platform::EventHold hold;
         SendMessageW(label.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     }
     EXPECT_EQ(presses, 0);
@@ -374,7 +374,7 @@ TEST_F(PictureButtonTest, DisabledButtonStaysNormalAndNeverClicks) {
 TEST_F(PictureButtonTest, ClickIsDroppedWhileEventsAreHeld) {
     PictureButton b;
     make(b, true);
-    morvane::app::EventHold hold;
+    morvane::platform::EventHold hold;
     send(b, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
     send(b, WM_LBUTTONUP, 0, 5, 5);
     EXPECT_EQ(clicks, 0);

@@ -73,7 +73,7 @@ TEST_P(EditTextChanged, HandlerMayWriteTheTextAgain) {
 
 TEST_P(EditTextChanged, HeldEventsAreDropped) {
     {
-        morvane::app::EventHold hold;
+        morvane::platform::EventHold hold;
         edit.setText(L"quiet");
     }
     EXPECT_TRUE(seen.empty());
@@ -181,7 +181,7 @@ TEST(PushButton, ClickedThroughTheParentAndNeverDefault) {
     SendMessageW(button.hwnd(), BM_CLICK, 0, 0);
     EXPECT_EQ(clicks, 1);
     {
-        morvane::app::EventHold hold;
+        morvane::platform::EventHold hold;
         SendMessageW(button.hwnd(), BM_CLICK, 0, 0);
     }
     EXPECT_EQ(clicks, 1);

@@ -102,7 +102,7 @@ protected:
     void SetUp() override {
         FontListFind::SetUp();
         list_.setCell(1, 1, L"https://example.com/hztxt");
-        ASSERT_TRUE(morvane::app::copyText(host_.hwnd(), kBefore));
+        ASSERT_TRUE(morvane::platform::copyText(host_.hwnd(), kBefore));
     }
 
     static std::wstring clipboardText() {
@@ -152,7 +152,7 @@ TEST_F(FontListCopy, CtrlCCopiesTheSelectedNameAndNothingElseDoes) {
     SetFocus(list_.hwnd());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(morvane::app::copyText(host_.hwnd(), kBefore));
+        ASSERT_TRUE(morvane::platform::copyText(host_.hwnd(), kBefore));
         ListView_SetItemState(list_.hwnd(), -1, 0, LVIS_SELECTED);
         if (c.selected >= 0)
             ListView_SetItemState(list_.hwnd(), c.selected, LVIS_SELECTED | LVIS_FOCUSED,

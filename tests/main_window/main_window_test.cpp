@@ -189,7 +189,7 @@ HWND windowHandle = nullptr;
 bool touched = false;  // used since it was created
 int clicks = 0, activations = 0;
 
-bool alive() { return windowHandle && IsWindow(windowHandle) && app::programWindowFor(windowHandle) == window; }
+bool alive() { return windowHandle && IsWindow(windowHandle) && platform::programWindowFor(windowHandle) == window; }
 
 void closeWindow() {
     if (alive()) {
@@ -202,13 +202,13 @@ void closeWindow() {
 }
 
 struct FoundWindow {
-    app::Window* wanted;
+    platform::Window* wanted;
     HWND found;
 };
 
 BOOL CALLBACK findProgramWindow(HWND h, LPARAM lp) {
     auto* f = reinterpret_cast<FoundWindow*>(lp);
-    if (app::programWindowFor(h) != f->wanted) return TRUE;
+    if (platform::programWindowFor(h) != f->wanted) return TRUE;
     f->found = h;
     return FALSE;
 }
@@ -218,7 +218,7 @@ bool openWindow() {
     auto owned = std::make_unique<ui::MainWindow>();
     ui::MainWindow* w = owned.get();
     listClears = 0;
-    if (!app::loadWindow(std::move(owned), false)) return false;
+    if (!platform::loadWindow(std::move(owned), false)) return false;
     // This thread's own window: another program on the display may carry the same title.
     FoundWindow find{w, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), findProgramWindow, reinterpret_cast<LPARAM>(&find));
@@ -246,7 +246,7 @@ bool openWindow() {
 HWND ctl(const wchar_t* name) { return window->control(name); }
 ui::EditBox& searchBox() { return window->searchBox(); }
 ui::FontListView& fontList() { return window->fontList(); }
-std::wstring textOf(HWND h) { return app::readText(h); }
+std::wstring textOf(HWND h) { return platform::readText(h); }
 std::wstring countLabel() { return textOf(ctl(L"透明标签_记录数")); }
 std::wstring countText(int n) { return L"共 " + std::to_wstring(n) + L" 条记录"; }
 bool shown(const wchar_t* name) { return IsWindowVisible(ctl(name)) != FALSE; }
@@ -391,8 +391,8 @@ private:
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override {
-        app::setShellOpenFunction(recordOpen);
-        app::setMessageBoxFunction(recordMessageBox);
+        platform::setShellOpenFunction(recordOpen);
+        platform::setMessageBoxFunction(recordMessageBox);
     }
     void TearDown() override { closeWindow(); }
 };
@@ -427,7 +427,7 @@ protected:
         touched = true;
         swallowClose = false;
         if (!shown(L"编辑框1")) window->showInstructions();
-        std::wstring help = app::loadTextResource(IDR_HELP_TEXT);
+        std::wstring help = platform::loadTextResource(IDR_HELP_TEXT);
         if (textOf(ctl(L"编辑框1")) != help) SetWindowTextW(ctl(L"编辑框1"), help.c_str());
         SetForegroundWindow(windowHandle);
         // Back to the grey hint the way a user gets there, without a refresh:
@@ -483,7 +483,7 @@ TEST_F(FreshMainWindow, StartState) {
     EXPECT_FALSE(shown(L"按钮_X"));
     EXPECT_TRUE(shown(L"图片框_搜索"));
     EXPECT_EQ(utf8(searchBox().text()), utf8(kHint));
-    EXPECT_EQ(app::searchPlaceholder, kHint);
+    EXPECT_EQ(platform::searchPlaceholder, kHint);
     EXPECT_EQ(searchBox().textColor(), COLORREF(0x808080));
     EXPECT_EQ(focusName(), utf8(L"超级列表框1"));
     EXPECT_EQ(GetActiveWindow(), windowHandle);
@@ -499,7 +499,7 @@ TEST_F(FreshMainWindow, StartState) {
     EXPECT_TRUE(opened.empty());
 
     // The help text stands at its top, with the caret at its start.
-    EXPECT_EQ(textOf(ctl(L"编辑框1")), app::loadTextResource(IDR_HELP_TEXT));
+    EXPECT_EQ(textOf(ctl(L"编辑框1")), platform::loadTextResource(IDR_HELP_TEXT));
     EXPECT_EQ(SendMessageW(ctl(L"编辑框1"), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
     DWORD from = 1, to = 1;
     SendMessageW(ctl(L"编辑框1"), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
@@ -1180,7 +1180,7 @@ TEST_F(MainWindowTest, TextTypedIntoThePanelSurvivesHideAndShow) {
     SendMessageW(help, EM_SETSEL, end, end);
     replaceSelection(help, L"my note");
     std::wstring edited = textOf(help);
-    ASSERT_EQ(edited, app::loadTextResource(IDR_HELP_TEXT) + L"my note");
+    ASSERT_EQ(edited, platform::loadTextResource(IDR_HELP_TEXT) + L"my note");
     clickButton(L"按钮1");
     ASSERT_FALSE(shown(L"编辑框1"));
     pressLabel(L"透明标签_关于1");
@@ -1189,7 +1189,7 @@ TEST_F(MainWindowTest, TextTypedIntoThePanelSurvivesHideAndShow) {
 }
 
 TEST(HelpText, ThirtyOneLinesOf564BytesInCodePage936) {
-    std::wstring text = app::loadTextResource(IDR_HELP_TEXT);
+    std::wstring text = platform::loadTextResource(IDR_HELP_TEXT);
     int bytes = WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     EXPECT_EQ(bytes, 564);
     std::vector<std::wstring> lines;
@@ -1297,12 +1297,12 @@ TEST_P(Closing, EscDestroysTheWindowThroughTheMessageLoop) {
     pressKey(VK_ESCAPE);
     watchdogFired = false;
     UINT_PTR timer = SetTimer(nullptr, 0, 5000, escWatchdog);
-    app::runMessageLoop(h);
+    platform::runMessageLoop(h);
     KillTimer(nullptr, timer);
     EXPECT_FALSE(watchdogFired);
     EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(alive());
-    EXPECT_EQ(app::programWindowFor(h), nullptr);
+    EXPECT_EQ(platform::programWindowFor(h), nullptr);
     window = nullptr;
     windowHandle = nullptr;
 }

@@ -16,7 +16,7 @@ inline void pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (app::Window* w = top ? app::programWindowFor(top) : nullptr; w && w->preTranslate(msg)) continue;
+        if (platform::Window* w = top ? platform::programWindowFor(top) : nullptr; w && w->preTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

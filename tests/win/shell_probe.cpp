@@ -49,8 +49,8 @@ int silentBox(HWND, const wchar_t*, const wchar_t*, UINT flags) {
     return IDOK;
 }
 
-class ProbeWindow : public app::Window {
-    app::WindowFrame frame() const override { return {L"Shell probe", 200, 100}; }
+class ProbeWindow : public platform::Window {
+    platform::WindowFrame frame() const override { return {L"Shell probe", 200, 100}; }
     bool createControls() override {
         auto labelArgs = ui::placedAt<ui::LabelArgs>(hwnd(), 0, 0, 100, 20);
         labelArgs.text = L"label";
@@ -64,10 +64,10 @@ class ProbeWindow : public app::Window {
     }
     void onCreated() override {
         probeWindow = hwnd();
-        app::searchPlaceholder = L"hint";
+        platform::searchPlaceholder = L"hint";
         if (mode == L"end") {
             note("ending");
-            app::endProgram(0);
+            platform::endProgram(0);
         }
         if (mode == L"creation-throws") throw std::runtime_error("creation");
         if (mode != L"hold") SetTimer(hwnd(), 1, 50, nullptr);
@@ -76,14 +76,14 @@ class ProbeWindow : public app::Window {
         if (message != WM_TIMER) return false;
         KillTimer(hwnd(), 1);
         if (mode == L"close") {
-            app::raiseEvent([this] {
-                app::destroyWindow(*this);
+            platform::raiseEvent([this] {
+                platform::destroyWindow(*this);
                 note("handler returned");
             });
         } else if (mode == L"handler-throws") {
-            app::raiseEvent([] { throw std::runtime_error("handler"); });
+            platform::raiseEvent([] { throw std::runtime_error("handler"); });
         } else if (mode == L"out-of-memory") {
-            app::raiseEvent([] { throw std::bad_alloc(); });
+            platform::raiseEvent([] { throw std::bad_alloc(); });
         } else if (mode == L"procedure-throws") {
             throw std::logic_error("procedure");
         } else if (mode == L"label-throws") {
@@ -104,12 +104,12 @@ class ProbeWindow : public app::Window {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     mode = commandLine ? commandLine : L"";
-    app::setMessageBoxFunction(silentBox);
-    int code = app::runProgram([]() -> std::unique_ptr<app::Window> {
+    platform::setMessageBoxFunction(silentBox);
+    int code = app::runProgram([]() -> std::unique_ptr<platform::Window> {
         if (mode == L"fatal") return nullptr;
         return std::make_unique<ProbeWindow>();
     });
-    note(app::searchPlaceholder.empty() ? "placeholder released" : "placeholder kept");
-    app::raiseEvent([] { note("event after exit"); });
+    note(platform::searchPlaceholder.empty() ? "placeholder released" : "placeholder kept");
+    platform::raiseEvent([] { note("event after exit"); });
     return code;
 }

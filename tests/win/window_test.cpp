@@ -11,7 +11,7 @@
 #include "platform/window.h"
 #include "tests/support/message_pump.h"
 
-using namespace morvane::app;
+using namespace morvane::platform;
 
 namespace {
 

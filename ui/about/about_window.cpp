@@ -16,8 +16,8 @@ constexpr int kFirstControlId = 1000;
 
 AboutWindow::AboutWindow() : background_(IDR_ABOUT_BACKGROUND) {}
 
-app::WindowFrame AboutWindow::frame() const {
-    app::WindowFrame f;
+platform::WindowFrame AboutWindow::frame() const {
+    platform::WindowFrame f;
     f.title = L"关于";
     f.width = kWidth;
     f.height = kHeight;
@@ -43,13 +43,13 @@ bool AboutWindow::createControls() {
          .loadText = loadAboutText, .layout = LabelLayout::Wrapped},
     };
     // clang-format on
-    std::vector<app::ControlEntry> entries;
+    std::vector<platform::ControlEntry> entries;
     if (!createControlTable<AboutWindow>(*this, kControls, kFirstControlId, entries)) return false;
-    for (app::ControlEntry& entry : entries) addControl(std::move(entry));
+    for (platform::ControlEntry& entry : entries) addControl(std::move(entry));
 
     closeButton_.onClick = [this] { close(); };
     dragArea_.onLeftButtonDown = [this](int, int, unsigned) {
-        app::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        platform::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
     };
     okButton_.onClick = [this] { close(); };
     return true;
@@ -63,12 +63,12 @@ bool AboutWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     return handleParentMessage(message, wParam, lParam, result);
 }
 
-void AboutWindow::close() { app::destroyWindow(*this); }
+void AboutWindow::close() { platform::destroyWindow(*this); }
 
-void showAboutWindow() { app::loadWindow(std::make_unique<AboutWindow>(), /*modal*/ true); }
+void showAboutWindow() { platform::loadWindow(std::make_unique<AboutWindow>(), /*modal*/ true); }
 
 std::wstring loadAboutText() {
-    const std::wstring utf16 = app::loadTextResource(IDR_ABOUT_TEXT);
+    const std::wstring utf16 = platform::loadTextResource(IDR_ABOUT_TEXT);
 
     // The source text may carry bare LFs; the label breaks lines at CR LF.
     std::wstring text;

@@ -17,7 +17,7 @@
 
 namespace morvane::ui {
 
-class AboutWindow : public app::Window {
+class AboutWindow : public platform::Window {
 public:
     static constexpr int kWidth = 395;
     static constexpr int kHeight = 294;
@@ -28,7 +28,7 @@ public:
     AboutWindow();
 
 protected:
-    app::WindowFrame frame() const override;
+    platform::WindowFrame frame() const override;
     bool createControls() override;
     void onCreated() override;
     void paintBackground(HDC dc) override;

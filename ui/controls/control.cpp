@@ -136,7 +136,7 @@ bool Control::handleCommonMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
         // Not consumed: the kind still handles the press afterwards, unless
         // the handler closed the window and the control is gone.
         const HWND hwnd = hwnd_;
-        app::raiseEvent(onLeftButtonDown, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), static_cast<unsigned>(wp));
+        platform::raiseEvent(onLeftButtonDown, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), static_cast<unsigned>(wp));
         if (!IsWindow(hwnd) || fromWindow(hwnd) != this) {
             result = 0;
             return true;
@@ -197,7 +197,7 @@ bool Control::registerOwnClass(const wchar_t* className) {
 }
 
 LRESULT CALLBACK Control::ownClassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return app::calledByWindows([&] {
+    return platform::calledByWindows([&] {
         if (msg == WM_NCCREATE) {
             auto* self = static_cast<Control*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
             if (self) {
@@ -221,7 +221,7 @@ void Control::attachSubclass() {
 
 LRESULT CALLBACK Control::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                        DWORD_PTR data) {
-    return app::calledByWindows([&] {
+    return platform::calledByWindows([&] {
         auto* self = reinterpret_cast<Control*>(data);
         if (msg == WM_NCDESTROY) {
             self->detach();

@@ -111,7 +111,7 @@ ListViewArgs argsFor(const FontListView&, const ControlRow<W>& row) {
 template <class W>
 std::wstring textOf(const ControlRow<W>& row) {
     if (row.loadText) return row.loadText();
-    if (row.textResource) return app::loadTextResource(row.textResource);
+    if (row.textResource) return platform::loadTextResource(row.textResource);
     return row.text;
 }
 
@@ -123,7 +123,7 @@ std::wstring textOf(const ControlRow<W>& row) {
 // cannot be created: a window without all its controls is no window.
 template <class W>
 bool createControlTable(W& window, std::span<const ControlRow<W>> rows, int firstId,
-                        std::vector<app::ControlEntry>& entries) {
+                        std::vector<platform::ControlEntry>& entries) {
     int id = firstId;
     for (const ControlRow<W>& row : rows) {
         const HWND created = std::visit(

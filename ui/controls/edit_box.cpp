@@ -69,15 +69,15 @@ HBRUSH EditBox::controlColor(HDC dc) {
 void EditBox::handleNotification(WORD code) {
     switch (code) {
     case EN_SETFOCUS:
-        app::raiseEvent(onGotFocus);
+        platform::raiseEvent(onGotFocus);
         break;
     case EN_KILLFOCUS:
-        app::raiseEvent(onLostFocus);
+        platform::raiseEvent(onLostFocus);
         break;
     case EN_CHANGE:
         // A write by the program raises its own event once, whether or not
         // the platform reports a change for it.
-        if (programWrites_ == 0) app::raiseEvent(onTextChanged);
+        if (programWrites_ == 0) platform::raiseEvent(onTextChanged);
         break;
     default:
         break;
@@ -89,7 +89,7 @@ LRESULT EditBox::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
     ++programWrites_;
     LRESULT written = DefSubclassProc(hwnd_, msg, wp, lp);
     --programWrites_;
-    if (written && hwnd_) app::raiseEvent(onTextChanged);
+    if (written && hwnd_) platform::raiseEvent(onTextChanged);
     return written;
 }
 

@@ -193,7 +193,7 @@ int FontListView::findRow(const NMLVFINDITEMW& find) const {
 void FontListView::copySelectedName() const {
     const int row = selectedRow();
     if (row < 0 || row >= rowCount()) return;
-    app::copyText(hwnd_, rows_[static_cast<size_t>(row)][0]);
+    platform::copyText(hwnd_, rows_[static_cast<size_t>(row)][0]);
 }
 
 bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
@@ -214,10 +214,10 @@ bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
         result = findRow(reinterpret_cast<NMLVFINDITEMW&>(header));
         break;
     case NM_CLICK:
-        app::raiseEvent(onClick);
+        platform::raiseEvent(onClick);
         break;
     case LVN_ITEMACTIVATE:
-        app::raiseEvent(onRowActivated);
+        platform::raiseEvent(onRowActivated);
         break;
     case LVN_KEYDOWN:
         if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey == 'C' && GetKeyState(VK_CONTROL) < 0 &&

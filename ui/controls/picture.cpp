@@ -239,7 +239,7 @@ Picture Picture::fromBytes(const void* data, size_t size) {
 }
 
 Picture Picture::fromResource(int id) {
-    auto bytes = app::resourceBytes(id);
+    auto bytes = platform::resourceBytes(id);
     return fromBytes(bytes.data(), bytes.size());
 }
 

@@ -79,7 +79,7 @@ LRESULT PictureButton::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (GetCapture() == hwnd_) ReleaseCapture();
         if (!clicked) return 0;
         setState(State::Normal);
-        app::raiseEvent(onClick);
+        platform::raiseEvent(onClick);
         return 0;
     }
     case WM_CAPTURECHANGED:

@@ -13,7 +13,7 @@ bool PushButton::create(const PushButtonArgs& args) {
 }
 
 void PushButton::handleNotification(WORD code) {
-    if (code == BN_CLICKED) app::raiseEvent(onClick);
+    if (code == BN_CLICKED) platform::raiseEvent(onClick);
 }
 
 LRESULT PushButton::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -486,7 +486,7 @@ LRESULT skinMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Skinned& s) {
 }
 
 LRESULT CALLBACK skinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    return app::calledByWindows([&] { return skinMessage(hwnd, msg, wp, lp, *reinterpret_cast<Skinned*>(data)); });
+    return platform::calledByWindows([&] { return skinMessage(hwnd, msg, wp, lp, *reinterpret_cast<Skinned*>(data)); });
 }
 
 void restyle(HWND hwnd) {
@@ -519,7 +519,7 @@ void unskin(HWND hwnd) {
 }
 
 LRESULT CALLBACK callWindowHook(int code, WPARAM wp, LPARAM lp) {
-    return app::calledByWindows([&] {
+    return platform::calledByWindows([&] {
         if (code == HC_ACTION) {
             const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
             // By WM_CREATE the window has its class, style and text, and has
@@ -531,14 +531,14 @@ LRESULT CALLBACK callWindowHook(int code, WPARAM wp, LPARAM lp) {
 }
 
 BOOL CALLBACK restyleChild(HWND hwnd, LPARAM) {
-    return app::calledByWindows([&] {
+    return platform::calledByWindows([&] {
         restyle(hwnd);
         return TRUE;
     });
 }
 
 BOOL CALLBACK restyleTopLevel(HWND hwnd, LPARAM) {
-    return app::calledByWindows([&] {
+    return platform::calledByWindows([&] {
         restyle(hwnd);
         EnumChildWindows(hwnd, restyleChild, 0);  // every depth
         return TRUE;

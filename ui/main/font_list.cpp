@@ -21,12 +21,12 @@ void MainWindow::RefreshList() {
     std::wstring text = searchBox_.text();
     if (IsSearchText(text)) {
         记录集1.OpenNameSearch(text);
-        app::setVisible(clearButton_.hwnd(), true);
+        platform::setVisible(clearButton_.hwnd(), true);
     } else {
         记录集1.OpenSorted(kCatalogueTable, kFullListingOrder);
-        app::setVisible(clearButton_.hwnd(), false);
+        platform::setVisible(clearButton_.hwnd(), false);
     }
-    countLabel_.setText(L"共 " + app::integerToText(记录集1.RecordCount()) + L" 条记录");
+    countLabel_.setText(L"共 " + platform::integerToText(记录集1.RecordCount()) + L" 条记录");
 
     const int32_t n = 记录集1.RecordCount();
     for (int32_t k = n - 1; k >= 0; --k) {
@@ -44,9 +44,9 @@ void MainWindow::OnFontListClicked() {
     int32_t n = 记录集1.RecordCount();
     // No row selected: position n, after the last record, where none is current.
     记录集1.MoveToIndex(n - 1 - i);
-    app::openAddress(记录集1.ReadFieldText(kAddressColumn));
+    platform::openAddress(记录集1.ReadFieldText(kAddressColumn));
 }
 
-void MainWindow::OnFontListActivated() { app::setFocus(fontList_.hwnd()); }
+void MainWindow::OnFontListActivated() { platform::setFocus(fontList_.hwnd()); }
 
 }  // namespace morvane::ui

@@ -8,13 +8,13 @@ namespace morvane::ui {
 void MainWindow::hideInstructions() {
     // 按钮1 has the focus from the click; hiding it hands the focus to the
     // window, whose focus rule passes it to the font list.
-    app::setVisible(helpText_.hwnd(), false);
-    app::setVisible(showListButton_.hwnd(), false);
+    platform::setVisible(helpText_.hwnd(), false);
+    platform::setVisible(showListButton_.hwnd(), false);
 }
 
 void MainWindow::showInstructions() {
-    app::setVisible(helpText_.hwnd(), true);
-    app::setVisible(showListButton_.hwnd(), true);
+    platform::setVisible(helpText_.hwnd(), true);
+    platform::setVisible(showListButton_.hwnd(), true);
 }
 
 }  // namespace morvane::ui

@@ -35,13 +35,13 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 }  // namespace
 
-bool IsSearchText(std::wstring_view text) { return !text.empty() && text != app::searchPlaceholder; }
+bool IsSearchText(std::wstring_view text) { return !text.empty() && text != platform::searchPlaceholder; }
 
 MainWindow::MainWindow() : background_(IDR_MAIN_BACKGROUND) {}
 MainWindow::~MainWindow() = default;
 
-app::WindowFrame MainWindow::frame() const {
-    app::WindowFrame f;
+platform::WindowFrame MainWindow::frame() const {
+    platform::WindowFrame f;
     f.title = L"Morvane";
     f.width = kWidth;
     f.height = kHeight;
@@ -84,17 +84,17 @@ bool MainWindow::createControls() {
          .tabStop = true, .textColor = kListText, .backColor = kWhite, .font = kSimSun16},
     };
     // clang-format on
-    std::vector<app::ControlEntry> entries;
+    std::vector<platform::ControlEntry> entries;
     if (!createControlTable<MainWindow>(*this, kControls, kFirstControlId, entries)) return false;
-    for (app::ControlEntry& entry : entries) addControl(std::move(entry));
+    for (platform::ControlEntry& entry : entries) addControl(std::move(entry));
     bindHandlers();
     return true;
 }
 
 void MainWindow::bindHandlers() {
     dragArea_.onLeftButtonDown = [this](int, int, unsigned) { dragWindow(); };
-    closeButton_.onClick = [this] { app::destroyWindow(*this); };
-    homePageLink_.onLeftButtonDown = [](int, int, unsigned) { app::openAddress(settings::homePageAddress); };
+    closeButton_.onClick = [this] { platform::destroyWindow(*this); };
+    homePageLink_.onLeftButtonDown = [](int, int, unsigned) { platform::openAddress(settings::homePageAddress); };
     chatLink_.onLeftButtonDown = [this](int, int, unsigned) { openChatPage(); };
     aboutLink_.onLeftButtonDown = [](int, int, unsigned) { showAboutWindow(); };
     helpLink_.onLeftButtonDown = [this](int, int, unsigned) { showInstructions(); };
@@ -115,11 +115,11 @@ void MainWindow::onCreated() {
 
     catalogue::ExtractCatalogue(catalogue::CatalogueFilePath());
     if (!数据库连接1.ConnectCatalogue(catalogue::CatalogueFilePath(), L"")) {
-        app::messageBox(kConnectionFailed, MB_OK | MB_ICONINFORMATION, app::kDefaultMessageCaption);
-        app::endProgram(0);
+        platform::messageBox(kConnectionFailed, MB_OK | MB_ICONINFORMATION, platform::kDefaultMessageCaption);
+        platform::endProgram(0);
     }
-    app::searchPlaceholder = kSearchHint;
-    searchBox_.setText(app::searchPlaceholder);
+    platform::searchPlaceholder = kSearchHint;
+    searchBox_.setText(platform::searchPlaceholder);
     记录集1.BindConnection(数据库连接1);
     PrepareFontList();
 }
@@ -134,7 +134,7 @@ bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     return handleParentMessage(message, wParam, lParam, result);
 }
 
-void MainWindow::dragWindow() { app::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0); }
+void MainWindow::dragWindow() { platform::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0); }
 
 void MainWindow::openChatPage() {
     std::wstring address = L"http://";
@@ -144,9 +144,9 @@ void MainWindow::openChatPage() {
     address += L"&Site=";
     address += settings::chatSiteLabel;
     address += L"&Menu=yes";
-    app::openAddress(address);
+    platform::openAddress(address);
 }
 
-std::unique_ptr<app::Window> createMainWindow() { return std::make_unique<MainWindow>(); }
+std::unique_ptr<platform::Window> createMainWindow() { return std::make_unique<MainWindow>(); }
 
 }  // namespace morvane::ui

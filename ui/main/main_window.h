@@ -7,6 +7,6 @@
 
 namespace morvane::ui {
 
-std::unique_ptr<app::Window> createMainWindow();
+std::unique_ptr<platform::Window> createMainWindow();
 
 }  // namespace morvane::ui

@@ -35,7 +35,7 @@ inline constexpr COLORREF kTypingColor = 0x000000;
 // True when `text` is neither empty nor exactly the search hint.
 bool IsSearchText(std::wstring_view text);
 
-class MainWindow : public app::Window {
+class MainWindow : public platform::Window {
 public:
     MainWindow();
     ~MainWindow() override;
@@ -63,7 +63,7 @@ public:
     catalogue::CatalogueRecordSet& recordSet() { return 记录集1; }
 
 protected:
-    app::WindowFrame frame() const override;
+    platform::WindowFrame frame() const override;
     bool createControls() override;
     void onCreated() override;
     void paintBackground(HDC dc) override;

@@ -10,7 +10,7 @@
 namespace morvane::ui {
 
 void MainWindow::OnSearchBoxGotFocus() {
-    if (searchBox_.text() == app::searchPlaceholder) {
+    if (searchBox_.text() == platform::searchPlaceholder) {
         searchBox_.setText(L"");
         searchBox_.setTextColor(kTypingColor);
     }
@@ -19,19 +19,19 @@ void MainWindow::OnSearchBoxGotFocus() {
 void MainWindow::OnSearchBoxLostFocus() {
     if (searchBox_.text().empty()) {
         searchBox_.setTextColor(kHintColor);
-        searchBox_.setText(app::searchPlaceholder);
+        searchBox_.setText(platform::searchPlaceholder);
     }
 }
 
 void MainWindow::OnSearchBoxTextChanged() {
     if (IsSearchText(searchBox_.text())) RefreshList();
-    app::raiseControl(clearButton_.hwnd());
+    platform::raiseControl(clearButton_.hwnd());
 }
 
 void MainWindow::OnClearButtonClicked() {
     searchBox_.setText(L"");
     RefreshList();
-    app::setVisible(clearButton_.hwnd(), false);
+    platform::setVisible(clearButton_.hwnd(), false);
     OnSearchBoxLostFocus();
 }
 
