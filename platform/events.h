@@ -44,7 +44,7 @@ namespace detail {
 void enterHandler();
 void leaveHandler();    // runs the work that waited for this handler
 void abandonHandler();  // a handler that threw: the program is failing
-}
+}  // namespace detail
 
 // Raises an event: runs `handler` with the given arguments when events are
 // delivered, otherwise drops it.

@@ -102,9 +102,7 @@ void setVisible(HWND control, bool visible) {
     }
 }
 
-bool isVisible(HWND control) {
-    return control && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
+bool isVisible(HWND control) { return control && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 std::wstring readText(HWND window) {
     if (!window) return {};
@@ -184,8 +182,7 @@ bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
         return false;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = bytes.size() <= MAXDWORD &&

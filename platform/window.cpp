@@ -10,9 +10,9 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneWindow";
 
-std::vector<Window*> liveWindows;     // in creation order
-std::vector<Window*> modalWindows;    // innermost last
-Window* creating = nullptr;           // handed to the window procedure by CreateWindowEx
+std::vector<Window*> liveWindows;   // in creation order
+std::vector<Window*> modalWindows;  // innermost last
+Window* creating = nullptr;         // handed to the window procedure by CreateWindowEx
 
 void registerClass(WNDPROC proc) {
     static bool registered = false;
@@ -63,8 +63,7 @@ bool Window::ownsControl(HWND hwnd) const {
 std::vector<HWND> Window::focusOrder() const {
     std::vector<const ControlEntry*> stops;
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        if (it->tabStop && it->hwnd && IsWindowVisible(it->hwnd) && IsWindowEnabled(it->hwnd))
-            stops.push_back(&*it);
+        if (it->tabStop && it->hwnd && IsWindowVisible(it->hwnd) && IsWindowEnabled(it->hwnd)) stops.push_back(&*it);
     }
     std::stable_sort(stops.begin(), stops.end(),
                      [](const ControlEntry* a, const ControlEntry* b) { return a->tabOrder < b->tabOrder; });
@@ -77,8 +76,7 @@ void Window::moveFocus(bool forward) {
     auto order = focusOrder();
     if (order.empty()) return;
     HWND focus = GetFocus();
-    auto it = std::find_if(order.begin(), order.end(),
-                           [&](HWND h) { return h == focus || IsChild(h, focus); });
+    auto it = std::find_if(order.begin(), order.end(), [&](HWND h) { return h == focus || IsChild(h, focus); });
     size_t next;
     if (it == order.end()) {
         next = forward ? 0 : order.size() - 1;
@@ -204,8 +202,8 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
         EventHold hold;
         window.release();
         creating = w;
-        HWND hwnd = CreateWindowExW(0, kWindowClass, f.title.c_str(), style, x, y, f.width, f.height, owner,
-                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND hwnd = CreateWindowExW(0, kWindowClass, f.title.c_str(), style, x, y, f.width, f.height, owner, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
         // A window that took the object deletes it when it goes, also when
         // its creation fails half-way; one that never took it leaves it here.
         bool neverTaken = creating == w;
@@ -217,8 +215,7 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
         liveWindows.push_back(w);
         // Some platforms add a frame on creation: take it away and restore the size.
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
-        SetWindowPos(hwnd, nullptr, x, y, f.width, f.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(hwnd, nullptr, x, y, f.width, f.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         if (f.icon) setIcons(hwnd, f.icon);
 
         if (!w->createControls()) {

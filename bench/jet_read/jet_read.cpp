@@ -30,18 +30,15 @@ namespace {
 
 const char kTable[] = "数据表1";
 
-size_t readOurs(const std::string& file)
-{
+size_t readOurs(const std::string& file) {
     size_t chars = 0;
     const size_t rows = morvane::bench::readEveryValue(file, chars);
     return rows + (chars == size_t(-1));
 }
 
-size_t readLibmdb(const std::string& file)
-{
+size_t readLibmdb(const std::string& file) {
     MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
-    if (!mdb)
-        return 0;
+    if (!mdb) return 0;
     size_t rows = 0, chars = 0;
     if (mdb_read_catalog(mdb, MDB_TABLE)) {
         if (MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(kTable), MDB_TABLE)) {
@@ -49,12 +46,10 @@ size_t readLibmdb(const std::string& file)
             mdb_rewind_table(t);
             std::vector<std::vector<char>> bound(t->num_cols, std::vector<char>(MDB_BIND_SIZE));
             std::vector<int> lengths(t->num_cols);
-            for (unsigned i = 0; i < t->num_cols; ++i)
-                mdb_bind_column(t, int(i + 1), bound[i].data(), &lengths[i]);
+            for (unsigned i = 0; i < t->num_cols; ++i) mdb_bind_column(t, int(i + 1), bound[i].data(), &lengths[i]);
             while (mdb_fetch_row(t)) {
                 ++rows;
-                for (int len : lengths)
-                    chars += size_t(len);
+                for (int len : lengths) chars += size_t(len);
             }
             mdb_free_tabledef(t);
         }
@@ -68,31 +63,26 @@ size_t readLibmdb(const std::string& file)
 // process's peak across exec, so a child forked from this benchmark would
 // report the benchmark's own size: the command runs as the child of a fresh,
 // small copy of this program (--peak-of), which reports it.
-long runForPeak(const std::vector<std::string>& argv)
-{
+long runForPeak(const std::vector<std::string>& argv) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss;
 }
 
-long peakKiB(const std::vector<std::string>& argv)
-{
+long peakKiB(const std::vector<std::string>& argv) {
     char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
-        return -1;
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
     std::string command = "'";
     command += self;
     command += "' --peak-of";
@@ -102,18 +92,15 @@ long peakKiB(const std::vector<std::string>& argv)
         command += "'";
     }
     std::FILE* out = popen(command.c_str(), "r");
-    if (!out)
-        return -1;
+    if (!out) return -1;
     long kib = -1;
-    if (std::fscanf(out, "%ld", &kib) != 1)
-        kib = -1;
+    if (std::fscanf(out, "%ld", &kib) != 1) kib = -1;
     return pclose(out) == 0 ? kib : -1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--peak-of") {
         std::printf("%ld\n", runForPeak(std::vector<std::string>(argv + 2, argv + argc)));
         return 0;
@@ -121,9 +108,10 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
     morvane::bench::MdbReaderPeer node;
-    std::printf("read every value of every row of %s, the file opened afresh each time;\n"
-                "medians of %d rounds, the readers taking turns, about %.2f s a reader a round\n",
-                kTable, rounds, seconds);
+    std::printf(
+        "read every value of every row of %s, the file opened afresh each time;\n"
+        "medians of %d rounds, the readers taking turns, about %.2f s a reader a round\n",
+        kTable, rounds, seconds);
     const auto catalogues = morvane::bench::catalogues();
     double firstPerRow = 0;
     for (const auto& cat : catalogues) {
@@ -155,9 +143,10 @@ int main(int argc, char** argv)
     const std::string& largest = catalogues.back().path;
     const long ours = peakKiB({JET_READ_ONCE, largest});
     const long exported = peakKiB({"mdb-export", largest, kTable});
-    std::printf("\npeak memory of one whole read of the %s rows: ours %ld KiB, mdb-export %ld KiB, "
-                "ratio %.2f (goal <= 1)\n",
-                morvane::bench::grouped(catalogues.back().rows).c_str(), ours, exported,
-                exported > 0 ? double(ours) / double(exported) : 0.0);
+    std::printf(
+        "\npeak memory of one whole read of the %s rows: ours %ld KiB, mdb-export %ld KiB, "
+        "ratio %.2f (goal <= 1)\n",
+        morvane::bench::grouped(catalogues.back().rows).c_str(), ours, exported,
+        exported > 0 ? double(ours) / double(exported) : 0.0);
     return 0;
 }

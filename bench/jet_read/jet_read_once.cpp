@@ -5,15 +5,12 @@
 
 #include "bench/jet_read/read_every_value.h"
 
-int main(int argc, char** argv)
-{
-    if (argc != 2)
-        return 2;
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
     try {
         size_t chars = 0;
         const size_t rows = morvane::bench::readEveryValue(argv[1], chars);
-        if (rows == 0)
-            return 1;
+        if (rows == 0) return 1;
         std::printf("%zu rows, %zu characters\n", rows, chars);
     } catch (const jet::FormatError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -10,19 +10,16 @@ namespace morvane::bench {
 
 // The rows read, and in `chars` the characters of their texts; 0 rows when
 // the table is missing. Throws jet::FormatError.
-inline size_t readEveryValue(const std::string& file, size_t& chars)
-{
+inline size_t readEveryValue(const std::string& file, size_t& chars) {
     const jet::Database db = jet::Database::fromFile(file);
     const jet::TableDef* t = db.findTable(u"数据表1");
-    if (!t)
-        return 0;
+    if (!t) return 0;
     size_t rows = 0;
     chars = 0;
     db.forEachRow(*t, [&](std::span<const jet::Value> row) {
         ++rows;
         for (const jet::Value& v : row)
-            if (auto* s = std::get_if<std::u16string>(&v))
-                chars += s->size();
+            if (auto* s = std::get_if<std::u16string>(&v)) chars += s->size();
     });
     return rows;
 }

@@ -182,9 +182,10 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
     morvane::bench::MdbReaderPeer node;
-    std::printf("name search \"%s\": LIKE '%%%s%%' in any letter case, sorted by name, every row found read;\n"
-                "medians of %d rounds, the sides taking turns, about %.2f s a side a round\n",
-                toUtf8(kText).c_str(), toUtf8(kText).c_str(), rounds, seconds);
+    std::printf(
+        "name search \"%s\": LIKE '%%%s%%' in any letter case, sorted by name, every row found read;\n"
+        "medians of %d rounds, the sides taking turns, about %.2f s a side a round\n",
+        toUtf8(kText).c_str(), toUtf8(kText).c_str(), rounds, seconds);
     std::vector<Figures> all;
     for (const auto& cat : morvane::bench::catalogues()) {
         const std::u16string cs = u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fromUtf8(cat.path);
@@ -205,9 +206,8 @@ int main(int argc, char** argv) {
                    }};
         Side libmdb{"libmdb, fresh: mdb_open, fetch, same LIKE and sort",
                     [&](int n) { return morvane::bench::timed(n, [&] { rows[1] = mdbtoolsSearch(cat.path); }); }};
-        Side mdbReader{"mdb-reader, fresh: read, filter, sort (node)", [&](int n) {
-                           return node.ask("search\t" + cat.path + "\t" + toUtf8(kText), n, rows[2]);
-                       }};
+        Side mdbReader{"mdb-reader, fresh: read, filter, sort (node)",
+                       [&](int n) { return node.ask("search\t" + cat.path + "\t" + toUtf8(kText), n, rows[2]); }};
         // As the program refreshes its list: one connection and one record
         // set for every search.
         RecordSet kept;
@@ -217,8 +217,9 @@ int main(int argc, char** argv) {
                  [&](int n) { return morvane::bench::timed(n, [&] { rows[4] = floor.search(); }); }};
         morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw}, rounds, seconds);
 
-        std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n", morvane::bench::grouped(cat.rows).c_str(),
-                    cat.what.c_str(), morvane::bench::grouped(floor.pages()).c_str(),
+        std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
+                    morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str(),
+                    morvane::bench::grouped(floor.pages()).c_str(),
                     morvane::bench::grouped(size_t(std::filesystem::file_size(cat.path))).c_str());
         int side = 0;
         for (const Side* s : {&fresh, &libmdb, &mdbReader, &open, &raw}) {

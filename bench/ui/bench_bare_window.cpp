@@ -82,8 +82,8 @@ int bareWindow() {
     wc.lpszClassName = L"MorvaneBareWindow";
     RegisterClassExW(&wc);
     int x = (GetSystemMetrics(SM_CXSCREEN) - 585) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 527) / 2;
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, kBareTitle, WS_POPUP | WS_MINIMIZEBOX, x, y, 585, 527,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, kBareTitle, WS_POPUP | WS_MINIMIZEBOX, x, y, 585, 527, nullptr,
+                                nullptr, wc.hInstance, nullptr);
     if (!hwnd) return 1;
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
@@ -114,8 +114,8 @@ BOOL CALLBACK findWindow(HWND hwnd, LPARAM lp) {
 }
 
 struct Start {
-    double painted = -1;  // ms from CreateProcess to first paint seen
-    double ended = -1;    // ms from CreateProcess to the end of the process
+    double painted = -1;                        // ms from CreateProcess to first paint seen
+    double ended = -1;                          // ms from CreateProcess to the end of the process
     double workingSetKiB = -1, commitKiB = -1;  // at first paint
 };
 
@@ -215,9 +215,10 @@ int drive(int runs, const std::wstring& morvane) {
     std::printf("ratio morvane/bare first paint: %.2fx (fastest runs: %.2fx); goal at most 1.50x: %s\n", ratio,
                 percentile(mainPaint, 0) / percentile(bare, 0), ratio <= 1.5 ? "met" : "NOT met");
     if (withLibraries)
-        std::printf("of which the platform libraries alone: bare + libraries/bare %.2fx; morvane/(bare + libraries) "
-                    "%.2fx\n",
-                    median(libPaint) / median(bare), median(mainPaint) / median(libPaint));
+        std::printf(
+            "of which the platform libraries alone: bare + libraries/bare %.2fx; morvane/(bare + libraries) "
+            "%.2fx\n",
+            median(libPaint) / median(bare), median(mainPaint) / median(libPaint));
     std::printf("%-28s %9s %9s %9s %11s\n", "at first paint (KiB, median)", "bare", "morvane", "ratio", "bare+libs");
     auto memory = [&](const char* label, const std::vector<double>& b, const std::vector<double>& m,
                       const std::vector<double>& l) {
@@ -227,10 +228,11 @@ int drive(int runs, const std::wstring& morvane) {
     };
     memory("working set", bareSet, mainSet, libSet);
     memory("commit charge", bareCommit, mainCommit, libCommit);
-    std::printf("bare: registers a class, creates a borderless 585 x 527 window, shows it and paints nothing;\n"
-                "bare + libraries: the same after OleInitialize and InitCommonControlsEx, with the common\n"
-                "controls 6 manifest and the shell and image libraries linked, as morvane.exe has them;\n"
-                "morvane.exe: the whole start-up up to the main window's first paint.\n");
+    std::printf(
+        "bare: registers a class, creates a borderless 585 x 527 window, shows it and paints nothing;\n"
+        "bare + libraries: the same after OleInitialize and InitCommonControlsEx, with the common\n"
+        "controls 6 manifest and the shell and image libraries linked, as morvane.exe has them;\n"
+        "morvane.exe: the whole start-up up to the main window's first paint.\n");
     if (missed) std::printf("(%d runs saw no painted window within 30 s)\n", missed);
     return 0;
 }

@@ -72,9 +72,9 @@ struct PlainList {
         if (header.hwndFrom != hwnd || header.code != LVN_GETDISPINFOW) return false;
         auto& item = reinterpret_cast<const NMLVDISPINFOW&>(header).item;
         if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<size_t>(item.iItem) < rows.size())
-            const_cast<LVITEMW&>(item).pszText = const_cast<wchar_t*>(
-                item.iSubItem == 0 ? rows[static_cast<size_t>(item.iItem)].name.c_str()
-                                   : rows[static_cast<size_t>(item.iItem)].address.c_str());
+            const_cast<LVITEMW&>(item).pszText =
+                const_cast<wchar_t*>(item.iSubItem == 0 ? rows[static_cast<size_t>(item.iItem)].name.c_str()
+                                                        : rows[static_cast<size_t>(item.iItem)].address.c_str());
         return true;
     }
 };
@@ -120,7 +120,8 @@ size_t queryOnly(MainWindow& w, const std::wstring& text) {
 // list's notifications; this hands the floor's requests to the floor.
 LRESULT CALLBACK routeFloorNotifications(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR floorList) {
-    if (message == WM_NOTIFY && lParam && reinterpret_cast<PlainList*>(floorList)->answer(*reinterpret_cast<NMHDR*>(lParam)))
+    if (message == WM_NOTIFY && lParam &&
+        reinterpret_cast<PlainList*>(floorList)->answer(*reinterpret_cast<NMHDR*>(lParam)))
         return 0;
     return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -206,8 +207,8 @@ int run(int runs) {
     SendMessageW(store, WM_SETFONT, SendMessageW(list.hwnd(), WM_GETFONT, 0, 0), FALSE);
 
     std::printf("RefreshList against the floor, median of %d runs, rounds interleaved (ms)\n", runs);
-    std::printf("%-11s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor",
-                "R/floor", "+paint", "+paint", "R/floor", "query", "measure", "store");
+    std::printf("%-11s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor", "R/floor",
+                "+paint", "+paint", "R/floor", "query", "measure", "store");
     Scenario scenarios[] = {{"catalogue", platform::searchPlaceholder}, {"search \"a\"", L"a"}};
     double worst = 0, worstPainted = 0, worstQueryShare = 0;
     for (const auto& s : scenarios) {
@@ -238,8 +239,8 @@ int run(int runs) {
             std::fprintf(stderr, "bench_refresh_list: the lists' names are not as wide\n");
         double r = median(refresh.work), f = median(floorT.work);
         double rp = median(refresh.total), fp = median(floorT.total);
-        std::printf("%-11s %5zu | %8.2f %8.2f %6.2fx | %8.2f %8.2f %6.2fx | %6.2f %7.2f %8.2f\n", s.label,
-                    rows.size(), r, f, r / f, rp, fp, rp / fp, median(query), median(measure), median(storeT));
+        std::printf("%-11s %5zu | %8.2f %8.2f %6.2fx | %8.2f %8.2f %6.2fx | %6.2f %7.2f %8.2f\n", s.label, rows.size(),
+                    r, f, r / f, rp, fp, rp / fp, median(query), median(measure), median(storeT));
         worst = std::max(worst, r / f);
         worstQueryShare = std::max(worstQueryShare, median(query) / f);
         worstPainted = std::max(worstPainted, rp / fp);

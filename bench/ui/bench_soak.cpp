@@ -64,8 +64,10 @@ Sample sample() {
 void clickRow(HWND list, int row) {
     RECT rc{};
     POINT p{4, 4};
-    if (row >= 0 && ListView_GetItemRect(list, row, &rc, LVIR_LABEL)) p = {rc.left + 3, (rc.top + rc.bottom) / 2};
-    else p = {570, 400};  // below or beside every name: a click that hits no row
+    if (row >= 0 && ListView_GetItemRect(list, row, &rc, LVIR_LABEL))
+        p = {rc.left + 3, (rc.top + rc.bottom) / 2};
+    else
+        p = {570, 400};  // below or beside every name: a click that hits no row
     LPARAM at = MAKELPARAM(p.x, p.y);
     // The up is queued first: a list view that waits for it inside the down finds it.
     PostMessageW(list, WM_LBUTTONUP, 0, at);

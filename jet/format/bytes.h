@@ -17,8 +17,7 @@
 
 namespace jet::format {
 
-[[noreturn]] inline void fail(const std::string& where, const std::string& what)
-{
+[[noreturn]] inline void fail(const std::string& where, const std::string& what) {
     throw FormatError(where.empty() ? what : where + ": " + what);
 }
 
@@ -36,62 +35,52 @@ public:
 
     // True when [offset, offset + length) lies inside the slice; written so
     // that a huge offset cannot wrap around.
-    bool contains(size_t offset, size_t length) const
-    {
+    bool contains(size_t offset, size_t length) const {
         return offset <= data_.size() && length <= data_.size() - offset;
     }
 
     // Inline: it runs for every field of every row; the message is formed
     // out of line, only when the check fails.
-    void require(size_t offset, size_t length, const char* what) const
-    {
+    void require(size_t offset, size_t length, const char* what) const {
         if (!contains(offset, length)) [[unlikely]]
             outside(offset, length, what);
     }
 
-    uint8_t u8(size_t offset, const char* what = "byte") const
-    {
+    uint8_t u8(size_t offset, const char* what = "byte") const {
         require(offset, 1, what);
         return data_[offset];
     }
-    uint16_t u16(size_t offset, const char* what = "16-bit field") const
-    {
+    uint16_t u16(size_t offset, const char* what = "16-bit field") const {
         require(offset, 2, what);
         return static_cast<uint16_t>(data_[offset] | data_[offset + 1] << 8);
     }
-    uint32_t u24(size_t offset, const char* what = "24-bit field") const
-    {
+    uint32_t u24(size_t offset, const char* what = "24-bit field") const {
         require(offset, 3, what);
         return uint32_t(data_[offset]) | uint32_t(data_[offset + 1]) << 8 | uint32_t(data_[offset + 2]) << 16;
     }
-    uint32_t u32(size_t offset, const char* what = "32-bit field") const
-    {
+    uint32_t u32(size_t offset, const char* what = "32-bit field") const {
         require(offset, 4, what);
         return uint32_t(data_[offset]) | uint32_t(data_[offset + 1]) << 8 | uint32_t(data_[offset + 2]) << 16 |
                uint32_t(data_[offset + 3]) << 24;
     }
-    uint64_t u64(size_t offset, const char* what = "64-bit field") const
-    {
+    uint64_t u64(size_t offset, const char* what = "64-bit field") const {
         require(offset, 8, what);
         return uint64_t(u32(offset)) | uint64_t(u32(offset + 4)) << 32;
     }
-    double f64(size_t offset, const char* what = "double") const
-    {
+    double f64(size_t offset, const char* what = "double") const {
         uint64_t bits = u64(offset, what);
         double d;
         std::memcpy(&d, &bits, sizeof d);
         return d;
     }
-    float f32(size_t offset, const char* what = "single") const
-    {
+    float f32(size_t offset, const char* what = "single") const {
         uint32_t bits = u32(offset, what);
         float f;
         std::memcpy(&f, &bits, sizeof f);
         return f;
     }
 
-    Bytes sub(size_t offset, size_t length, const char* what) const
-    {
+    Bytes sub(size_t offset, size_t length, const char* what) const {
         require(offset, length, what);
         return Bytes(data_.subspan(offset, length), label_, page_);
     }

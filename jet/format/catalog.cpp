@@ -15,13 +15,12 @@ constexpr uint32_t kIdPageMask = 0x00FFFFFF;
 constexpr uint32_t kSystemFlags = 0x80000002;
 constexpr char16_t kSystemPrefix[] = u"MSys";
 
-size_t requireColumn(const TableDef& def, std::u16string_view name, DataType type)
-{
+size_t requireColumn(const TableDef& def, std::u16string_view name, DataType type) {
     for (size_t i = 0; i < def.columns.size(); ++i)
         if (def.columns[i].name == name) {
             if (def.columns[i].type != type)
-                fail(pageName(kCatalogDefinitionPage), "MSysObjects column " + toUtf8(name) + " has type " +
-                                                           std::to_string(int(def.columns[i].type)));
+                fail(pageName(kCatalogDefinitionPage),
+                     "MSysObjects column " + toUtf8(name) + " has type " + std::to_string(int(def.columns[i].type)));
             return i;
         }
     fail(pageName(kCatalogDefinitionPage), "MSysObjects has no column " + toUtf8(name));
@@ -29,8 +28,7 @@ size_t requireColumn(const TableDef& def, std::u16string_view name, DataType typ
 
 }  // namespace
 
-std::vector<CatalogEntry> readCatalog(const Pages& pages)
-{
+std::vector<CatalogEntry> readCatalog(const Pages& pages) {
     TableDef def;
     TableLayout layout;
     readTableDefinition(pages, kCatalogDefinitionPage, kCatalogName, def, layout);
@@ -44,8 +42,7 @@ std::vector<CatalogEntry> readCatalog(const Pages& pages)
         auto* t = std::get_if<int64_t>(&row[type]);
         auto* n = std::get_if<std::u16string>(&row[name]);
         auto* i = std::get_if<int64_t>(&row[id]);
-        if (!t || *t != kTypeTable || !n || !i)
-            return;
+        if (!t || *t != kTypeTable || !n || !i) return;
         CatalogEntry e;
         e.name = *n;
         e.definitionPage = static_cast<uint32_t>(*i) & kIdPageMask;

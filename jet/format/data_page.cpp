@@ -11,24 +11,19 @@ constexpr char kLongValueTag[4] = {'L', 'V', 'A', 'L'};
 
 }  // namespace
 
-DataPage::DataPage(Bytes page) : page_(page)
-{
+DataPage::DataPage(Bytes page) : page_(page) {
     owner_ = page_.u32(kOwnerOffset, "owner field");
     rowCount_ = page_.u16(kRowCountOffset, "row count");
     if (!page_.contains(kRowTableOffset, size_t(rowCount_) * kRowTableEntryBytes))
         fail(page_.where(), "row count " + std::to_string(rowCount_) + " does not fit the page's row table");
 }
 
-bool DataPage::isLongValuePage() const
-{
-    return std::memcmp(page_.data() + kOwnerOffset, kLongValueTag, 4) == 0;
-}
+bool DataPage::isLongValuePage() const { return std::memcmp(page_.data() + kOwnerOffset, kLongValueTag, 4) == 0; }
 
-RowSlot DataPage::slot(uint16_t row) const
-{
+RowSlot DataPage::slot(uint16_t row) const {
     if (row >= rowCount_)
-        fail(page_.where(), "row " + std::to_string(row) + " asked for, but the page holds " +
-                                std::to_string(rowCount_) + " rows");
+        fail(page_.where(),
+             "row " + std::to_string(row) + " asked for, but the page holds " + std::to_string(rowCount_) + " rows");
     uint16_t raw = page_.u16(kRowTableOffset + size_t(row) * kRowTableEntryBytes);
     RowSlot s;
     s.deleted = raw & kDeletedFlag;
@@ -36,12 +31,12 @@ RowSlot DataPage::slot(uint16_t row) const
     s.start = raw & kOffsetMask;
     // A row ends where the row stored before it begins; the first row runs
     // to the end of the page.
-    s.end = row == 0 ? uint16_t(page_.size()) : page_.u16(kRowTableOffset + size_t(row - 1) * kRowTableEntryBytes) & kOffsetMask;
+    s.end = row == 0 ? uint16_t(page_.size())
+                     : page_.u16(kRowTableOffset + size_t(row - 1) * kRowTableEntryBytes) & kOffsetMask;
     return s;
 }
 
-Bytes DataPage::rowBytes(const RowSlot& s) const
-{
+Bytes DataPage::rowBytes(const RowSlot& s) const {
     // Every row read must lie between the row table and the row stored
     // before it. Deleted rows are not read, so their ranges are not checked.
     size_t tableEnd = kRowTableOffset + size_t(rowCount_) * kRowTableEntryBytes;
@@ -52,12 +47,10 @@ Bytes DataPage::rowBytes(const RowSlot& s) const
     return page_.sub(s.start, size_t(s.end - s.start), "row");
 }
 
-Bytes pointedRow(const Pages& pages, uint32_t pointer, const char* what, RowSlot* slotOut)
-{
+Bytes pointedRow(const Pages& pages, uint32_t pointer, const char* what, RowSlot* slotOut) {
     DataPage page(pages.page(pointerPage(pointer), PageType::Data, what));
     RowSlot s = page.slot(pointerRow(pointer));
-    if (slotOut)
-        *slotOut = s;
+    if (slotOut) *slotOut = s;
     return page.rowBytes(s);
 }
 

@@ -29,8 +29,8 @@ constexpr uint16_t kOffsetMask = 0x1FFF;
 }  // namespace data_page_layout
 
 struct RowSlot {
-    uint16_t start = 0;     // offset of the row on its page
-    uint16_t end = 0;       // one past its last byte
+    uint16_t start = 0;  // offset of the row on its page
+    uint16_t end = 0;    // one past its last byte
     bool deleted = false;
     bool overflow = false;  // the slot holds only a pointer to the row's new place
 };

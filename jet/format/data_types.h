@@ -59,8 +59,7 @@ inline constexpr ColumnTypeFacts kColumnTypes[] = {
 
 // The facts of a type; a value that is no type code gets the empty row
 // (no name, refused by the writer).
-constexpr const ColumnTypeFacts& columnType(DataType type)
-{
+constexpr const ColumnTypeFacts& columnType(DataType type) {
     const auto code = static_cast<uint8_t>(type);
     return code < std::size(kColumnTypes) ? kColumnTypes[code] : kColumnTypes[0];
 }

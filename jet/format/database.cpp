@@ -21,11 +21,9 @@ namespace jet {
 
 using namespace format;
 
-const ColumnDef* TableDef::column(std::u16string_view columnName) const
-{
+const ColumnDef* TableDef::column(std::u16string_view columnName) const {
     for (const ColumnDef& c : columns)
-        if (c.name == columnName)
-            return &c;
+        if (c.name == columnName) return &c;
     return nullptr;
 }
 
@@ -35,13 +33,10 @@ namespace {
 // pages and runs of pages, which stdio's buffer would only copy once more.
 class StdioPageFile final : public PageFile {
 public:
-    StdioPageFile(std::FILE* file, bool owned) : file_(file), owned_(owned)
-    {
-        if (owned_)
-            std::setvbuf(file_, nullptr, _IONBF, 0);
+    StdioPageFile(std::FILE* file, bool owned) : file_(file), owned_(owned) {
+        if (owned_) std::setvbuf(file_, nullptr, _IONBF, 0);
         long end = -1;
-        if (std::fseek(file_, 0, SEEK_END) == 0)
-            end = std::ftell(file_);
+        if (std::fseek(file_, 0, SEEK_END) == 0) end = std::ftell(file_);
         if (end < 0) {
             close();
             fail("", "the length of the file cannot be found");
@@ -52,8 +47,7 @@ public:
 
     uint64_t size() const override { return size_; }
 
-    void read(uint64_t offset, std::span<uint8_t> into) const override
-    {
+    void read(uint64_t offset, std::span<uint8_t> into) const override {
         if (offset > uint64_t(LONG_MAX) || std::fseek(file_, long(offset), SEEK_SET) != 0 ||
             std::fread(into.data(), 1, into.size(), file_) != into.size())
             fail("", "the file cannot give the " + std::to_string(into.size()) + " bytes at offset " +
@@ -61,10 +55,8 @@ public:
     }
 
 private:
-    void close()
-    {
-        if (owned_ && file_)
-            std::fclose(file_);
+    void close() {
+        if (owned_ && file_) std::fclose(file_);
         file_ = nullptr;
     }
 
@@ -76,8 +68,8 @@ private:
 }  // namespace
 
 struct Database::Impl {
-    std::vector<uint8_t> bytes;       // the whole file, when it is held in memory
-    std::unique_ptr<PageFile> file;   // else where its pages are read from
+    std::vector<uint8_t> bytes;      // the whole file, when it is held in memory
+    std::unique_ptr<PageFile> file;  // else where its pages are read from
     Header header;
     std::unique_ptr<Pages> pages;
     std::vector<CatalogEntry> catalog;
@@ -91,12 +83,10 @@ struct Database::Impl {
     // the addresses that findTable() hands out stable.
     mutable std::map<std::u16string, std::unique_ptr<Table>, std::less<>> tables;
 
-    const Table& table(const TableDef& def, const Database& db) const
-    {
+    const Table& table(const TableDef& def, const Database& db) const {
         // A caller may hold a copy of the definition; the layout is found
         // again by name, and the copy must describe the same table.
-        if (!db.findTable(def.name))
-            throw std::invalid_argument("no table " + toUtf8(def.name) + " in this database");
+        if (!db.findTable(def.name)) throw std::invalid_argument("no table " + toUtf8(def.name) + " in this database");
         const Table& t = *tables.find(def.name)->second;
         if (t.def.definitionPage != def.definitionPage)
             throw std::invalid_argument("table " + toUtf8(def.name) + " is not the one of this database");
@@ -106,14 +96,12 @@ struct Database::Impl {
 
 Database::Database() : impl_(std::make_unique<Impl>()) {}
 
-Database::Database(std::vector<uint8_t> bytes) : Database()
-{
+Database::Database(std::vector<uint8_t> bytes) : Database() {
     impl_->bytes = std::move(bytes);
     open();
 }
 
-void Database::open()
-{
+void Database::open() {
     Impl& d = *impl_;
     if (d.file) {
         std::vector<uint8_t> first(size_t(std::min<uint64_t>(d.file->size(), kPageSize)));
@@ -128,8 +116,7 @@ void Database::open()
     d.catalog = readCatalog(*d.pages);
 }
 
-Database Database::onFile(std::FILE* file, bool owned)
-{
+Database Database::onFile(std::FILE* file, bool owned) {
     Database db;
     db.impl_->file = std::make_unique<StdioPageFile>(file, owned);
     db.open();
@@ -138,16 +125,14 @@ Database Database::onFile(std::FILE* file, bool owned)
 
 Database Database::reading(std::FILE* file) { return onFile(file, false); }
 
-Database Database::fromFile(const std::string& utf8Path)
-{
+Database Database::fromFile(const std::string& utf8Path) {
 #ifdef _WIN32
     std::u8string u8(utf8Path.begin(), utf8Path.end());
     std::FILE* f = _wfopen(std::filesystem::path(u8).c_str(), L"rb");
 #else
     std::FILE* f = std::fopen(utf8Path.c_str(), "rb");
 #endif
-    if (!f)
-        throw FormatError(utf8Path + ": cannot open the file");
+    if (!f) throw FormatError(utf8Path + ": cannot open the file");
     try {
         return onFile(f, true);
     } catch (const FormatError& e) {
@@ -161,22 +146,17 @@ Database& Database::operator=(Database&&) noexcept = default;
 
 const format::Header& Database::header() const { return impl_->header; }
 
-std::vector<std::u16string> Database::tableNames(bool includeSystem) const
-{
+std::vector<std::u16string> Database::tableNames(bool includeSystem) const {
     std::vector<std::u16string> names;
     for (const CatalogEntry& e : impl_->catalog)
-        if (includeSystem || !e.system)
-            names.push_back(e.name);
+        if (includeSystem || !e.system) names.push_back(e.name);
     return names;
 }
 
-const TableDef* Database::findTable(std::u16string_view name) const
-{
-    if (auto it = impl_->tables.find(name); it != impl_->tables.end())
-        return &it->second->def;
+const TableDef* Database::findTable(std::u16string_view name) const {
+    if (auto it = impl_->tables.find(name); it != impl_->tables.end()) return &it->second->def;
     for (const CatalogEntry& e : impl_->catalog) {
-        if (e.name != name)
-            continue;
+        if (e.name != name) continue;
         auto t = std::make_unique<Impl::Table>();
         readTableDefinition(*impl_->pages, e.definitionPage, e.name, t->def, t->layout);
         const TableDef* def = &t->def;
@@ -186,14 +166,12 @@ const TableDef* Database::findTable(std::u16string_view name) const
     return nullptr;
 }
 
-void Database::forEachRow(const TableDef& table, const std::function<void(std::span<const Value>)>& row) const
-{
+void Database::forEachRow(const TableDef& table, const std::function<void(std::span<const Value>)>& row) const {
     const Impl::Table& t = impl_->table(table, *this);
     scanRows(*impl_->pages, t.def, t.layout, row);
 }
 
-std::vector<std::vector<Value>> Database::readRows(const TableDef& table) const
-{
+std::vector<std::vector<Value>> Database::readRows(const TableDef& table) const {
     std::vector<std::vector<Value>> rows;
     forEachRow(table, [&](std::span<const Value> r) { rows.emplace_back(r.begin(), r.end()); });
     return rows;
@@ -204,16 +182,13 @@ namespace {
 class LocatedRow final : public StoredRow {
 public:
     LocatedRow(const Pages& pages, const TableDef& def, const TableLayout& layout)
-        : pages_(pages), def_(def), layout_(layout)
-    {
-    }
+        : pages_(pages), def_(def), layout_(layout) {}
     void set(std::span<const StoredValue> values) { values_ = values; }
 
     size_t size() const override { return values_.size(); }
     bool isNull(size_t c) const override { return values_[c].state == StoredValue::State::Null; }
     Value value(size_t c) const override { return decodeStored(pages_, def_, layout_, c, values_[c]); }
-    bool appendText(size_t c, std::u16string& out) const override
-    {
+    bool appendText(size_t c, std::u16string& out) const override {
         return appendStoredText(pages_, def_, c, values_[c], out);
     }
 
@@ -226,8 +201,7 @@ private:
 
 }  // namespace
 
-void Database::forEachStoredRow(const TableDef& table, const std::function<void(const StoredRow&)>& row) const
-{
+void Database::forEachStoredRow(const TableDef& table, const std::function<void(const StoredRow&)>& row) const {
     const Impl::Table& t = impl_->table(table, *this);
     LocatedRow located(*impl_->pages, t.def, t.layout);
     scanStoredRows(*impl_->pages, t.def, t.layout, [&](std::span<const StoredValue> values) {

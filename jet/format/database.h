@@ -57,9 +57,9 @@ inline bool isNull(const Value& v) { return std::holds_alternative<std::monostat
 struct ColumnDef {
     std::u16string name;
     DataType type = DataType::Text;
-    uint16_t number = 0;        // column number; numbers of dropped columns stay unused
-    uint16_t maxLength = 0;     // in bytes, as stored (a Text 20 column gives 40)
-    uint16_t sortOrder = 0;     // text sort order identifier (0x0804 for Chinese PRC)
+    uint16_t number = 0;     // column number; numbers of dropped columns stay unused
+    uint16_t maxLength = 0;  // in bytes, as stored (a Text 20 column gives 40)
+    uint16_t sortOrder = 0;  // text sort order identifier (0x0804 for Chinese PRC)
     bool nullable = true;
     bool fixedLength = false;
     bool compressedUnicode = false;
@@ -68,7 +68,7 @@ struct ColumnDef {
 struct TableDef {
     std::u16string name;
     uint32_t definitionPage = 0;
-    uint32_t rowCount = 0;      // as the definition records it
+    uint32_t rowCount = 0;           // as the definition records it
     std::vector<ColumnDef> columns;  // in column-number order
 
     const ColumnDef* column(std::u16string_view columnName) const;
@@ -116,8 +116,7 @@ public:
     // Calls `row` with the values of every live row, in the order of
     // `table.columns`, in the order the rows stand on the data pages.
     // Deleted rows are skipped; overflow rows are followed.
-    void forEachRow(const TableDef& table,
-                    const std::function<void(std::span<const Value>)>& row) const;
+    void forEachRow(const TableDef& table, const std::function<void(std::span<const Value>)>& row) const;
 
     std::vector<std::vector<Value>> readRows(const TableDef& table) const;
 

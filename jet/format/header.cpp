@@ -12,13 +12,11 @@
 namespace jet::format {
 using namespace header_layout;
 
-Header readHeader(std::span<const uint8_t> file)
-{
+Header readHeader(std::span<const uint8_t> file) {
     return readHeader(file.first(std::min<size_t>(file.size(), kPageSize)), file.size());
 }
 
-Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize)
-{
+Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize) {
     if (fileSize < kPageSize || firstPage.size() < kPageSize)
         fail("", "file of " + std::to_string(fileSize) + " bytes is too short for a Jet 4 database (page 0 alone is " +
                      std::to_string(kPageSize) + " bytes)");
@@ -37,8 +35,8 @@ Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize)
         fail("page 0", "format version " + std::to_string(h.version) + " is not Jet 4 (version 1)" +
                            (h.version == 0 ? "; it is Jet 3 (Access 97)" : ""));
     if (fileSize % kPageSize != 0)
-        fail("", "file length " + std::to_string(fileSize) + " is not a whole number of " +
-                     std::to_string(kPageSize) + "-byte pages (truncated?)");
+        fail("", "file length " + std::to_string(fileSize) + " is not a whole number of " + std::to_string(kPageSize) +
+                     "-byte pages (truncated?)");
 
     std::vector<uint8_t> page0(file.begin(), file.begin() + kPageSize);
     rc4(kHeaderKey, std::span<uint8_t>(page0).subspan(kCipherStart, kCipherLength));
@@ -53,8 +51,7 @@ Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize)
     uint8_t mask[4] = {};
     if (std::isfinite(h.creationDate) && std::fabs(h.creationDate) < 2147483647.0) {
         auto days = static_cast<uint32_t>(static_cast<int32_t>(std::floor(h.creationDate)));
-        for (int i = 0; i < 4; ++i)
-            mask[i] = static_cast<uint8_t>(days >> (8 * i));
+        for (int i = 0; i < 4; ++i) mask[i] = static_cast<uint8_t>(days >> (8 * i));
     }
     std::vector<uint8_t> pw(kPasswordLength);
     bool any = false;
@@ -69,19 +66,15 @@ Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize)
     return h;
 }
 
-void decipherPage(const Header& header, uint32_t number, std::span<uint8_t> page)
-{
-    if (header.databaseKey == 0 || number == 0)
-        return;
+void decipherPage(const Header& header, uint32_t number, std::span<uint8_t> page) {
+    if (header.databaseKey == 0 || number == 0) return;
     uint32_t k = header.databaseKey ^ number;
     uint8_t key[4] = {uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(k >> 24)};
     rc4(key, page);
 }
 
-void decipherPages(const Header& header, std::span<uint8_t> file)
-{
-    if (header.databaseKey == 0)
-        return;
+void decipherPages(const Header& header, std::span<uint8_t> file) {
+    if (header.databaseKey == 0) return;
     for (size_t page = 1; page < file.size() / kPageSize; ++page)
         decipherPage(header, static_cast<uint32_t>(page), file.subspan(page * kPageSize, kPageSize));
 }

@@ -29,20 +29,20 @@ constexpr size_t kCipherLength = 128;
 constexpr uint8_t kHeaderKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
 
 constexpr size_t kCodePageOffset = 0x3C;
-constexpr size_t kDatabaseKeyOffset = 0x3E;   // zero: the pages after page 0 are stored as they are
-constexpr size_t kPasswordOffset = 0x42;      // masked with the whole days of the creation date
+constexpr size_t kDatabaseKeyOffset = 0x3E;  // zero: the pages after page 0 are stored as they are
+constexpr size_t kPasswordOffset = 0x42;     // masked with the whole days of the creation date
 constexpr size_t kPasswordLength = 40;
 constexpr size_t kSortOrderOffset = 0x6E;
 constexpr size_t kCreationDateOffset = 0x72;
 }  // namespace header_layout
 
 struct Header {
-    uint8_t version = 0;          // 1 for Jet 4
-    uint16_t codePage = 0;        // default code page of the database
-    uint32_t databaseKey = 0;     // non-zero: every page after this one is enciphered
-    uint32_t sortOrder = 0;       // default text sort order (low 16 bits: the identifier)
-    double creationDate = 0;      // as a DateTime value
-    std::u16string password;      // empty when the database has none
+    uint8_t version = 0;       // 1 for Jet 4
+    uint16_t codePage = 0;     // default code page of the database
+    uint32_t databaseKey = 0;  // non-zero: every page after this one is enciphered
+    uint32_t sortOrder = 0;    // default text sort order (low 16 bits: the identifier)
+    double creationDate = 0;   // as a DateTime value
+    std::u16string password;   // empty when the database has none
 };
 
 // Reads page 0 of `file`; throws FormatError when it is not a Jet 4 header.

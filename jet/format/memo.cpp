@@ -8,18 +8,17 @@ namespace jet::format {
 namespace {
 
 constexpr size_t kReferenceSize = 12;
-constexpr size_t kLengthOffset = 0;      // 32 bits: the kind in the top two, the length below
+constexpr size_t kLengthOffset = 0;  // 32 bits: the kind in the top two, the length below
 constexpr uint32_t kKindMask = 0xC0000000;
 constexpr uint32_t kLengthMask = 0x3FFFFFFF;
 constexpr uint32_t kInline = 0x80000000;
 constexpr uint32_t kSingleRow = 0x40000000;
 constexpr uint32_t kRowChain = 0x00000000;
 constexpr size_t kPointerOffset = 4;
-constexpr size_t kChainNextOffset = 0;   // each chain row begins with the pointer to the next
+constexpr size_t kChainNextOffset = 0;  // each chain row begins with the pointer to the next
 constexpr size_t kChainDataOffset = 4;
 
-Bytes longValueRow(const Pages& pages, uint32_t pointer)
-{
+Bytes longValueRow(const Pages& pages, uint32_t pointer) {
     Bytes row = pointedRow(pages, pointer, "long value reference");
     if (!DataPage(pages.page(pointerPage(pointer), PageType::Data, "long value reference")).isLongValuePage())
         fail(row.where(), "long value reference points to a page that is not a long value (LVAL) page");
@@ -28,8 +27,7 @@ Bytes longValueRow(const Pages& pages, uint32_t pointer)
 
 }  // namespace
 
-std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored)
-{
+std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored) {
     if (stored.size() < kReferenceSize)
         fail(stored.where(), "long value reference of " + std::to_string(stored.size()) + " bytes, expected " +
                                  std::to_string(kReferenceSize));
@@ -61,8 +59,8 @@ std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored)
                 fail(stored.where(), "long value chain ends after " + std::to_string(out.size()) + " of " +
                                          std::to_string(length) + " bytes");
             if (!seen.insert(pointer).second)
-                fail(pageName(pointerPage(pointer)), "long value chain loops back to row " +
-                                                         std::to_string(pointerRow(pointer)));
+                fail(pageName(pointerPage(pointer)),
+                     "long value chain loops back to row " + std::to_string(pointerRow(pointer)));
             Bytes row = longValueRow(pages, pointer);
             uint32_t next = row.u32(kChainNextOffset, "next long value row");
             size_t take = std::min<size_t>(row.size() - kChainDataOffset, length - out.size());
@@ -72,8 +70,8 @@ std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored)
         return out;
     }
     default:
-        fail(stored.where(), "long value reference has unknown kind bits 0x" +
-                                 std::to_string((head & kKindMask) >> 30));
+        fail(stored.where(),
+             "long value reference has unknown kind bits 0x" + std::to_string((head & kKindMask) >> 30));
     }
 }
 

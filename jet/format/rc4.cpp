@@ -4,13 +4,10 @@
 
 namespace jet::format {
 
-void rc4(std::span<const uint8_t> key, std::span<uint8_t> data)
-{
-    if (key.empty())
-        return;
+void rc4(std::span<const uint8_t> key, std::span<uint8_t> data) {
+    if (key.empty()) return;
     uint8_t s[256];
-    for (int i = 0; i < 256; ++i)
-        s[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
     uint8_t j = 0;
     for (int i = 0; i < 256; ++i) {
         j = static_cast<uint8_t>(j + s[i] + key[i % key.size()]);

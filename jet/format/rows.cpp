@@ -23,8 +23,7 @@ constexpr size_t kEndOfDataSize = 2;
 constexpr size_t kOverflowPointerSize = 4;
 
 // The row that an overflow slot points to, after any further moves.
-Bytes followOverflow(const Pages& pages, const TableDef& def, Bytes row)
-{
+Bytes followOverflow(const Pages& pages, const TableDef& def, Bytes row) {
     std::set<uint32_t> seen;
     for (;;) {
         if (row.size() < kOverflowPointerSize)
@@ -40,15 +39,13 @@ Bytes followOverflow(const Pages& pages, const TableDef& def, Bytes row)
                                              std::to_string(def.definitionPage));
         RowSlot slot = target.slot(pointerRow(pointer));
         row = target.rowBytes(slot);
-        if (!slot.overflow)
-            return row;
+        if (!slot.overflow) return row;
     }
 }
 
 }  // namespace
 
-void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, std::vector<StoredValue>& out)
-{
+void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, std::vector<StoredValue>& out) {
     const size_t size = row.size();
     const uint16_t stored = row.u16(0, "row column count");
     const size_t maskSize = (size_t(stored) + 7) / 8;
@@ -67,16 +64,15 @@ void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row,
         variableCount = row.u16(tableEnd - kVariableCountSize, "variable column count");
         size_t tableBytes = kVariableCountSize + size_t(variableCount) * kVariableOffsetSize + kEndOfDataSize;
         if (tableEnd < kColumnCountSize + tableBytes)
-            fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold " +
-                                  std::to_string(variableCount) + " variable column offsets");
+            fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold " + std::to_string(variableCount) +
+                                  " variable column offsets");
         size_t eodPos = tableEnd - tableBytes;
         endOfData = row.u16(eodPos, "end of data");
         if (endOfData < kFixedAreaOffset || endOfData > eodPos)
             fail(row.where(), "row's end of data " + std::to_string(endOfData) + " lies outside its data area (2 to " +
                                   std::to_string(eodPos) + ")");
         fixedEnd = variableCount > 0 ? row.u16(tableEnd - kVariableCountSize - kVariableOffsetSize) : endOfData;
-        if (fixedEnd > endOfData)
-            fixedEnd = endOfData;
+        if (fixedEnd > endOfData) fixedEnd = endOfData;
     }
     auto variableOffset = [&](size_t i) {
         return row.u16(tableEnd - kVariableCountSize - (i + 1) * kVariableOffsetSize);
@@ -122,21 +118,18 @@ void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row,
                 fail(row.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) +
                                       " to " + std::to_string(end) + ", outside the row's data area (2 to " +
                                       std::to_string(endOfData) + ")");
-            if (!isVariableType(col.type))
-                fail(row.where(), "variable value for a fixed-length type");
+            if (!isVariableType(col.type)) fail(row.where(), "variable value for a fixed-length type");
             v.bytes = row.sub(start, end - start, "variable value");
         }
         v.state = StoredValue::State::Stored;
-        if (col.type == DataType::Text)
-            checkText(v.bytes, "text value");
+        if (col.type == DataType::Text) checkText(v.bytes, "text value");
     }
 }
 
 namespace {
 
 // A memo's text, read from its long value rows.
-Bytes memoText(const Pages& pages, const StoredValue& stored, std::vector<uint8_t>& bytes)
-{
+Bytes memoText(const Pages& pages, const StoredValue& stored, std::vector<uint8_t>& bytes) {
     bytes = readLongValue(pages, stored.bytes);
     return Bytes(bytes, "memo value on page", stored.bytes.page());
 }
@@ -144,81 +137,81 @@ Bytes memoText(const Pages& pages, const StoredValue& stored, std::vector<uint8_
 }  // namespace
 
 Value decodeStored(const Pages& pages, const TableDef& def, const TableLayout& layout, size_t c,
-                   const StoredValue& stored)
-{
+                   const StoredValue& stored) {
     const ColumnDef& col = def.columns[c];
     switch (stored.state) {
-    case StoredValue::State::Null: return std::monostate{};
-    case StoredValue::State::No: return false;
-    case StoredValue::State::Yes: return true;
-    case StoredValue::State::Stored: break;
+    case StoredValue::State::Null:
+        return std::monostate{};
+    case StoredValue::State::No:
+        return false;
+    case StoredValue::State::Yes:
+        return true;
+    case StoredValue::State::Stored:
+        break;
     }
     const Bytes& b = stored.bytes;
     switch (col.type) {
-    case DataType::Text: return decodeText(b, "text value");
-    case DataType::Binary: return std::vector<uint8_t>(b.data(), b.data() + b.size());
-    case DataType::Ole: return readLongValue(pages, b);
+    case DataType::Text:
+        return decodeText(b, "text value");
+    case DataType::Binary:
+        return std::vector<uint8_t>(b.data(), b.data() + b.size());
+    case DataType::Ole:
+        return readLongValue(pages, b);
     case DataType::Memo: {
         std::vector<uint8_t> bytes;
         return decodeText(memoText(pages, stored, bytes), "memo value");
     }
-    default: return decodeFixed(col.type, b, layout.columns[c].scale);
+    default:
+        return decodeFixed(col.type, b, layout.columns[c].scale);
     }
 }
 
 bool appendStoredText(const Pages& pages, const TableDef& def, size_t c, const StoredValue& stored,
-                      std::u16string& out)
-{
-    if (stored.state != StoredValue::State::Stored)
-        return false;
+                      std::u16string& out) {
+    if (stored.state != StoredValue::State::Stored) return false;
     switch (def.columns[c].type) {
-    case DataType::Text: appendText(stored.bytes, "text value", out); return true;
+    case DataType::Text:
+        appendText(stored.bytes, "text value", out);
+        return true;
     case DataType::Memo: {
         std::vector<uint8_t> bytes;
         appendText(memoText(pages, stored, bytes), "memo value", out);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row,
-               std::vector<Value>& out)
-{
+               std::vector<Value>& out) {
     std::vector<StoredValue> stored;
     locateRow(def, layout, row, stored);
     out.resize(stored.size());
-    for (size_t c = 0; c < stored.size(); ++c)
-        out[c] = decodeStored(pages, def, layout, c, stored[c]);
+    for (size_t c = 0; c < stored.size(); ++c) out[c] = decodeStored(pages, def, layout, c, stored[c]);
 }
 
 void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
-                    const std::function<void(std::span<const StoredValue>)>& callback)
-{
+                    const std::function<void(std::span<const StoredValue>)>& callback) {
     std::vector<StoredValue> values;
     const std::vector<uint32_t> map = readUsageMap(pages, layout.usedPagesMap, "table's page usage map");
     for (size_t first = 0; first < map.size();) {
         // Pages that follow one another in the file are read together.
         uint32_t run = 1;
-        while (first + run < map.size() && run < Pages::kRunPages && map[first + run] == map[first] + run)
-            ++run;
+        while (first + run < map.size() && run < Pages::kRunPages && map[first + run] == map[first] + run) ++run;
         pages.loadRun(map[first], run);
         for (size_t k = first; k < first + run; ++k) {
             Bytes p = pages.page(map[k], "table's page usage map");
             // The map can still mark pages the table gave up; only the data
             // pages that name this table as their owner hold its rows.
-            if (p.u8(0) != static_cast<uint8_t>(PageType::Data))
-                continue;
+            if (p.u8(0) != static_cast<uint8_t>(PageType::Data)) continue;
             DataPage page(p);
-            if (page.owner() != def.definitionPage)
-                continue;
+            if (page.owner() != def.definitionPage) continue;
             for (uint16_t i = 0; i < page.rowCount(); ++i) {
                 RowSlot slot = page.slot(i);
-                if (slot.deleted)
-                    continue;
+                if (slot.deleted) continue;
                 Bytes row = page.rowBytes(slot);
-                if (slot.overflow)
-                    row = followOverflow(pages, def, row);
+                if (slot.overflow) row = followOverflow(pages, def, row);
                 locateRow(def, layout, row, values);
                 callback(values);
                 pages.releaseSingles();
@@ -229,12 +222,10 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
 }
 
 void scanRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
-              const std::function<void(std::span<const Value>)>& callback)
-{
+              const std::function<void(std::span<const Value>)>& callback) {
     std::vector<Value> values(def.columns.size());
     scanStoredRows(pages, def, layout, [&](std::span<const StoredValue> stored) {
-        for (size_t c = 0; c < stored.size(); ++c)
-            values[c] = decodeStored(pages, def, layout, c, stored[c]);
+        for (size_t c = 0; c < stored.size(); ++c) values[c] = decodeStored(pages, def, layout, c, stored[c]);
         callback(values);
     });
 }

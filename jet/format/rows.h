@@ -16,7 +16,7 @@ namespace jet::format {
 struct StoredValue {
     enum class State : uint8_t {
         Null,
-        No,      // a Yes/No column's value, which is its null-mask bit
+        No,  // a Yes/No column's value, which is its null-mask bit
         Yes,
         Stored,  // in `bytes`
     };

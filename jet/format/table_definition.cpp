@@ -22,8 +22,7 @@ constexpr size_t kLogicalIndexBlockSize = 28;
 constexpr uint16_t kMaxColumns = 255;
 constexpr uint32_t kMaxIndexes = 1000;
 
-Bytes gatherDefinition(const Pages& pages, uint32_t first, std::vector<uint8_t>& buffer)
-{
+Bytes gatherDefinition(const Pages& pages, uint32_t first, std::vector<uint8_t>& buffer) {
     std::set<uint32_t> seen;
     uint32_t page = first;
     while (page != 0) {
@@ -39,8 +38,7 @@ Bytes gatherDefinition(const Pages& pages, uint32_t first, std::vector<uint8_t>&
 
 }  // namespace
 
-void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name, TableDef& def, TableLayout& layout)
-{
+void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name, TableDef& def, TableLayout& layout) {
     std::vector<uint8_t> buffer;
     Bytes d = gatherDefinition(pages, first, buffer);
 
@@ -74,8 +72,7 @@ void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name
         Bytes c = d.sub(pos, kColumnBlockSize, "column block");
         uint8_t code = c.u8(kColTypeOffset);
         auto type = dataTypeFromCode(code);
-        if (!type)
-            fail(d.where(), "column " + std::to_string(i) + " has unknown type code " + std::to_string(code));
+        if (!type) fail(d.where(), "column " + std::to_string(i) + " has unknown type code " + std::to_string(code));
         ColumnDef& col = columns[i];
         ColumnLayout& lay = layouts[i];
         col.type = *type;
@@ -89,14 +86,13 @@ void readTableDefinition(const Pages& pages, uint32_t first, std::u16string name
         col.nullable = lay.flags & kFlagNullable;
         col.compressedUnicode = c.u8(kColExtFlagsOffset) & kExtFlagCompressedUnicode;
         const ColumnTypeFacts& facts = columnType(col.type);
-        if (facts.text)
-            col.sortOrder = c.u16(kColSortOrderOffset);
+        if (facts.text) col.sortOrder = c.u16(kColSortOrderOffset);
         if (col.number >= layout.maxColumns)
             fail(d.where(), "column " + std::to_string(i) + " has number " + std::to_string(col.number) +
                                 ", beyond the table's " + std::to_string(layout.maxColumns) + " column slots");
         if (col.fixedLength && facts.longValue)
-            fail(d.where(), std::string("column ") + std::to_string(i) + " of type " + facts.name +
-                                " is marked fixed-length");
+            fail(d.where(),
+                 std::string("column ") + std::to_string(i) + " of type " + facts.name + " is marked fixed-length");
         if (!col.fixedLength && !facts.variable)
             fail(d.where(), std::string("column ") + std::to_string(i) + " of fixed type " + facts.name +
                                 " is marked variable-length");

@@ -53,10 +53,10 @@ constexpr uint8_t kExtFlagCompressedUnicode = 0x01;
 
 // Where a column's value lies inside a row, beside the public ColumnDef.
 struct ColumnLayout {
-    uint16_t number = 0;        // bit in the null mask
-    uint16_t variableIndex = 0; // entry in the row's variable offset table
-    uint16_t fixedOffset = 0;   // offset inside the fixed area
-    uint8_t scale = 0;          // Numeric
+    uint16_t number = 0;         // bit in the null mask
+    uint16_t variableIndex = 0;  // entry in the row's variable offset table
+    uint16_t fixedOffset = 0;    // offset inside the fixed area
+    uint8_t scale = 0;           // Numeric
     uint8_t flags = 0;
 };
 

@@ -17,15 +17,13 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool isCompressed(const uint8_t* p, size_t n)
-{
+bool isCompressed(const uint8_t* p, size_t n) {
     return n >= 2 && p[0] == kCompressedMarker[0] && p[1] == kCompressedMarker[1];
 }
 
 // Walks a compressed text, handing each character to `put`.
 template <class Put>
-void walkCompressed(const Bytes& stored, const char* what, Put put)
-{
+void walkCompressed(const Bytes& stored, const char* what, Put put) {
     const uint8_t* p = stored.data();
     const size_t n = stored.size();
     bool oneByte = true;
@@ -48,17 +46,15 @@ void walkCompressed(const Bytes& stored, const char* what, Put put)
 
 }  // namespace
 
-void checkText(const Bytes& stored, const char* what)
-{
+void checkText(const Bytes& stored, const char* what) {
     if (isCompressed(stored.data(), stored.size()))
         walkCompressed(stored, what, [](char16_t) {});
     else if (stored.size() % 2 != 0)
-        fail(stored.where(), std::string(what) + ": text of odd length " + std::to_string(stored.size()) +
-                                 " is not UCS-2");
+        fail(stored.where(),
+             std::string(what) + ": text of odd length " + std::to_string(stored.size()) + " is not UCS-2");
 }
 
-void appendText(const Bytes& stored, const char* what, std::u16string& out)
-{
+void appendText(const Bytes& stored, const char* what, std::u16string& out) {
     const uint8_t* p = stored.data();
     const size_t n = stored.size();
     if (isCompressed(p, n)) {
@@ -67,27 +63,23 @@ void appendText(const Bytes& stored, const char* what, std::u16string& out)
         return;
     }
     checkText(stored, what);
-    if (n == 0)
-        return;  // an empty slice may have no bytes to point at
+    if (n == 0) return;  // an empty slice may have no bytes to point at
     const size_t at = out.size();
     out.resize(at + n / 2);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out.data() + at, p, n);
     } else {
-        for (size_t i = 0; i < n / 2; ++i)
-            out[at + i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
+        for (size_t i = 0; i < n / 2; ++i) out[at + i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
     }
 }
 
-std::u16string decodeText(const Bytes& stored, const char* what)
-{
+std::u16string decodeText(const Bytes& stored, const char* what) {
     std::u16string out;
     appendText(stored, what, out);
     return out;
 }
 
-std::string toUtf8(std::u16string_view text)
-{
+std::string toUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -117,8 +109,7 @@ std::string toUtf8(std::u16string_view text)
     return out;
 }
 
-std::u16string fromUtf8(std::string_view text, Utf8Error* error)
-{
+std::u16string fromUtf8(std::string_view text, Utf8Error* error) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -131,23 +122,19 @@ std::u16string fromUtf8(std::string_view text, Utf8Error* error)
                                                   : -1;
         const char* why = nullptr;
         char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-        if (extra < 0)
-            why = "invalid lead byte";
+        if (extra < 0) why = "invalid lead byte";
         for (int k = 1; !why && k <= extra; ++k) {
             if (i + k >= text.size()) {
                 why = "truncated sequence";
                 break;
             }
             const auto next = uint8_t(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                why = "invalid continuation byte";
+            if ((next & 0xC0) != 0x80) why = "invalid continuation byte";
             c = c << 6 | (next & 0x3F);
         }
         static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (!why && c < kLeast[extra])
-            why = "overlong form";
-        if (!why && (c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c)))
-            why = "not a Unicode scalar value";
+        if (!why && c < kLeast[extra]) why = "overlong form";
+        if (!why && (c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c))) why = "not a Unicode scalar value";
         if (why) {
             if (error) {
                 *error = {i, why};

@@ -99,8 +99,7 @@ uint32_t weight(char32_t c) noexcept {
     if ((inRange(c, 0x00C0, 0x02AF) && c != 0x00D7 && c != 0x00F7) || inRange(c, 0x1E00, 0x1EFF))
         return classWeight(2, 64 + c);
     if (isHan(c)) {
-        if (c >= kGbFirst && c <= kGbLast && kGbRank[c - kGbFirst] != 0)
-            return classWeight(4, kGbRank[c - kGbFirst]);
+        if (c >= kGbFirst && c <= kGbLast && kGbRank[c - kGbFirst] != 0) return classWeight(4, kGbRank[c - kGbFirst]);
         return classWeight(4, 0x10000 + c);
     }
     if (c >= 0x0370 && !isSymbolBlock(c) && !inRange(c, 0xD800, 0xDFFF)) return classWeight(3, c);

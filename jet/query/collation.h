@@ -38,8 +38,8 @@ public:
     bool matchesFolded(std::u32string_view text) const;
 
 private:
-    std::vector<char32_t> items_;            // folded code points and the two wildcards
-    std::u32string literal_;                 // the text between, for a pattern "%literal%"
+    std::vector<char32_t> items_;  // folded code points and the two wildcards
+    std::u32string literal_;       // the text between, for a pattern "%literal%"
     bool containsLiteral_ = false;
     // The literal as UTF-16 units when none of it is a surrogate: then a text
     // can be folded unit by unit as it is searched, with no copy.

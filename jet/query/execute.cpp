@@ -12,16 +12,21 @@ namespace jet::query {
 
 jet::Value RowStore::value(const Cell& c) const {
     switch (c.kind) {
-    case Kind::Null: return std::monostate{};
-    case Kind::Boolean: return c.bits != 0;
-    case Kind::Integer: return static_cast<int64_t>(c.bits);
+    case Kind::Null:
+        return std::monostate{};
+    case Kind::Boolean:
+        return c.bits != 0;
+    case Kind::Integer:
+        return static_cast<int64_t>(c.bits);
     case Kind::Double: {
         double d;
         std::memcpy(&d, &c.bits, sizeof d);
         return d;
     }
-    case Kind::Text: return std::u16string(text(c));
-    case Kind::Binary: return std::vector<uint8_t>(bytes_.begin() + c.bits, bytes_.begin() + c.bits + c.length);
+    case Kind::Text:
+        return std::u16string(text(c));
+    case Kind::Binary:
+        return std::vector<uint8_t>(bytes_.begin() + c.bits, bytes_.begin() + c.bits + c.length);
     }
     return std::monostate{};
 }
@@ -82,9 +87,7 @@ void RowStore::reset(std::vector<std::u16string> columns) {
     textMark_ = bytesMark_ = 0;
 }
 
-void RowStore::reserveRows(size_t rows) {
-    cells_.reserve(rows * columns_.size());
-}
+void RowStore::reserveRows(size_t rows) { cells_.reserve(rows * columns_.size()); }
 
 void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
     out.reset(columns_);
@@ -128,8 +131,10 @@ using Cell = RowStore::Cell;
 int compareCells(const RowStore& store, const Cell& a, const Cell& b) {
     if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
     switch (a.kind) {
-    case Kind::Null: return 0;
-    case Kind::Text: return collation::compare(store.text(a), store.text(b));
+    case Kind::Null:
+        return 0;
+    case Kind::Text:
+        return collation::compare(store.text(a), store.text(b));
     case Kind::Boolean:
     case Kind::Integer: {
         const auto x = int64_t(a.bits), y = int64_t(b.bits);
@@ -220,8 +225,9 @@ struct Entry {
 // thousand entries a comparison sort costs less than the passes.
 void sortEntries(std::vector<Entry>& entries) {
     if (entries.size() < 4096) {
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row; });
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row;
+        });
         return;
     }
     std::vector<Entry> other(entries.size());
@@ -265,8 +271,7 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
         starts[r] = keys.size();
         code.append(store.text(store.cell(r, column)), keys);
         uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i)
-            prefix = prefix << 8 | (starts[r] + i < keys.size() ? keys[starts[r] + i] : 0);
+        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (starts[r] + i < keys.size() ? keys[starts[r] + i] : 0);
         entries[r] = {prefix, uint32_t(r)};
     }
     starts[n] = keys.size();

@@ -71,8 +71,8 @@ struct QueryResult {
 // the memory of its stores, never their rows, so that a refresh neither
 // grows its buffers afresh nor asks the system for them again.
 struct QuerySpace {
-    RowStore scan;                    // the selected rows in table order
-    std::shared_ptr<RowStore> answer; // a closed answer that nothing else holds
+    RowStore scan;                     // the selected rows in table order
+    std::shared_ptr<RowStore> answer;  // a closed answer that nothing else holds
 };
 
 // Throws QueryError (unknown table or column, a parameter missing or left

@@ -53,9 +53,7 @@ Outcome RecordSet::move(int32_t k) noexcept {
     return Outcome::success();
 }
 
-bool RecordSet::hasCurrentRow() const noexcept {
-    return open_ && position_ >= 0 && position_ < recordCount();
-}
+bool RecordSet::hasCurrentRow() const noexcept { return open_ && position_ >= 0 && position_ < recordCount(); }
 
 size_t RecordSet::columnIndex(std::u16string_view column) const noexcept {
     const auto& columns = result_.store->columns();

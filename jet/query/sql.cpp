@@ -20,8 +20,7 @@ bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == 
 // Characters of a plain name: ASCII letters, digits and "_", and everything
 // beyond ASCII (Chinese names are plain names).
 bool isNameChar(char16_t c) {
-    return c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'_';
+    return c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
 // "text" in quotes, built by appending (GCC 12 warns falsely on
@@ -103,8 +102,10 @@ public:
         keyword(u"ORDER");
         keyword(u"BY");
         q.orderColumn = name(u"a column name");
-        if (accept(u"DESC")) q.descending = true;
-        else accept(u"ASC");
+        if (accept(u"DESC"))
+            q.descending = true;
+        else
+            accept(u"ASC");
         if (peek().kind != Token::End) syntaxError(u"the end of the query text", peek());
         return q;
     }

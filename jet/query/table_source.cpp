@@ -90,9 +90,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TableSource> fileSource(std::FILE* file) {
-    return std::make_unique<FileSource>(file);
-}
+std::unique_ptr<TableSource> fileSource(std::FILE* file) { return std::make_unique<FileSource>(file); }
 
 std::unique_ptr<TableSource> bytesSource(std::vector<uint8_t> bytes) {
     return std::make_unique<BytesSource>(std::move(bytes));

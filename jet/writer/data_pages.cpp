@@ -24,7 +24,7 @@ constexpr size_t kMostRowsPerPage = 255;
 size_t largestRow() { return kPageSize - kRowTableOffset - kRowTableEntryBytes; }
 
 std::vector<PackedDataPage> packDataPages(uint32_t definitionPage, const std::vector<EncodedRow>& rows,
-                                    std::string_view tableName) {
+                                          std::string_view tableName) {
     std::vector<PackedDataPage> pages;
     size_t rowsOnPage = 0, top = kPageSize;
     auto startPage = [&] {

@@ -23,7 +23,7 @@ struct PackedDataPage {
 // whose definition is on page `definitionPage`.  Throws WriteError when a
 // row cannot fit even an empty page.
 std::vector<PackedDataPage> packDataPages(uint32_t definitionPage, const std::vector<EncodedRow>& rows,
-                                    std::string_view tableName);
+                                          std::string_view tableName);
 
 // The most bytes one row may take.
 size_t largestRow();

@@ -113,8 +113,8 @@ ByteBuffer writeDatabase(const DatabaseSpec& wanted) {
         counts.push_back(c);
     }
     auto mapsPage = packDataPages(kNoOwner, mapRows, "usage maps");
-    if (mapsPage.size() != 1) throw WriteError("the usage maps of " + std::to_string(plan.size()) +
-                                               " tables do not fit on one page");
+    if (mapsPage.size() != 1)
+        throw WriteError("the usage maps of " + std::to_string(plan.size()) + " tables do not fit on one page");
     static_assert(kFreePagesRow == 0);
 
     ByteBuffer file;
@@ -122,7 +122,8 @@ ByteBuffer writeDatabase(const DatabaseSpec& wanted) {
     auto appendPage = [&](const ByteBuffer& page) { file.insert(file.end(), page.begin(), page.end()); };
     appendPage(headerPage(wanted.collation, wanted.created, wanted.password));
     appendPage(mapsPage.front().bytes);
-    for (size_t i = 0; i < plan.size(); ++i) appendPage(tableDefinitionPage(plan[i].layout, counts[i], wanted.collation));
+    for (size_t i = 0; i < plan.size(); ++i)
+        appendPage(tableDefinitionPage(plan[i].layout, counts[i], wanted.collation));
     for (const auto& p : plan)
         for (const auto& d : p.dataPages) appendPage(d.bytes);
     // Map pages were numbered in the order they are laid out here.

@@ -17,8 +17,7 @@ ByteBuffer encodeRow(const TablePlan& table, const Row& row, size_t rowIndex) {
     const size_t columnCount = table.columns.size();
     if (row.values.size() > columnCount)
         throw WriteError("table \"" + table.nameUtf8 + "\", row " + std::to_string(rowIndex) + ": " +
-                         std::to_string(row.values.size()) + " values for " + std::to_string(columnCount) +
-                         " columns");
+                         std::to_string(row.values.size()) + " values for " + std::to_string(columnCount) + " columns");
 
     ByteBuffer out(2 + table.fixedAreaBytes, 0);
     store16(out, 0, uint16_t(columnCount));
@@ -48,11 +47,11 @@ ByteBuffer encodeRow(const TablePlan& table, const Row& row, size_t rowIndex) {
         case ColumnType::LongInteger: {
             if (!std::holds_alternative<int64_t>(v)) throw wrong("an integer column takes an integer");
             const int64_t n = std::get<int64_t>(v);
-            const bool fits = wanted.type == ColumnType::Byte      ? (n >= 0 && n <= 255)
-                              : wanted.type == ColumnType::Integer ? (n >= std::numeric_limits<int16_t>::min() &&
-                                                                    n <= std::numeric_limits<int16_t>::max())
-                                                                 : (n >= std::numeric_limits<int32_t>::min() &&
-                                                                    n <= std::numeric_limits<int32_t>::max());
+            const bool fits =
+                wanted.type == ColumnType::Byte ? (n >= 0 && n <= 255)
+                : wanted.type == ColumnType::Integer
+                    ? (n >= std::numeric_limits<int16_t>::min() && n <= std::numeric_limits<int16_t>::max())
+                    : (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max());
             if (!fits) throw wrong("the integer is out of the column's range");
             for (uint16_t k = 0; k < c.fixedBytes; ++k) out[2 + c.fixedOffset + k] = uint8_t(uint64_t(n) >> (8 * k));
             break;

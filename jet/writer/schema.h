@@ -58,7 +58,7 @@ ColumnSpec column(std::u16string name, ColumnType type, uint16_t number);
 
 struct Row {
     std::vector<InputValue> values;  // by column number; missing trailing values are null
-    bool deleted = false;       // stays on its data page, marked deleted
+    bool deleted = false;            // stays on its data page, marked deleted
 };
 
 struct TableSpec {
@@ -71,9 +71,9 @@ struct TableSpec {
 struct DatabaseSpec {
     std::vector<TableSpec> tables;  // user tables; the system tables are added
     Collation collation = kChinesePrc;
-    DateTime created{39569.375};    // 2008-05-01 09:00, the date every object carries
-    uint32_t pageCount = 0;         // the file's fixed size in pages; 0 = as small as it can be
-    std::u16string password;        // the database password, at most 20 characters; empty for none
+    DateTime created{39569.375};  // 2008-05-01 09:00, the date every object carries
+    uint32_t pageCount = 0;       // the file's fixed size in pages; 0 = as small as it can be
+    std::u16string password;      // the database password, at most 20 characters; empty for none
 };
 
 }  // namespace jet::writer

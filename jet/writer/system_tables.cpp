@@ -42,13 +42,12 @@ using C = ColumnType;
 
 TableSpec objects() {
     return {u"MSysObjects",
-            {column(u"Id", C::LongInteger, 0), column(u"ParentId", C::LongInteger, 1),
-             textColumn(u"Name", 2, 255), binaryColumn(u"Owner", 3, 255), column(u"DateCreate", C::DateTime, 4),
-             column(u"DateUpdate", C::DateTime, 5), column(u"Type", C::Integer, 6),
-             column(u"Flags", C::LongInteger, 7), column(u"Database", C::Memo, 8), column(u"Connect", C::Memo, 9),
-             column(u"ForeignName", C::Memo, 10), binaryColumn(u"RmtInfoShort", 11, 255),
-             column(u"RmtInfoLong", C::Ole, 12), column(u"Lv", C::Ole, 13), column(u"LvProp", C::Ole, 14),
-             column(u"LvModule", C::Ole, 15), column(u"LvExtra", C::Ole, 16)},
+            {column(u"Id", C::LongInteger, 0), column(u"ParentId", C::LongInteger, 1), textColumn(u"Name", 2, 255),
+             binaryColumn(u"Owner", 3, 255), column(u"DateCreate", C::DateTime, 4),
+             column(u"DateUpdate", C::DateTime, 5), column(u"Type", C::Integer, 6), column(u"Flags", C::LongInteger, 7),
+             column(u"Database", C::Memo, 8), column(u"Connect", C::Memo, 9), column(u"ForeignName", C::Memo, 10),
+             binaryColumn(u"RmtInfoShort", 11, 255), column(u"RmtInfoLong", C::Ole, 12), column(u"Lv", C::Ole, 13),
+             column(u"LvProp", C::Ole, 14), column(u"LvModule", C::Ole, 15), column(u"LvExtra", C::Ole, 16)},
             {},
             {}};
 }
@@ -73,9 +72,9 @@ TableSpec queries() {
 TableSpec relationships() {
     return {u"MSysRelationships",
             {column(u"ccolumn", C::LongInteger, 0), column(u"grbit", C::LongInteger, 1),
-             column(u"icolumn", C::LongInteger, 2), textColumn(u"szColumn", 3, 255),
-             textColumn(u"szObject", 4, 255), textColumn(u"szReferencedColumn", 5, 255),
-             textColumn(u"szReferencedObject", 6, 255), textColumn(u"szRelationship", 7, 255)},
+             column(u"icolumn", C::LongInteger, 2), textColumn(u"szColumn", 3, 255), textColumn(u"szObject", 4, 255),
+             textColumn(u"szReferencedColumn", 5, 255), textColumn(u"szReferencedObject", 6, 255),
+             textColumn(u"szRelationship", 7, 255)},
             {},
             {}};
 }

@@ -12,7 +12,7 @@ using namespace format::table_definition_layout;
 namespace {
 
 constexpr uint8_t kDefinitionPageType = static_cast<uint8_t>(format::PageType::TableDefinition);
-constexpr size_t kFreeSpaceAt = 2;       // the page's free bytes less 8
+constexpr size_t kFreeSpaceAt = 2;  // the page's free bytes less 8
 constexpr size_t kFreeSpaceBias = 8;
 constexpr size_t kDefinitionLengthAt = 8;
 // Access writes this number into every definition and repeats it in each

@@ -41,7 +41,8 @@ TablePlan layoutTable(const TableSpec& table, bool system) {
         if (wanted.number != i)
             throw WriteError(where + ": column numbers must run 0, 1, 2, ... without gaps or repeats (found " +
                              std::to_string(wanted.number) + " in place " + std::to_string(i) + ")");
-        if (wanted.name.empty() && c.listed) throw WriteError("table \"" + layout.nameUtf8 + "\": a column has no name");
+        if (wanted.name.empty() && c.listed)
+            throw WriteError("table \"" + layout.nameUtf8 + "\": a column has no name");
         const format::ColumnTypeFacts& facts = format::columnType(wanted.type);
         if (!facts.name)
             throw WriteError(where + ": type code " + std::to_string(unsigned(wanted.type)) + " is no column type");

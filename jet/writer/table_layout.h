@@ -25,9 +25,9 @@ struct TablePlan {
     bool system = false;
     std::vector<ColumnPlan> columns;  // every column, listed or dropped, by number
     uint16_t fixedAreaBytes = 0;
-    uint16_t variableColumns = 0;       // listed and dropped
+    uint16_t variableColumns = 0;  // listed and dropped
     uint16_t listedVariableColumns = 0;
-    std::string nameUtf8;               // for messages
+    std::string nameUtf8;  // for messages
 
     size_t listedCount() const;
 };

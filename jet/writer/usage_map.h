@@ -16,7 +16,7 @@ struct MapPage {
 };
 
 struct UsageMap {
-    ByteBuffer row;                  // what the map's row holds
+    ByteBuffer row;              // what the map's row holds
     std::vector<MapPage> pages;  // the reference form's map pages, ascending; none for an inline map
 };
 

@@ -335,9 +335,15 @@ TEST_F(AboutWindowTest, ControlTable) {
 
                 ui::Control* c = ui::Control::fromWindow(h);
                 switch (row.kind) {
-                case Kind::Label: EXPECT_NE(dynamic_cast<ui::TransparentLabel*>(c), nullptr); break;
-                case Kind::PictureButton: EXPECT_NE(dynamic_cast<ui::PictureButton*>(c), nullptr); break;
-                case Kind::PushButton: EXPECT_NE(dynamic_cast<ui::PushButton*>(c), nullptr); break;
+                case Kind::Label:
+                    EXPECT_NE(dynamic_cast<ui::TransparentLabel*>(c), nullptr);
+                    break;
+                case Kind::PictureButton:
+                    EXPECT_NE(dynamic_cast<ui::PictureButton*>(c), nullptr);
+                    break;
+                case Kind::PushButton:
+                    EXPECT_NE(dynamic_cast<ui::PushButton*>(c), nullptr);
+                    break;
                 }
                 SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
                 EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, row.handPointer ? IDC_HAND : IDC_ARROW));

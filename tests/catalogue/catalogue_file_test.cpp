@@ -238,7 +238,7 @@ TEST_F(CatalogueFile, HoldsTheSystemTablesAndOneUserTable) {
 TEST_F(CatalogueFile, FileIs242PagesWithAJet4Header) {
     EXPECT_EQ(bytes_.size(), 991232u);
     EXPECT_EQ(bytes_.size(), 242 * kPageSize);
-    const std::vector<uint8_t> expected = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd', 'a', 'r',
+    const std::vector<uint8_t> expected = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd',  'a', 'r',
                                            'd',  ' ',  'J',  'e',  't', ' ', 'D', 'B', 0x00, 0x01};
     EXPECT_EQ(std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + 21), expected);
     EXPECT_EQ(run("mdb-ver " + quoted(MORVANE_CATALOGUE_MDB_PATH)), "JET4\n");
@@ -296,9 +296,12 @@ TEST_F(CatalogueFile, NamesHaveTheShippedProfile) {
         EXPECT_TRUE(n >= 5 && n <= 20) << name;
         EXPECT_EQ(name.find_first_of("%'["), std::string::npos) << name;
         const std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-        if (ext == ".SHX") ++upper;
-        else if (ext == ".shx") ++lowerExt;
-        else cut.push_back(name);
+        if (ext == ".SHX")
+            ++upper;
+        else if (ext == ".shx")
+            ++lowerExt;
+        else
+            cut.push_back(name);
         if (n == 20) {
             EXPECT_TRUE(ext != ".SHX" && ext != ".shx") << name << " reaches the limit but kept its extension";
         }
@@ -318,9 +321,12 @@ TEST_F(CatalogueFile, NamesHaveTheShippedProfile) {
     for (const auto& name : cut) {
         EXPECT_EQ(codePoints(name), 20u) << name;
         const auto tail3 = name.substr(name.size() - 3), tail8 = name.substr(name.size() - 8);
-        if (tail3 == ".SH" || tail3 == ".sh") ++sh;
-        else if (tail8 == "VAR_5000" || tail8 == "VAR_LINE") ++variant;
-        else if (name.find('.') == std::string::npos) ++bare;
+        if (tail3 == ".SH" || tail3 == ".sh")
+            ++sh;
+        else if (tail8 == "VAR_5000" || tail8 == "VAR_LINE")
+            ++variant;
+        else if (name.find('.') == std::string::npos)
+            ++bare;
     }
     EXPECT_EQ(bare, 3u);
     EXPECT_EQ(sh, 3u);
@@ -453,7 +459,8 @@ TEST_P(LargeCatalogue, BothReadersReadBackEveryRowWritten) {
     const auto dir = std::filesystem::temp_directory_path() / ("catalogue-large-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "large.mdb").string();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     std::vector<std::pair<std::string, std::string>> written;
     for (const auto& r : rows)

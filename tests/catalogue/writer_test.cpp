@@ -50,13 +50,14 @@ std::vector<Refusal> refusals() {
     {
         auto t = textTable(9, 255);  // 9 x 510 bytes: more than a page holds
         t.rows.push_back(filled(9, 255));
-        out.push_back({"row larger than a page", withTable(std::move(t)), "bytes, more than the 4080 that fit on a data page"});
+        out.push_back(
+            {"row larger than a page", withTable(std::move(t)), "bytes, more than the 4080 that fit on a data page"});
     }
     {
         auto t = textTable(1, 255);
         for (int i = 0; i < 100; ++i) t.rows.push_back(filled(1, 255));
-        out.push_back({"more pages than the fixed size", withTable(std::move(t), 12),
-                       "pages, more than the 12 it may have"});
+        out.push_back(
+            {"more pages than the fixed size", withTable(std::move(t), 12), "pages, more than the 12 it may have"});
     }
     {
         auto t = textTable(2, 20);
@@ -175,7 +176,8 @@ TEST(JetWriter, StoresTheColumnTypesItTakes) {
             ADD_FAILURE() << "a long value was accepted";
         } catch (const WriteError& e) {
             EXPECT_NE(std::string(e.what()).find("column \"m\": the writer stores no values of type"),
-                      std::string::npos) << e.what();
+                      std::string::npos)
+                << e.what();
         }
     }
 }
@@ -218,7 +220,8 @@ TEST(JetWriter, MapsAsManyPagesAsTheFileHas) {
         const auto rows = db.readRows(*read);
         ASSERT_EQ(rows.size(), c.rows) << c.what;
         for (size_t i = 0; i < c.rows; ++i)
-            ASSERT_EQ(rows[i].at(0), jet::Value(std::get<std::u16string>(t.rows[i].values[0]))) << c.what << ", row " << i;
+            ASSERT_EQ(rows[i].at(0), jet::Value(std::get<std::u16string>(t.rows[i].values[0])))
+                << c.what << ", row " << i;
 
         // The free-page map (the first row of page 1) marks exactly the pages
         // after the last one used.

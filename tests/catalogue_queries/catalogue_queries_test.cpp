@@ -114,9 +114,8 @@ TEST_F(CatalogueQueries, NameSearches) {
         int32_t minimum, maximum;
     };
     const Case cases[] = {
-        {L"'", 0, 0},             {L"%", 2055, 2055},    {L"_", 2055, 2055}, {L"shx", 2047, 2055},
-        {L"  ", 0, 2055},         {L"[", 0, 0},          {L"宋体", 1, 15},    {L"zzzzqqq", 0, 0},
-        {L"' or 1=1 --", 0, 0},   {L"%' order by", 0, 0},
+        {L"'", 0, 0}, {L"%", 2055, 2055}, {L"_", 2055, 2055}, {L"shx", 2047, 2055},   {L"  ", 0, 2055},
+        {L"[", 0, 0}, {L"宋体", 1, 15},   {L"zzzzqqq", 0, 0}, {L"' or 1=1 --", 0, 0}, {L"%' order by", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
@@ -175,7 +174,8 @@ TEST_F(CatalogueQueries, UnboundOrUnconnectedRecordSets) {
     EXPECT_FALSE(bad.ConnectCatalogue(besideTest(L"missing.mdb").wstring(), L""));
     const auto broken = besideTest(L"broken.mdb");
     {
-        HANDLE f = CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE f =
+            CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(f, INVALID_HANDLE_VALUE);
         DWORD written;
         WriteFile(f, "not a database", 14, &written, nullptr);

@@ -243,14 +243,15 @@ TEST(TransparentLabel, HandPointerWhereSet) {
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
     TransparentLabel plain;
     ASSERT_TRUE(plain.create(labelArgs(host.hwnd(), 10, 40, 60, 20, L"plain")));
-    SendMessageW(plain.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(plain.hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageW(plain.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(plain.hwnd()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
 }
 
 TEST(Controls, CreatedHiddenThenShownAndDestroyedWithTheirParent) {
     Host host;
-    HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host.hwnd(),
-                                 nullptr, nullptr, nullptr);
+    HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host.hwnd(), nullptr,
+                                 nullptr, nullptr);
     LabelArgs a = labelArgs(panel, 10, 10, 60, 20, L"x");
     a.visible = false;
     TransparentLabel label;
@@ -267,9 +268,7 @@ TEST(Controls, CreatedHiddenThenShownAndDestroyedWithTheirParent) {
 
 // Picture button ---------------------------------------------------------
 
-std::shared_ptr<const Picture> solid(COLORREF c) {
-    return std::make_shared<const Picture>(Picture::filled(28, 28, c));
-}
+std::shared_ptr<const Picture> solid(COLORREF c) { return std::make_shared<const Picture>(Picture::filled(28, 28, c)); }
 
 constexpr COLORREF kNormal = RGB(200, 0, 0), kHot = RGB(0, 200, 0), kPressed = RGB(0, 0, 200),
                    kDisabled = RGB(90, 90, 90);

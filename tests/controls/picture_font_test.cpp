@@ -37,8 +37,7 @@ TEST(Picture, JpegBaselineAndProgressive) {
         COLORREF top;
     } cases[] = {
         {testpictures::kOrange28Jpeg, sizeof testpictures::kOrange28Jpeg, RGB(200, 20, 20)},
-        {testpictures::kOrange28ProgressiveJpeg, sizeof testpictures::kOrange28ProgressiveJpeg,
-         RGB(245, 110, 15)},
+        {testpictures::kOrange28ProgressiveJpeg, sizeof testpictures::kOrange28ProgressiveJpeg, RGB(245, 110, 15)},
     };
     for (const Case& c : cases) {
         Picture p = Picture::fromBytes(c.data, c.size);

@@ -29,8 +29,8 @@ TEST(ProgramPictures, BackgroundsHaveTheirSizeAndKeyPixels) {
     ASSERT_FALSE(main.empty());
     EXPECT_EQ(main.width(), 585);
     EXPECT_EQ(main.height(), 527);
-    EXPECT_EQ(keyPixels(main), (std::set<std::pair<int, int>>{
-                                   {0, 0}, {1, 0}, {0, 1}, {583, 0}, {584, 0}, {584, 1}, {584, 2}}));
+    EXPECT_EQ(keyPixels(main),
+              (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {583, 0}, {584, 0}, {584, 1}, {584, 2}}));
 
     Picture about = load(102);
     ASSERT_FALSE(about.empty());

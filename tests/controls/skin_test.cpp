@@ -37,7 +37,8 @@ struct Gradient {
 // its bottom colour, depending on how the platform rounds.
 ::testing::AssertionResult nearBottom(COLORREF actual, Gradient g, int rows) {
     int step = 0;
-    for (int shift : {0, 8, 16}) step = std::max(step, std::abs(int((g.top >> shift) & 0xFF) - int((g.bottom >> shift) & 0xFF)));
+    for (int shift : {0, 8, 16})
+        step = std::max(step, std::abs(int((g.top >> shift) & 0xFF) - int((g.bottom >> shift) & 0xFF)));
     return colorNear(actual, g.bottom, 2 + (step + rows - 1) / rows);
 }
 
@@ -238,10 +239,10 @@ TEST_F(SkinTest, ExistingControlsAreRestyledAndSwitchingOffRestoresThem) {
     // A button nested two levels down is found as well.
     HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 120, 10, 150, 80, host.hwnd(), nullptr,
                                  nullptr, nullptr);
-    HWND inner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 150, 80, panel, nullptr, nullptr,
-                                 nullptr);
-    HWND nested = CreateWindowExW(0, L"BUTTON", L"Nested", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 5, kWidth,
-                                  kHeight, inner, nullptr, nullptr, nullptr);
+    HWND inner =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 150, 80, panel, nullptr, nullptr, nullptr);
+    HWND nested = CreateWindowExW(0, L"BUTTON", L"Nested", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 5, kWidth, kHeight,
+                                  inner, nullptr, nullptr, nullptr);
     switchSkinOn(2);
     EXPECT_EQ(skinScheme(), 2);
     EXPECT_TRUE(skinRestyles(before));
@@ -281,8 +282,8 @@ TEST_F(SkinTest, ClassificationByClassAndStyle) {
         {L"SCROLLBAR", 0, L"", false},
     };
     for (const Case& c : cases) {
-        HWND hwnd = CreateWindowExW(0, c.cls, c.text, WS_CHILD | c.style, 0, 0, 60, 20, host.hwnd(), nullptr,
-                                    nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowExW(0, c.cls, c.text, WS_CHILD | c.style, 0, 0, 60, 20, host.hwnd(), nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd, nullptr);
         EXPECT_EQ(skinRestyles(hwnd), c.restyled) << std::string(c.cls, c.cls + wcslen(c.cls)) << " " << c.style;
         DestroyWindow(hwnd);

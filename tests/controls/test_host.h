@@ -39,8 +39,8 @@ public:
             wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
             wc.lpszClassName = L"Morvane.TestHost";
             RegisterClassExW(&wc);
-            shared = CreateWindowExW(WS_EX_TOPMOST, L"Morvane.TestHost", L"host", WS_POPUP, 40, 40, width,
-                                     height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            shared = CreateWindowExW(WS_EX_TOPMOST, L"Morvane.TestHost", L"host", WS_POPUP, 40, 40, width, height,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             ShowWindow(shared, SW_SHOW);
         }
         hwnd_ = shared;

@@ -28,8 +28,8 @@ int get() {
         if (auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
             std::wstring wide(text);
             GlobalUnlock(data);
-            int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
-                                        nullptr, nullptr);
+            int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                        nullptr);
             std::string out(static_cast<size_t>(n), '\0');
             WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr,
                                 nullptr);

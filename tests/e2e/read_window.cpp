@@ -19,8 +19,8 @@ void printUtf8(const std::wstring& text) {
 
 std::wstring textOf(HWND hwnd) {
     wchar_t buffer[4096] = {};
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                        500, nullptr);
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 500,
+                        nullptr);
     return buffer;
 }
 

@@ -15,17 +15,14 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const char kNullMark[] = "\x01";
 
-bool comparable(jet::DataType t)
-{
+bool comparable(jet::DataType t) {
     using T = jet::DataType;
-    return t == T::Text || t == T::Memo || t == T::LongInteger || t == T::Integer || t == T::Byte ||
-           t == T::Boolean;
+    return t == T::Text || t == T::Memo || t == T::LongInteger || t == T::Integer || t == T::Byte || t == T::Boolean;
 }
 
 // Our rows with the columns that cannot be compared blanked out; nulls as
 // `null` (mdb-export prints a null and an empty text alike).
-Rows ours(const jet::Database& db, const jet::TableDef& t, const std::string& null)
-{
+Rows ours(const jet::Database& db, const jet::TableDef& t, const std::string& null) {
     Rows rows;
     db.forEachRow(t, [&](std::span<const jet::Value> row) {
         rows.emplace_back();
@@ -37,26 +34,22 @@ Rows ours(const jet::Database& db, const jet::TableDef& t, const std::string& nu
     return rows;
 }
 
-void blankIncomparable(Rows& rows, const jet::TableDef& t)
-{
+void blankIncomparable(Rows& rows, const jet::TableDef& t) {
     for (auto& row : rows) {
         row.resize(t.columns.size());
         for (size_t i = 0; i < row.size(); ++i)
-            if (!comparable(t.columns[i].type))
-                row[i].assign(1, '-');
+            if (!comparable(t.columns[i].type)) row[i].assign(1, '-');
     }
 }
 
-std::string quote(const std::string& s)
-{
+std::string quote(const std::string& s) {
     std::string quoted(1, '\'');
     quoted += s;
     quoted += '\'';
     return quoted;
 }
 
-TEST(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
-{
+TEST(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder) {
     jet::Database db = jet::Database::fromFile(JET_CATALOGUE_FILE);
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
     const jet::TableDef* t = db.findTable(u"数据表1");
@@ -70,8 +63,7 @@ TEST(JetCatalogue, UserTableHasItsTwoColumnsInNumberOrder)
     EXPECT_EQ(rows, t->rowCount);
 }
 
-TEST(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
-{
+TEST(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt) {
     jet::Database db = jet::Database::fromFile(JET_CATALOGUE_FILE);
     for (const std::u16string& name : db.tableNames(true)) {
         const jet::TableDef* t = db.findTable(name);
@@ -94,8 +86,7 @@ TEST(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt)
     }
 }
 
-TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
-{
+TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt) {
     if (!std::filesystem::exists(std::string(JET_NODE_MODULES) + "/mdb-reader"))
         GTEST_SKIP() << "mdb-reader is not installed in " << JET_NODE_MODULES;
     jet::Database db = jet::Database::fromFile(JET_CATALOGUE_FILE);
@@ -105,8 +96,7 @@ TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt)
         std::string command = "node ";
         command += quote(JET_MDB_READER_SCRIPT) + " " + quote(JET_NODE_MODULES) + " " + quote(JET_CATALOGUE_FILE) +
                    " rows " + quote(jettest::utf8(name));
-        for (const jet::ColumnDef& c : t->columns)
-            command += ' ' + quote(jettest::utf8(c.name));
+        for (const jet::ColumnDef& c : t->columns) command += ' ' + quote(jettest::utf8(c.name));
         int status = 0;
         Rows theirs = jettest::splitRecords(jettest::run(command, &status));
         ASSERT_EQ(status, 0) << jettest::utf8(name);

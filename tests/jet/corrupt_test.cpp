@@ -22,16 +22,14 @@ constexpr size_t P = jetfixture::kPageSize;
 constexpr uint32_t kUsage = 1, kCatalogDef = 2, kCatalogData = 3, kFontsDef = 4, kPageA = 5, kPageB = 6, kLval1 = 7;
 constexpr size_t kFontsColumns = 63 + 12;  // one index statistics entry before the column blocks
 
-size_t rowAt(const Bytes& b, uint32_t page, int row)
-{
+size_t rowAt(const Bytes& b, uint32_t page, int row) {
     return page * P + ((b[page * P + 14 + 2 * row] | b[page * P + 15 + 2 * row] << 8) & 0x1FFF);
 }
 size_t rowEnd(const Bytes& b, uint32_t page, int row) { return row == 0 ? (page + 1) * P : rowAt(b, page, row - 1); }
 void setSlot(Bytes& b, uint32_t page, int row, uint16_t v) { put16(b, page * P + 14 + 2 * row, v); }
 
 // Opens and reads everything; the error text, or "" when it all read.
-std::string readError(const Bytes& bytes)
-{
+std::string readError(const Bytes& bytes) {
     try {
         jet::Database db(bytes);
         jettest::readEverything(db);
@@ -83,21 +81,19 @@ const Fault kFaults[] = {
      },
      "points to page 99"},
     {"column_type", [](Bytes& b) { b[kFontsDef * P + kFontsColumns] = 0x0E; }, "unknown type code 14"},
-    {"column_number_beyond_slots", [](Bytes& b) { put16(b, kFontsDef * P + kFontsColumns + 5, 15); }, "beyond the table's 15"},
-    {"columns_share_a_number", [](Bytes& b) { put16(b, kFontsDef * P + kFontsColumns + 25 + 5, 0); }, "share column number 0"},
-    {"fixed_flag_on_memo", [](Bytes& b) { b[kFontsDef * P + kFontsColumns + 4 * 25 + 15] |= 1; }, "marked fixed-length"},
+    {"column_number_beyond_slots", [](Bytes& b) { put16(b, kFontsDef * P + kFontsColumns + 5, 15); },
+     "beyond the table's 15"},
+    {"columns_share_a_number", [](Bytes& b) { put16(b, kFontsDef * P + kFontsColumns + 25 + 5, 0); },
+     "share column number 0"},
+    {"fixed_flag_on_memo", [](Bytes& b) { b[kFontsDef * P + kFontsColumns + 4 * 25 + 15] |= 1; },
+     "marked fixed-length"},
     {"variable_flag_on_long", [](Bytes& b) { b[kFontsDef * P + kFontsColumns + 15] &= ~1; }, "marked variable-length"},
     {"index_count", [](Bytes& b) { put32(b, kFontsDef * P + 51, 0x7FFFFFFF); }, "index counts"},
     {"index_count_overruns", [](Bytes& b) { put32(b, kFontsDef * P + 47, 500); }, "index name"},
     {"row_column_count", [](Bytes& b) { put16(b, rowAt(b, kPageA, 0), 0xFFFF); }, "null mask"},
-    {"row_variable_count",
-     [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2, 0x7000); },
-     "variable column offsets"},
-    {"row_end_of_data",
-     [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2 * 4 - 2, 0x0FFF); },
-     "end of data"},
-    {"row_variable_offset",
-     [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2 * 2, 0x0FF0); },
+    {"row_variable_count", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2, 0x7000); }, "variable column offsets"},
+    {"row_end_of_data", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2 * 4 - 2, 0x0FFF); }, "end of data"},
+    {"row_variable_offset", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2 * 2, 0x0FF0); },
      "variable value of column Name"},
     {"row_fixed_area", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2, 10); }, "runs past the fixed area"},
     {"overflow_loops", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kPageA, 2)); }, "loop back"},
@@ -106,7 +102,11 @@ const Fault kFaults[] = {
     {"overflow_missing_row", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kPageB, 9)); }, "row 9"},
     {"long_value_loops", [](Bytes& b) { put32(b, rowAt(b, kLval1, 0), pointer(kLval1, 0)); }, "chain loops back"},
     {"long_value_chain_short",
-     [](Bytes& b) { put32(b, rowAt(b, kLval1 + 1, 0), 0); b[rowAt(b, kLval1 + 1, 0) + 4] = 0; put32(b, rowAt(b, kLval1, 0), 0); },
+     [](Bytes& b) {
+         put32(b, rowAt(b, kLval1 + 1, 0), 0);
+         b[rowAt(b, kLval1 + 1, 0) + 4] = 0;
+         put32(b, rowAt(b, kLval1, 0), 0);
+     },
      "chain ends after 4000"},
     {"long_value_not_lval_page", [](Bytes& b) { b[kLval1 * P + 4] = 'X'; }, "not a long value"},
     {"long_value_kind",
@@ -144,8 +144,7 @@ const Fault kFaults[] = {
 
 class JetCorruptFile : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(JetCorruptFile, RaisesFormatError)
-{
+TEST_P(JetCorruptFile, RaisesFormatError) {
     Bytes bytes = jetfixture::sampleDatabase();
     GetParam().damage(bytes);
     std::string error = readError(bytes);
@@ -156,16 +155,12 @@ TEST_P(JetCorruptFile, RaisesFormatError)
 INSTANTIATE_TEST_SUITE_P(Faults, JetCorruptFile, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(JetCorruptFile, TheUndamagedSampleReads)
-{
-    EXPECT_EQ(readError(jetfixture::sampleDatabase()), "");
-}
+TEST(JetCorruptFile, TheUndamagedSampleReads) { EXPECT_EQ(readError(jetfixture::sampleDatabase()), ""); }
 
 // No fault may escape as anything but FormatError. The loops below make
 // faults wholesale; a crash or an out-of-bounds read fails under the
 // sanitizers, an unexpected exception here.
-TEST(JetCorruptFile, TruncationAnywhereIsAnError)
-{
+TEST(JetCorruptFile, TruncationAnywhereIsAnError) {
     Bytes whole = jetfixture::sampleDatabase();
     for (size_t length = 0; length < whole.size(); length += length < 2 * P ? 509 : P / 2) {
         Bytes b(whole.begin(), whole.begin() + length);
@@ -176,23 +171,20 @@ TEST(JetCorruptFile, TruncationAnywhereIsAnError)
         EXPECT_NE(readError(Bytes(whole.begin(), whole.begin() + pages * P)), "") << pages;
 }
 
-TEST(JetCorruptFile, RandomPageContentIsAnErrorOrReads)
-{
+TEST(JetCorruptFile, RandomPageContentIsAnErrorOrReads) {
     std::mt19937 rng(20240611);
     Bytes whole = jetfixture::sampleDatabase();
     for (size_t page = 0; page < whole.size() / P; ++page)
         for (int round = 0; round < 20; ++round) {
             Bytes b = whole;
-            for (size_t i = 0; i < P; ++i)
-                b[page * P + i] = uint8_t(rng());
+            for (size_t i = 0; i < P; ++i) b[page * P + i] = uint8_t(rng());
             if (round % 2)  // keep the page type, so that the page is read as what it was
                 b[page * P] = whole[page * P];
             EXPECT_NO_THROW(readError(b)) << "page " << page << " round " << round;
         }
 }
 
-TEST(JetCorruptFile, ScatteredByteChangesAreAnErrorOrRead)
-{
+TEST(JetCorruptFile, ScatteredByteChangesAreAnErrorOrRead) {
     std::mt19937 rng(7);
     Bytes whole = jetfixture::sampleDatabase();
     for (int round = 0; round < 3000; ++round) {

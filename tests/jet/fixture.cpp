@@ -8,55 +8,45 @@
 
 namespace jetfixture {
 
-void put16(Bytes& b, size_t at, uint16_t v)
-{
+void put16(Bytes& b, size_t at, uint16_t v) {
     b.at(at) = uint8_t(v);
     b.at(at + 1) = uint8_t(v >> 8);
 }
-void put32(Bytes& b, size_t at, uint32_t v)
-{
+void put32(Bytes& b, size_t at, uint32_t v) {
     put16(b, at, uint16_t(v));
     put16(b, at + 2, uint16_t(v >> 16));
 }
-void append16(Bytes& b, uint16_t v)
-{
+void append16(Bytes& b, uint16_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
 }
-void append32(Bytes& b, uint32_t v)
-{
+void append32(Bytes& b, uint32_t v) {
     append16(b, uint16_t(v));
     append16(b, uint16_t(v >> 16));
 }
-Bytes le32(uint32_t v)
-{
+Bytes le32(uint32_t v) {
     Bytes b;
     append32(b, v);
     return b;
 }
-Bytes le64(uint64_t v)
-{
+Bytes le64(uint64_t v) {
     Bytes b = le32(uint32_t(v));
     append32(b, uint32_t(v >> 32));
     return b;
 }
-Bytes leDouble(double v)
-{
+Bytes leDouble(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, 8);
     return le64(bits);
 }
 
-Bytes ucs2(std::u16string_view text)
-{
+Bytes ucs2(std::u16string_view text) {
     Bytes b;
-    for (char16_t c : text)
-        append16(b, uint16_t(c));
+    for (char16_t c : text) append16(b, uint16_t(c));
     return b;
 }
 
-Bytes compressed(std::u16string_view text)
-{
+Bytes compressed(std::u16string_view text) {
     Bytes b = {0xFF, 0xFE};
     bool oneByte = true;
     for (char16_t c : text) {
@@ -75,31 +65,27 @@ Bytes compressed(std::u16string_view text)
     return b;
 }
 
-Bytes longInline(const Bytes& value)
-{
+Bytes longInline(const Bytes& value) {
     Bytes b = le32(uint32_t(value.size()) | 0x80000000u);
     append32(b, 0);
     append32(b, 0);
     b.insert(b.end(), value.begin(), value.end());
     return b;
 }
-Bytes longSingle(uint32_t length, uint32_t ptr)
-{
+Bytes longSingle(uint32_t length, uint32_t ptr) {
     Bytes b = le32(length | 0x40000000u);
     append32(b, ptr);
     append32(b, 0);
     return b;
 }
-Bytes longChain(uint32_t length, uint32_t firstPtr)
-{
+Bytes longChain(uint32_t length, uint32_t firstPtr) {
     Bytes b = le32(length);
     append32(b, firstPtr);
     append32(b, 0);
     return b;
 }
 
-Bytes encodeRow(const Row& r)
-{
+Bytes encodeRow(const Row& r) {
     Bytes b;
     append16(b, r.columnCount);
     b.insert(b.end(), r.fixed.begin(), r.fixed.end());
@@ -110,14 +96,12 @@ Bytes encodeRow(const Row& r)
     }
     if (r.variableTable) {
         append16(b, uint16_t(b.size()));  // end of data
-        for (size_t i = offsets.size(); i-- > 0;)
-            append16(b, offsets[i]);
+        for (size_t i = offsets.size(); i-- > 0;) append16(b, offsets[i]);
         append16(b, uint16_t(offsets.size()));
     }
     Bytes mask((r.columnCount + 7) / 8, 0);
     for (uint16_t n : r.present)
-        if (n < r.columnCount)
-            mask[n / 8] |= uint8_t(1 << (n % 8));
+        if (n < r.columnCount) mask[n / 8] |= uint8_t(1 << (n % 8));
     b.insert(b.end(), mask.begin(), mask.end());
     return b;
 }
@@ -125,25 +109,20 @@ Bytes encodeRow(const Row& r)
 namespace {
 
 const Column kCatalogColumns[] = {
-    {u"Id", Long, 0, 0, 0, 4, kFixed | kNullable},
-    {u"ParentId", Long, 1, 0, 4, 4, kFixed | kNullable},
-    {u"Name", Text, 2, 0, 0, 128, kNullable},
-    {u"Type", Int, 3, 0, 8, 2, kFixed | kNullable},
-    {u"Flags", Long, 4, 0, 10, 4, kFixed | kNullable},
-    {u"LvProp", Ole, 5, 1, 0, 0, kNullable},  // mdbtools requires it
+    {u"Id", Long, 0, 0, 0, 4, kFixed | kNullable},     {u"ParentId", Long, 1, 0, 4, 4, kFixed | kNullable},
+    {u"Name", Text, 2, 0, 0, 128, kNullable},          {u"Type", Int, 3, 0, 8, 2, kFixed | kNullable},
+    {u"Flags", Long, 4, 0, 10, 4, kFixed | kNullable}, {u"LvProp", Ole, 5, 1, 0, 0, kNullable},  // mdbtools requires it
 };
 constexpr uint32_t kCatalogPage = 2;
 constexpr uint32_t kCatalogDataPage = 3;
 constexpr uint32_t kUsagePage = 1;
 constexpr uint32_t kTablesContainerId = 0x0F000001;
 
-void fillRows(Bytes& p, const std::vector<Slot>& rows)
-{
+void fillRows(Bytes& p, const std::vector<Slot>& rows) {
     put16(p, 12, uint16_t(rows.size()));
     size_t pos = kPageSize;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].bytes.size() > pos)
-            throw std::logic_error("rows do not fit the page");
+        if (rows[i].bytes.size() > pos) throw std::logic_error("rows do not fit the page");
         pos -= rows[i].bytes.size();
         std::copy(rows[i].bytes.begin(), rows[i].bytes.end(), p.begin() + pos);
         put16(p, 14 + 2 * i, uint16_t(pos | rows[i].flags));
@@ -153,19 +132,14 @@ void fillRows(Bytes& p, const std::vector<Slot>& rows)
 
 }  // namespace
 
-Builder::Builder()
-{
-    pages_.resize(4, Bytes(kPageSize, 0));
-}
+Builder::Builder() { pages_.resize(4, Bytes(kPageSize, 0)); }
 
-uint32_t Builder::newPage()
-{
+uint32_t Builder::newPage() {
     pages_.emplace_back(kPageSize, 0);
     return uint32_t(pages_.size() - 1);
 }
 
-void Builder::dataPage(uint32_t number, uint32_t owner, const std::vector<Slot>& rows)
-{
+void Builder::dataPage(uint32_t number, uint32_t owner, const std::vector<Slot>& rows) {
     Bytes& p = page(number);
     std::fill(p.begin(), p.end(), 0);
     p[0] = 0x01;
@@ -174,25 +148,21 @@ void Builder::dataPage(uint32_t number, uint32_t owner, const std::vector<Slot>&
     fillRows(p, rows);
 }
 
-void Builder::longValuePage(uint32_t number, const std::vector<Bytes>& rows)
-{
+void Builder::longValuePage(uint32_t number, const std::vector<Bytes>& rows) {
     std::vector<Slot> slots;
-    for (const Bytes& r : rows)
-        slots.push_back({r, 0});
+    for (const Bytes& r : rows) slots.push_back({r, 0});
     dataPage(number, 0, slots);
     std::memcpy(page(number).data() + 4, "LVAL", 4);
 }
 
-uint32_t Builder::usageMapRow(const Table& t, bool referenceMap)
-{
+uint32_t Builder::usageMapRow(const Table& t, bool referenceMap) {
     Bytes row;
     if (!referenceMap) {
         row.push_back(0x00);
         append32(row, 0);
         Bytes bits(64 - 5, 0);
         for (uint32_t p : t.dataPages) {
-            if (p / 8 >= bits.size())
-                throw std::logic_error("page beyond an inline usage map");
+            if (p / 8 >= bits.size()) throw std::logic_error("page beyond an inline usage map");
             bits[p / 8] |= uint8_t(1 << (p % 8));
         }
         row.insert(row.end(), bits.begin(), bits.end());
@@ -201,8 +171,7 @@ uint32_t Builder::usageMapRow(const Table& t, bool referenceMap)
         Bytes& m = page(mapPage);
         m[0] = 0x05;
         m[1] = 0x01;
-        for (uint32_t p : t.dataPages)
-            m.at(4 + p / 8) |= uint8_t(1 << (p % 8));
+        for (uint32_t p : t.dataPages) m.at(4 + p / 8) |= uint8_t(1 << (p % 8));
         row.push_back(0x01);
         append32(row, mapPage);
         row.resize(64, 0);
@@ -211,13 +180,11 @@ uint32_t Builder::usageMapRow(const Table& t, bool referenceMap)
     return pointer(kUsagePage, uint8_t(usageRows_.size() - 1));
 }
 
-void Builder::defineTable(uint32_t definitionPage, Table t)
-{
+void Builder::defineTable(uint32_t definitionPage, Table t) {
     uint16_t maxCols = t.maxColumns, varSlots = t.variableSlots;
     for (const Column& c : t.columns) {
         maxCols = std::max<uint16_t>(maxCols, uint16_t(c.number + 1));
-        if (!(c.flags & kFixed))
-            varSlots = std::max<uint16_t>(varSlots, uint16_t(c.variableIndex + 1));
+        if (!(c.flags & kFixed)) varSlots = std::max<uint16_t>(varSlots, uint16_t(c.variableIndex + 1));
     }
     uint32_t used = usageMapRow(t, t.referenceMap);
     uint32_t free = usageMapRow(t, false);
@@ -241,8 +208,7 @@ void Builder::defineTable(uint32_t definitionPage, Table t)
         put16(b, 5, c.number);
         put16(b, 7, c.variableIndex);
         put16(b, 9, c.number);
-        if (c.type == Text || c.type == Memo)
-            put16(b, 11, c.sortOrder);
+        if (c.type == Text || c.type == Memo) put16(b, 11, c.sortOrder);
         if (c.type == Numeric) {
             b[11] = 18;
             b[12] = c.scale;
@@ -260,8 +226,7 @@ void Builder::defineTable(uint32_t definitionPage, Table t)
     }
     for (uint32_t i = 0; i < t.realIndexes; ++i) {
         Bytes b(52, 0);
-        for (int k = 0; k < 10; ++k)
-            put16(b, 4 + 3 * k, 0xFFFF);
+        for (int k = 0; k < 10; ++k) put16(b, 4 + 3 * k, 0xFFFF);
         d.insert(d.end(), b.begin(), b.end());
     }
     d.resize(d.size() + 28 * t.logicalIndexes, 0);
@@ -274,8 +239,7 @@ void Builder::defineTable(uint32_t definitionPage, Table t)
 
     Bytes& p = page(definitionPage);
     size_t first = t.splitAt ? t.splitAt : d.size();
-    if (first > kPageSize)
-        throw std::logic_error("table definition does not fit its page");
+    if (first > kPageSize) throw std::logic_error("table definition does not fit its page");
     std::fill(p.begin(), p.end(), 0);
     std::copy(d.begin(), d.begin() + first, p.begin());
     put32(p, 8, uint32_t(first - 8));
@@ -294,8 +258,7 @@ void Builder::defineTable(uint32_t definitionPage, Table t)
     catalog_.push_back({t.name, definitionPage, 1, t.catalogFlags});
 }
 
-Bytes Builder::build()
-{
+Bytes Builder::build() {
     Table catalog;
     catalog.name = u"MSysObjects";
     catalog.columns.assign(std::begin(kCatalogColumns), std::end(kCatalogColumns));
@@ -323,8 +286,7 @@ Bytes Builder::build()
     dataPage(kCatalogDataPage, kCatalogPage, rows);
 
     std::vector<Slot> usage;
-    for (const Bytes& u : usageRows_)
-        usage.push_back({u, 0});
+    for (const Bytes& u : usageRows_) usage.push_back({u, 0});
     dataPage(kUsagePage, 0, usage);
 
     Bytes& h = page(0);
@@ -339,8 +301,7 @@ Bytes Builder::build()
     Bytes pw = ucs2(password);
     pw.resize(40, 0);
     uint32_t days = uint32_t(int32_t(creationDate));
-    for (size_t i = 0; i < 40; ++i)
-        h[0x42 + i] = pw[i] ^ uint8_t(days >> (8 * (i % 4)));
+    for (size_t i = 0; i < 40; ++i) h[0x42 + i] = pw[i] ^ uint8_t(days >> (8 * (i % 4)));
     static const uint8_t key[4] = {0xC7, 0xDA, 0x39, 0x6B};
     jet::format::rc4(key, std::span<uint8_t>(h).subspan(0x18, 128));
 
@@ -359,19 +320,16 @@ Bytes Builder::build()
 
 namespace {
 
-Bytes cat(std::initializer_list<Bytes> parts)
-{
+Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes b;
-    for (const Bytes& p : parts)
-        b.insert(b.end(), p.begin(), p.end());
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
     return b;
 }
 
 // The fixed area of a sample row: ID, Price, Ratio, Small, Count, Weight,
 // When, Key, Amount at the offsets the sample table gives them.
 Bytes sampleFixed(uint32_t id, int64_t price, double ratio, uint8_t small, int16_t count, float weight, double when,
-                  uint8_t keyFill, bool amountNegative, uint32_t amountLow)
-{
+                  uint8_t keyFill, bool amountNegative, uint32_t amountLow) {
     Bytes f = le32(id);
     Bytes p = le64(uint64_t(price));
     f.insert(f.end(), p.begin(), p.end());
@@ -384,8 +342,7 @@ Bytes sampleFixed(uint32_t id, int64_t price, double ratio, uint8_t small, int16
     append32(f, wbits);
     Bytes w = leDouble(when);
     f.insert(f.end(), w.begin(), w.end());
-    for (int i = 0; i < 16; ++i)
-        f.push_back(uint8_t(keyFill + i));
+    for (int i = 0; i < 16; ++i) f.push_back(uint8_t(keyFill + i));
     f.push_back(amountNegative ? 0x80 : 0x00);
     append32(f, 0);
     append32(f, 0);
@@ -396,8 +353,7 @@ Bytes sampleFixed(uint32_t id, int64_t price, double ratio, uint8_t small, int16
 
 }  // namespace
 
-Bytes sampleDatabase()
-{
+Bytes sampleDatabase() {
     Builder b;
     uint32_t tdef = b.newPage();
     uint32_t pageA = b.newPage(), pageB = b.newPage(), lval1 = b.newPage(), lval2 = b.newPage();
@@ -420,7 +376,7 @@ Bytes sampleDatabase()
         {u"Blob", Binary, 13, 3, 0, 255, kNullable},
         {u"Pic", Ole, 14, 4, 0, 0, kNullable},
     };
-    t.maxColumns = 15;   // column 1 (a text in variable slot 0) was dropped
+    t.maxColumns = 15;  // column 1 (a text in variable slot 0) was dropped
     t.variableSlots = 5;
     t.rowCount = 5;
     t.dataPages = {pageA, pageB};
@@ -446,8 +402,11 @@ Bytes sampleDatabase()
     Row moved;
     moved.columnCount = 15;
     moved.fixed = sampleFixed(3, 0, 0, 0, 0, 0, 0, 0, false, 0);
-    moved.variables = {ucs2(u"dropped"), ucs2(u"Moved"), longChain(uint32_t(longNoteBytes.size()), pointer(lval1, 0)),
-                       {}, longSingle(uint32_t(picture.size()), pointer(lval2, 1))};
+    moved.variables = {ucs2(u"dropped"),
+                       ucs2(u"Moved"),
+                       longChain(uint32_t(longNoteBytes.size()), pointer(lval1, 0)),
+                       {},
+                       longSingle(uint32_t(picture.size()), pointer(lval2, 1))};
     moved.present = {0, 1, 2, 5, 14};
 
     Row r3;
@@ -480,8 +439,7 @@ Bytes sampleDatabase()
     return b.build();
 }
 
-Bytes droppedColumnDatabase(const Layout& layout)
-{
+Bytes droppedColumnDatabase(const Layout& layout) {
     Builder b;
     b.databaseKey = layout.databaseKey;
     b.password = layout.password;
@@ -511,8 +469,7 @@ Bytes droppedColumnDatabase(const Layout& layout)
         r.variables = {ucs2(full[i]), ucs2(urls[i]), ucs2(names[i])};
         r.present = {0, 1, 2};
         rows.push_back({encodeRow(r), 0});
-        if (i == 0)
-            rows.push_back({encodeRow(r), kDeleted});
+        if (i == 0) rows.push_back({encodeRow(r), kDeleted});
     }
     b.dataPage(data, tdef, rows);
     b.defineTable(tdef, t);

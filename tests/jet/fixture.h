@@ -21,8 +21,20 @@ constexpr uint16_t kRelocated = 0x8000;
 
 // Column type codes and flags as stored.
 enum Type : uint8_t {
-    Bool = 0x01, Byte = 0x02, Int = 0x03, Long = 0x04, Money = 0x05, Single = 0x06, Double = 0x07,
-    DateTime = 0x08, Binary = 0x09, Text = 0x0A, Ole = 0x0B, Memo = 0x0C, Guid = 0x0F, Numeric = 0x10,
+    Bool = 0x01,
+    Byte = 0x02,
+    Int = 0x03,
+    Long = 0x04,
+    Money = 0x05,
+    Single = 0x06,
+    Double = 0x07,
+    DateTime = 0x08,
+    Binary = 0x09,
+    Text = 0x0A,
+    Ole = 0x0B,
+    Memo = 0x0C,
+    Guid = 0x0F,
+    Numeric = 0x10,
 };
 constexpr uint8_t kFixed = 0x01;
 constexpr uint8_t kNullable = 0x02;
@@ -85,10 +97,10 @@ struct Table {
     std::vector<uint32_t> dataPages;
     uint32_t catalogFlags = 0;
     uint8_t tableType = 0x4E;
-    uint32_t realIndexes = 0;    // index blocks written (empty) to be read past
+    uint32_t realIndexes = 0;  // index blocks written (empty) to be read past
     uint32_t logicalIndexes = 0;
-    bool referenceMap = false;   // usage map of type 1 instead of inline
-    size_t splitAt = 0;          // non-zero: continue the definition on a second page from this offset
+    bool referenceMap = false;  // usage map of type 1 instead of inline
+    size_t splitAt = 0;         // non-zero: continue the definition on a second page from this offset
 };
 
 class Builder {

@@ -12,8 +12,7 @@
 #include "jet/format/database.h"
 #include "tests/jet/support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         jet::Database db(std::vector<uint8_t>(data, data + size));
         jettest::readEverything(db);

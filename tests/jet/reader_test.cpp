@@ -17,17 +17,14 @@ using jettest::show;
 
 namespace {
 
-std::vector<std::vector<std::string>> shownRows(const Database& db, std::u16string_view table)
-{
+std::vector<std::vector<std::string>> shownRows(const Database& db, std::u16string_view table) {
     const jet::TableDef* t = db.findTable(table);
     EXPECT_NE(t, nullptr);
     std::vector<std::vector<std::string>> out;
-    if (!t)
-        return out;
+    if (!t) return out;
     for (const auto& row : db.readRows(*t)) {
         out.emplace_back();
-        for (const jet::Value& v : row)
-            out.back().push_back(show(v));
+        for (const jet::Value& v : row) out.back().push_back(show(v));
     }
     return out;
 }
@@ -36,8 +33,7 @@ const std::string kNull = "<null>";
 
 }  // namespace
 
-TEST(JetReader, SampleRowsHoldEveryKindOfValue)
-{
+TEST(JetReader, SampleRowsHoldEveryKindOfValue) {
     Database db(jetfixture::sampleDatabase());
     // Columns: ID Name Price Active Note Ratio Small Count Weight When Key Amount Blob Pic.
     // Row 3 was moved to the second page (its slot on the first page is an
@@ -49,15 +45,15 @@ TEST(JetReader, SampleRowsHoldEveryKindOfValue)
          "0x101112131415161718191a1b1c1d1e1f", "-123.45", "0x010203", kNull},
         {"3", "Moved", kNull, "0", std::string(3000, 'x'), kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull,
          "0x89504e47000102"},
-        {"4", "宋体.shx", kNull, "0", "备注在单独的页上", kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull},
+        {"4", "宋体.shx", kNull, "0", "备注在单独的页上", kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull,
+         kNull},
         {"5", "Old", kNull, "0", kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull},
         {"6", "Mix宋体abc字", "-5.0000", "1", "", kNull, "255", "32767", "-2.25", kNull, kNull, "0.07", kNull, kNull},
     };
     EXPECT_EQ(shownRows(db, u"Fonts"), expected);
 }
 
-TEST(JetReader, ColumnsStandInNumberOrderWithTheDroppedNumberLeftOut)
-{
+TEST(JetReader, ColumnsStandInNumberOrderWithTheDroppedNumberLeftOut) {
     Database db(jetfixture::droppedColumnDatabase());
     const jet::TableDef* t = db.findTable(u"数据表1");
     ASSERT_NE(t, nullptr);
@@ -83,8 +79,7 @@ TEST(JetReader, ColumnsStandInNumberOrderWithTheDroppedNumberLeftOut)
 // The same content laid out in every way the format allows must read the same.
 class JetReaderLayout : public ::testing::TestWithParam<std::pair<const char*, jetfixture::Layout>> {};
 
-TEST_P(JetReaderLayout, ReadsTheSameRows)
-{
+TEST_P(JetReaderLayout, ReadsTheSameRows) {
     Database db(jetfixture::droppedColumnDatabase(GetParam().second));
     // Every row also stores the dropped column's value (the longer name);
     // the deleted copy of the first row stays hidden.
@@ -97,8 +92,7 @@ TEST_P(JetReaderLayout, ReadsTheSameRows)
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
 }
 
-jetfixture::Layout layout(void (*change)(jetfixture::Layout&))
-{
+jetfixture::Layout layout(void (*change)(jetfixture::Layout&)) {
     jetfixture::Layout l;
     change(l);
     return l;
@@ -106,17 +100,15 @@ jetfixture::Layout layout(void (*change)(jetfixture::Layout&))
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, JetReaderLayout,
-    ::testing::Values(
-        std::pair{"inline_usage_map", jetfixture::Layout{}},
-        std::pair{"reference_usage_map", layout([](auto& l) { l.referenceMap = true; })},
-        std::pair{"definition_over_two_pages", layout([](auto& l) { l.splitDefinitionAt = 100; })},
-        std::pair{"with_indexes", layout([](auto& l) { l.indexes = 2; })},
-        std::pair{"indexes_and_split", layout([](auto& l) { l.splitDefinitionAt = 200, l.indexes = 3; })},
-        std::pair{"enciphered_pages", layout([](auto& l) { l.databaseKey = 0x5A17C3E1; })}),
+    ::testing::Values(std::pair{"inline_usage_map", jetfixture::Layout{}},
+                      std::pair{"reference_usage_map", layout([](auto& l) { l.referenceMap = true; })},
+                      std::pair{"definition_over_two_pages", layout([](auto& l) { l.splitDefinitionAt = 100; })},
+                      std::pair{"with_indexes", layout([](auto& l) { l.indexes = 2; })},
+                      std::pair{"indexes_and_split", layout([](auto& l) { l.splitDefinitionAt = 200, l.indexes = 3; })},
+                      std::pair{"enciphered_pages", layout([](auto& l) { l.databaseKey = 0x5A17C3E1; })}),
     [](const auto& info) { return std::string(info.param.first); });
 
-TEST(JetReader, TableNamesLeaveSystemTablesOutUnlessAsked)
-{
+TEST(JetReader, TableNamesLeaveSystemTablesOutUnlessAsked) {
     Database db(jetfixture::sampleDatabase());
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"Fonts"});
     std::vector<std::u16string> all = db.tableNames(true);
@@ -125,8 +117,7 @@ TEST(JetReader, TableNamesLeaveSystemTablesOutUnlessAsked)
     EXPECT_NE(db.findTable(u"MSysObjects"), nullptr);
 }
 
-TEST(JetReader, HeaderSettingsAreDeciphered)
-{
+TEST(JetReader, HeaderSettingsAreDeciphered) {
     Database plain(jetfixture::droppedColumnDatabase());
     EXPECT_EQ(plain.header().version, 1);
     EXPECT_EQ(plain.header().codePage, 1252);
@@ -138,8 +129,7 @@ TEST(JetReader, HeaderSettingsAreDeciphered)
     EXPECT_EQ(locked.header().password, u"秘密pw");
 }
 
-TEST(JetReader, CopiedDefinitionReadsLikeTheOriginal)
-{
+TEST(JetReader, CopiedDefinitionReadsLikeTheOriginal) {
     Database db(jetfixture::droppedColumnDatabase());
     jet::TableDef copy = *db.findTable(u"数据表1");
     size_t n = 0;
@@ -152,8 +142,7 @@ TEST(JetReader, CopiedDefinitionReadsLikeTheOriginal)
     EXPECT_THROW(db.forEachRow(copy, [](std::span<const jet::Value>) {}), std::invalid_argument);
 }
 
-TEST(JetReader, FromFileTakesAUtf8Path)
-{
+TEST(JetReader, FromFileTakesAUtf8Path) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / fs::path(u8"jet读取测试");
     fs::create_directories(dir);
@@ -185,21 +174,18 @@ TEST(JetReader, FromFileTakesAUtf8Path)
 // accepts: mdbtools must read the same values from them.
 namespace {
 
-std::vector<std::vector<std::string>> mdbExport(const std::string& file, const std::string& table)
-{
+std::vector<std::vector<std::string>> mdbExport(const std::string& file, const std::string& table) {
     int status = 0;
-    std::string out = jettest::run("mdb-export -H -Q -d '\x1f' -R '\x1e' '" + file + "' '" + table + "' 2>/dev/null",
-                                   &status);
+    std::string out =
+        jettest::run("mdb-export -H -Q -d '\x1f' -R '\x1e' '" + file + "' '" + table + "' 2>/dev/null", &status);
     EXPECT_EQ(status, 0) << "mdb-export failed on " << file;
     return jettest::splitRecords(out);
 }
 
 }  // namespace
 
-TEST(JetReader, FixturesReadTheSameWithMdbtools)
-{
-    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "mdb-export is not installed";
+TEST(JetReader, FixturesReadTheSameWithMdbtools) {
+    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) GTEST_SKIP() << "mdb-export is not installed";
     struct Case {
         const char* file;
         jetfixture::Bytes bytes;
@@ -207,11 +193,13 @@ TEST(JetReader, FixturesReadTheSameWithMdbtools)
     } cases[] = {{"sample", jetfixture::sampleDatabase(), u"Fonts"},
                  {"dropped", jetfixture::droppedColumnDatabase(), u"数据表1"},
                  {"dropped_ref", jetfixture::droppedColumnDatabase(layout([](auto& l) {
-                     l.referenceMap = true;
-                     l.indexes = 1;
-                 })), u"数据表1"}};
+                      l.referenceMap = true;
+                      l.indexes = 1;
+                  })),
+                  u"数据表1"}};
     for (Case& c : cases) {
-        std::string path = (std::filesystem::temp_directory_path() / (std::string("jet_fixture_") + c.file + ".mdb")).string();
+        std::string path =
+            (std::filesystem::temp_directory_path() / (std::string("jet_fixture_") + c.file + ".mdb")).string();
         {
             std::ofstream out(path, std::ios::binary);
             out.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
@@ -237,8 +225,7 @@ TEST(JetReader, FixturesReadTheSameWithMdbtools)
         for (auto row : mdbExport(path, jettest::utf8(c.table))) {
             row.resize(t->columns.size());
             for (size_t i = 0; i < row.size(); ++i)
-                if (ours.front()[i] == "-")
-                    row[i] = "-";
+                if (ours.front()[i] == "-") row[i] = "-";
             theirs.push_back(row);
         }
         std::sort(ours.begin(), ours.end());

@@ -155,8 +155,7 @@ TEST_F(FontListCopy, CtrlCCopiesTheSelectedNameAndNothingElseDoes) {
         ASSERT_TRUE(morvane::platform::copyText(host_.hwnd(), kBefore));
         ListView_SetItemState(list_.hwnd(), -1, 0, LVIS_SELECTED);
         if (c.selected >= 0)
-            ListView_SetItemState(list_.hwnd(), c.selected, LVIS_SELECTED | LVIS_FOCUSED,
-                                  LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_SetItemState(list_.hwnd(), c.selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ASSERT_EQ(list_.selectedRow(), c.selected);
         press(c.key, c.held);
         EXPECT_EQ(clipboardText(), c.expected);

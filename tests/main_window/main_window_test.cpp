@@ -333,14 +333,13 @@ std::wstring clickRow(int k) {
     auto& list = fontList();
     int n = rs.RecordCount();
     int rows = list.rowCount();
-    if (rows != std::max(n, 0))
-        return ::testing::AssertionFailure() << rows << " rows for a result of " << n;
+    if (rows != std::max(n, 0)) return ::testing::AssertionFailure() << rows << " rows for a result of " << n;
     for (int k = 0; k < rows; ++k) {
         rs.MoveToIndex(n - 1 - k);
         std::wstring name = rs.ReadFieldText(L"字体名"), address = rs.ReadFieldText(L"下载地址");
         if (list.cell(k, 0) != name || list.cell(k, 1) != address)
-            return ::testing::AssertionFailure() << "row " << k << " shows \"" << utf8(list.cell(k, 0))
-                                                 << "\", record " << n - 1 - k << " is \"" << utf8(name) << "\"";
+            return ::testing::AssertionFailure() << "row " << k << " shows \"" << utf8(list.cell(k, 0)) << "\", record "
+                                                 << n - 1 - k << " is \"" << utf8(name) << "\"";
     }
     if (list.selectedRow() != -1) return ::testing::AssertionFailure() << "row " << list.selectedRow() << " selected";
     return ::testing::AssertionSuccess();
@@ -588,7 +587,8 @@ TEST_F(FreshMainWindow, StackingAtCreation) {
     for (const auto& c : kControlTable)
         if (std::wstring(c.name) != L"按钮_X") expected.push_back(utf8(c.name));
     std::vector<std::string> actual;
-    for (HWND h = GetWindow(windowHandle, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) actual.push_back(utf8(nameOf(h)));
+    for (HWND h = GetWindow(windowHandle, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        actual.push_back(utf8(nameOf(h)));
     EXPECT_EQ(actual, expected);
 }
 
@@ -756,11 +756,11 @@ TEST_P(TabOrder, TabAndShiftTabWalkTheFocusOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabOrder,
-    ::testing::Values(TabCase{"PanelShownClearButton", true, true,
-                              {L"超级列表框1", L"按钮_X", L"编辑框1", L"按钮1", L"编辑框_搜索"}},
-                      TabCase{"PanelHiddenClearButton", false, true, {L"超级列表框1", L"按钮_X", L"编辑框_搜索"}},
-                      TabCase{"PanelShown", true, false, {L"超级列表框1", L"编辑框1", L"按钮1", L"编辑框_搜索"}},
-                      TabCase{"PanelHidden", false, false, {L"超级列表框1", L"编辑框_搜索"}}),
+    ::testing::Values(
+        TabCase{"PanelShownClearButton", true, true, {L"超级列表框1", L"按钮_X", L"编辑框1", L"按钮1", L"编辑框_搜索"}},
+        TabCase{"PanelHiddenClearButton", false, true, {L"超级列表框1", L"按钮_X", L"编辑框_搜索"}},
+        TabCase{"PanelShown", true, false, {L"超级列表框1", L"编辑框1", L"按钮1", L"编辑框_搜索"}},
+        TabCase{"PanelHidden", false, false, {L"超级列表框1", L"编辑框_搜索"}}),
     [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------
@@ -879,8 +879,10 @@ class ClearButton : public MainWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(ClearButton, BringsBackTheWholeCatalogueAndTheHint) {
     userTypes(L"Kai");
-    if (GetParam().focusInBoxEmpty) userDeletesAll();
-    else SetFocus(ctl(L"超级列表框1"));
+    if (GetParam().focusInBoxEmpty)
+        userDeletesAll();
+    else
+        SetFocus(ctl(L"超级列表框1"));
     pump();
     ASSERT_TRUE(shown(L"按钮_X"));
     listClears = 0;
@@ -937,7 +939,8 @@ TEST_P(Search, FindsTheNamesThatContainTheText) {
     EXPECT_EQ(messageBoxes, 0);
     if (std::wstring(c.text) == L"shx") {
         auto has = [&](const wchar_t* part) {
-            return std::any_of(rows.begin(), rows.end(), [&](const Record& r) { return r.name.find(part) != std::wstring::npos; });
+            return std::any_of(rows.begin(), rows.end(),
+                               [&](const Record& r) { return r.name.find(part) != std::wstring::npos; });
         };
         EXPECT_TRUE(has(L".SHX"));
         EXPECT_TRUE(has(L".shx"));
@@ -1107,11 +1110,11 @@ TEST_F(MainWindowTest, ActivationOnlyFocusesTheList) {
 // them; moving the selection opens nothing.
 TEST_F(MainWindowTest, TypingInTheListSelectsANameWithoutOpeningIt) {
     if (shown(L"按钮_X")) clickButton(L"按钮_X");  // the whole catalogue
-    clickButton(L"按钮1");  // hide the panel: the list has the focus
+    clickButton(L"按钮1");                         // hide the panel: the list has the focus
     HWND list = ctl(L"超级列表框1");
     SetFocus(list);
     pump();
-    Sleep(1500);  // letters typed longer ago than this begin a new search
+    Sleep(1500);                           // letters typed longer ago than this begin a new search
     SendMessageW(list, WM_CHAR, L'y', 1);  // a repeat count of one, as a key press gives
     pump();
     int row = fontList().selectedRow();
@@ -1137,12 +1140,12 @@ TEST_P(HeaderLinks, APressOpensItsAddress) {
     EXPECT_EQ(utf8(opened[0]), utf8(GetParam().address));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, HeaderLinks,
-    ::testing::Values(LinkCase{L"透明标签_官网", settings::homePageAddress},
-                      LinkCase{L"透明标签_官网1", std::wstring(L"http://") + settings::chatHost + L"/msgrd?V=1&Uin=" +
-                                                     settings::chatAccount + L"&Site=" + settings::chatSiteLabel +
-                                                     L"&Menu=yes"}));
+INSTANTIATE_TEST_SUITE_P(Links, HeaderLinks,
+                         ::testing::Values(LinkCase{L"透明标签_官网", settings::homePageAddress},
+                                           LinkCase{L"透明标签_官网1", std::wstring(L"http://") + settings::chatHost +
+                                                                           L"/msgrd?V=1&Uin=" + settings::chatAccount +
+                                                                           L"&Site=" + settings::chatSiteLabel +
+                                                                           L"&Menu=yes"}));
 
 TEST_F(MainWindowTest, PressesOnTheTitleAndTheCountOpenNothing) {
     for (const wchar_t* label : {L"透明标签_cad", L"透明标签_记录数"}) pressLabel(label);
@@ -1231,9 +1234,9 @@ TEST_F(MainWindowTest, KeyColourPixelsAreSeeThrough) {
     struct Pixel {
         int x, y;
         bool inside;
-    } pixels[] = {{0, 0, false},   {1, 0, false},   {0, 1, false},   {583, 0, false}, {584, 0, false},
-                  {584, 1, false}, {584, 2, false}, {2, 0, true},    {582, 0, true},  {1, 1, true},
-                  {583, 1, true},  {0, 2, true},    {584, 3, true},  {292, 263, true}, {584, 526, true},
+    } pixels[] = {{0, 0, false},   {1, 0, false},   {0, 1, false},  {583, 0, false},  {584, 0, false},
+                  {584, 1, false}, {584, 2, false}, {2, 0, true},   {582, 0, true},   {1, 1, true},
+                  {583, 1, true},  {0, 2, true},    {584, 3, true}, {292, 263, true}, {584, 526, true},
                   {0, 526, true},  {585, 0, false}, {0, 527, false}};
     for (const auto& p : pixels)
         EXPECT_EQ(PtInRegion(rgn, p.x, p.y) != FALSE, p.inside) << "(" << p.x << ", " << p.y << ")";

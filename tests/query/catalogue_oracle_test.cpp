@@ -84,8 +84,7 @@ uint64_t oracleWeight(char16_t c) {
     char* ip = in;
     char* op = reinterpret_cast<char*>(gb);
     size_t il = 2, ol = sizeof gb;
-    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 2)
-        return (3ull << 32) | (gb[0] << 8) | gb[1];
+    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 2) return (3ull << 32) | (gb[0] << 8) | gb[1];
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     return (3ull << 32) | 0x10000 | c;
 }
@@ -198,10 +197,19 @@ std::vector<Font>* CatalogueOracle::rows_ = nullptr;
 
 TEST_F(CatalogueOracle, NameSearchesMatchTheOracle) {
     const std::u16string searches[] = {
-        u"shx", u"SHX", u"sHx", u".shx", u"宋", u"体", u"黑体", u"_", u"%", u"'", u"[", u"  ", u" ",
-        u"-",   u"single-line", u"txt.shx", u".sh", u"var_", u"1", u"s%x", u"x_x", u"line f", u"zz",
-        u"",    u"a",   u"romans", u"__________________", u"gb", u"5000", u"%%%%",
-        u"k",   u"K",   u"\u212A", u"\u212Aai", u"ſhx", u"ſ",  u".ſh",
+        u"shx",      u"SHX",    u"sHx",
+        u".shx",     u"宋",     u"体",
+        u"黑体",     u"_",      u"%",
+        u"'",        u"[",      u"  ",
+        u" ",        u"-",      u"single-line",
+        u"txt.shx",  u".sh",    u"var_",
+        u"1",        u"s%x",    u"x_x",
+        u"line f",   u"zz",     u"",
+        u"a",        u"romans", u"__________________",
+        u"gb",       u"5000",   u"%%%%",
+        u"k",        u"K",      u"\u212A",
+        u"\u212Aai", u"ſhx",    u"ſ",
+        u".ſh",
     };
     for (const auto& typed : searches) {
         SCOPED_TRACE(toUtf8(typed));

@@ -51,8 +51,8 @@ void readEveryField(RecordSet& rs, const std::vector<std::u16string>& columns) {
             jet::Value value;
             require(static_cast<bool>(rs.read(column, value)));
             const auto text = rs.text(column);
-            require(text.has_value() == (std::holds_alternative<std::u16string>(value) ||
-                                         std::holds_alternative<std::monostate>(value)));
+            require(text.has_value() ==
+                    (std::holds_alternative<std::u16string>(value) || std::holds_alternative<std::monostate>(value)));
             if (const auto* stored = std::get_if<std::u16string>(&value)) require(*text == *stored);
         }
     }

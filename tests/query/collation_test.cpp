@@ -12,41 +12,30 @@ namespace {
 TEST(Collation, StrictOrderAcrossClasses) {
     // Each text sorts strictly before the next.
     const std::u16string ascending[] = {
-        u"",
-        u"\t",
-        u" ",
-        u" x",                 // a blank sorts before every printable character
-        u"!",
-        u"-",
-        u".shx",
-        u"_",
-        u"~",
-        u"×",                  // Latin-1 symbol: punctuation class, by code point
-        u"、",                 // CJK punctuation
+        u"",           u"\t", u" ",
+        u" x",  // a blank sorts before every printable character
+        u"!",          u"-",  u".shx", u"_", u"~",
+        u"×",   // Latin-1 symbol: punctuation class, by code point
+        u"、",  // CJK punctuation
         u"0",
-        u"０",                 // full-width digit right after its ASCII form
-        u"1",
-        u"10",
-        u"9",
-        u"a",
-        u"A_",                 // "_" (punctuation) before letters
+        u"０",  // full-width digit right after its ASCII form
+        u"1",          u"10", u"9",    u"a",
+        u"A_",  // "_" (punctuation) before letters
         u"AB",
-        u"ａ",                 // full-width a: after every a, before b
-        u"b",
-        u"z",
-        u"à",                  // other Latin letters after z
+        u"ａ",  // full-width a: after every a, before b
+        u"b",          u"z",
+        u"à",  // other Latin letters after z
         u"ǅ",
-        u"α",                  // Greek, then Cyrillic: other scripts
-        u"я",
-        u"あ",
-        u"啊",                 // first GB2312 hanzi (a)
-        u"黑体",               // hei
-        u"宋体",               // song
-        u"座",                 // last level-1 hanzi (zuo)
-        u"亍",                 // first level-2 hanzi (GB2312 0xD8A1)
-        u"㐀",                 // outside GB2312: by code point after all of it
+        u"α",  // Greek, then Cyrillic: other scripts
+        u"я",          u"あ",
+        u"啊",    // first GB2312 hanzi (a)
+        u"黑体",  // hei
+        u"宋体",  // song
+        u"座",    // last level-1 hanzi (zuo)
+        u"亍",    // first level-2 hanzi (GB2312 0xD8A1)
+        u"㐀",    // outside GB2312: by code point after all of it
         u"丒",
-        u"\U00020000",         // a supplementary hanzi (surrogate pair)
+        u"\U00020000",  // a supplementary hanzi (surrogate pair)
     };
     for (size_t i = 0; i + 1 < std::size(ascending); ++i) {
         SCOPED_TRACE(toUtf8(ascending[i]) + " < " + toUtf8(ascending[i + 1]));
@@ -57,23 +46,29 @@ TEST(Collation, StrictOrderAcrossClasses) {
 
 TEST(Collation, LetterCaseIsIgnoredInEveryScript) {
     const std::pair<std::u16string, std::u16string> same[] = {
-        {u"ROMANS.SHX", u"romans.shx"}, {u"ÀÉÎÕÜ", u"àéîõü"}, {u"ĀĞŁŽ", u"āğłž"},
-        {u"ΑΒΓΣ", u"αβγσ"},             {u"ς", u"σ"},           {u"ДЖЯ", u"джя"},
-        {u"ＡＢＣ", u"ａｂｃ"},           {u"Ǆ", u"ǆ"},           {u"宋体.SHX", u"宋体.shx"},
+        {u"ROMANS.SHX", u"romans.shx"},
+        {u"ÀÉÎÕÜ", u"àéîõü"},
+        {u"ĀĞŁŽ", u"āğłž"},
+        {u"ΑΒΓΣ", u"αβγσ"},
+        {u"ς", u"σ"},
+        {u"ДЖЯ", u"джя"},
+        {u"ＡＢＣ", u"ａｂｃ"},
+        {u"Ǆ", u"ǆ"},
+        {u"宋体.SHX", u"宋体.shx"},
         // Beyond U+052F: letter-like symbols that fold into Latin and Greek,
         // and the capitals of scripts from Armenian to Adlam.
-        {u"\u212A", u"k"},              // KELVIN SIGN
-        {u"\u212B", u"å"},              // ANGSTROM SIGN
-        {u"\u2126", u"ω"},              // OHM SIGN
-        {u"ſ", u"s"},                   // long s
-        {u"ẞ", u"ß"},                   // capital sharp s
-        {u"Ḁ", u"ḁ"},                   // Latin Extended Additional
-        {u"ԱԲ", u"աբ"},                 // Armenian
-        {u"Ა", u"ა"},                   // Georgian Mtavruli
-        {u"Ⅻ", u"ⅻ"},                   // Roman numerals
-        {u"Ⓐ", u"ⓐ"},                   // circled letters
-        {u"Ⰰ", u"ⰰ"},                   // Glagolitic
-        {u"Ꭰ", u"ꭰ"},                   // Cherokee: the small letters fold to the capitals
+        {u"\u212A", u"k"},               // KELVIN SIGN
+        {u"\u212B", u"å"},               // ANGSTROM SIGN
+        {u"\u2126", u"ω"},               // OHM SIGN
+        {u"ſ", u"s"},                    // long s
+        {u"ẞ", u"ß"},                    // capital sharp s
+        {u"Ḁ", u"ḁ"},                    // Latin Extended Additional
+        {u"ԱԲ", u"աբ"},                  // Armenian
+        {u"Ა", u"ა"},                  // Georgian Mtavruli
+        {u"Ⅻ", u"ⅻ"},                    // Roman numerals
+        {u"Ⓐ", u"ⓐ"},                    // circled letters
+        {u"Ⰰ", u"ⰰ"},                    // Glagolitic
+        {u"Ꭰ", u"ꭰ"},                  // Cherokee: the small letters fold to the capitals
         {u"\U00010400", u"\U00010428"},  // Deseret, beyond the BMP
         {u"\U0001E900", u"\U0001E922"},  // Adlam, the last script that folds
     };
@@ -87,10 +82,8 @@ TEST(Collation, LetterCaseIsIgnoredInEveryScript) {
     // Folding is per character and only by the simple mappings: "ß" is not
     // "ss", "ﬀ" not "ff", "İ" (whose folding takes two characters) not "i",
     // and "A" is not "ａ".
-    for (const auto& [a, b] : {std::pair<std::u16string, std::u16string>{u"ß", u"ss"},
-                               {u"ﬀ", u"ff"},
-                               {u"İ", u"i"},
-                               {u"A", u"ａ"}}) {
+    for (const auto& [a, b] :
+         {std::pair<std::u16string, std::u16string>{u"ß", u"ss"}, {u"ﬀ", u"ff"}, {u"İ", u"i"}, {u"A", u"ａ"}}) {
         SCOPED_TRACE(toUtf8(a));
         EXPECT_NE(collation::compare(a, b), 0);
         EXPECT_FALSE(collation::LikePattern(a).matches(b));
@@ -129,12 +122,12 @@ TEST(Collation, LikeWildcardsAndLiterals) {
         {u"%a%a%a%", u"aaXa", true},
         {u"%ab%abc%", u"ababab", false},
         {u"%[%", u"x[1].shx", true},
-        {u"[1]%", u"1.shx", false},      // "[" is no character list
+        {u"[1]%", u"1.shx", false},  // "[" is no character list
         {u"[1]%", u"[1].shx", true},
         {u"%'%", u"o'neil", true},
         {u"%  %", u"Single-line FangSong", false},
         {u"% %", u"Single-line FangSong", true},
-        {u"%*%", u"abc", false},         // "*" and "?" are plain characters here
+        {u"%*%", u"abc", false},  // "*" and "?" are plain characters here
         {u"?", u"a", false},
         {u"%宋%", u"宋体.shx", true},
     };
@@ -148,9 +141,24 @@ TEST(Collation, LikeWildcardsAndLiterals) {
 // surrogate; it must find what matching the folded code points finds.
 TEST(Collation, ContainsSearchAgreesWithFoldedMatching) {
     const std::u16string texts[] = {
-        u"", u"k", u"K", u"\u212A",  // KELVIN SIGN folds to "k"
-        u"romans.SHX", u"ROMANS.shx", u"宋体.shx", u"ＳＨＸ", u"ｓｈｘ", u"sh", u"xshxx",
-        u"a\U0001F600b", u"a\xD800" u"b", u"\xDC00shx", u"ΑΒΓ", u"αβγ", u"Single-line FangSong",
+        u"",
+        u"k",
+        u"K",
+        u"\u212A",  // KELVIN SIGN folds to "k"
+        u"romans.SHX",
+        u"ROMANS.shx",
+        u"宋体.shx",
+        u"ＳＨＸ",
+        u"ｓｈｘ",
+        u"sh",
+        u"xshxx",
+        u"a\U0001F600b",
+        u"a\xD800"
+        u"b",
+        u"\xDC00shx",
+        u"ΑΒΓ",
+        u"αβγ",
+        u"Single-line FangSong",
     };
     const std::u16string literals[] = {u"k", u"shx", u"SHX", u"ｓｈｘ", u"宋体", u"βγ", u"a", u"b", u"-l", u" "};
     for (const auto& literal : literals) {

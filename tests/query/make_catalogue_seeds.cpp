@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < all.size(); ++i) {
             bool ascii = true;
             for (char16_t c : all[i].name) ascii = ascii && c < 0x80;
-            if (i % kEveryNth == 0 || !ascii)
-                some.push_back(all[i]);
+            if (i % kEveryNth == 0 || !ascii) some.push_back(all[i]);
         }
         auto wanted = morvane::catalogue::catalogueDatabase(some);
         wanted.pageCount = 0;

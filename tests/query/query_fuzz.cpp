@@ -41,8 +41,10 @@ bool referenceLike(std::u16string_view pattern, std::u16string_view text) {
     for (size_t i = 1; i <= t.size(); ++i) {
         next[0] = 0;
         for (size_t j = 1; j <= p.size(); ++j) {
-            if (p[j - 1] == U'%') next[j] = next[j - 1] || ok[j];
-            else next[j] = ok[j - 1] && (p[j - 1] == U'_' || p[j - 1] == t[i - 1]);
+            if (p[j - 1] == U'%')
+                next[j] = next[j - 1] || ok[j];
+            else
+                next[j] = ok[j - 1] && (p[j - 1] == U'_' || p[j - 1] == t[i - 1]);
         }
         ok.swap(next);
     }
@@ -69,8 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!connection.open(morvane::test::fakeCatalogue(fonts))) std::abort();
     Command command;
     command.setText(query);
-    if (ownQuery && parameter.empty()) command.clearParameter();
-    else command.setParameter(parameter);
+    if (ownQuery && parameter.empty())
+        command.clearParameter();
+    else
+        command.setParameter(parameter);
     RecordSet rs;
     const Outcome opened = rs.open(connection, command);
     if (!opened) {

@@ -64,21 +64,21 @@ TEST_F(RecordSetTest, SearchesFindAndOrderLikeTheEngine) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {u"'", {}},                                  // a quote is an ordinary character
-        {u"%", all},                                 // every name has a character
+        {u"'", {}},   // a quote is an ordinary character
+        {u"%", all},  // every name has a character
         {u"_", all},
         {u"", all},
         {u"shx", {10, 4, 9, 3, 6, 1, 8, 11, 7, 2}},  // .SHX and .shx alike
         {u"SHX", {10, 4, 9, 3, 6, 1, 8, 11, 7, 2}},
-        {u"  ", {}},                                 // blanks only: taken as typed
+        {u"  ", {}},  // blanks only: taken as typed
         {u" ", {5}},
-        {u"[", {11}},                                // "[" stands for itself
+        {u"[", {11}},  // "[" stands for itself
         {u"[1]", {11}},
         {u"[a]", {}},
-        {u"a_b", {4, 9}},                            // "_" is any one character
-        {u"romans", {3, 6}},                         // equal names keep table order
+        {u"a_b", {4, 9}},     // "_" is any one character
+        {u"romans", {3, 6}},  // equal names keep table order
         {u"txt.shx", {1, 8}},
-        {u"体", {7, 2}},                             // hei before song: pinyin
+        {u"体", {7, 2}},  // hei before song: pinyin
         {u"s%x", {10, 4, 9, 3, 6, 1, 8, 11, 7, 2}},
         {u"nothing", {}},
     };
@@ -105,10 +105,37 @@ TEST_F(RecordSetTest, FullListingAscendingAndDescending) {
 // and late, surrogates paired and alone.
 TEST(TextOrder, ListingsOrderAsTheCollationComparesWithTiesInTableOrder) {
     const std::u16string names[] = {
-        u"abcdefgh1", u"ABCDEFGH2", u"abcdefgh", u"abcdefgh1", u"abcdefgh\u00e9", u"abcdefgh宋", u"abcdefgh体",
-        u"ａbc", u"abc", u"Abc", u"", u"a\u00e9b", u"a\U0001F600", u"a\xD800" u"b", u"a\xDBFF", u"a1", u"a１",
-        u"宋体abcdefghijk", u"宋体abcdefghijj", u"宋体ABCDEFGHIJK", u"αβγ", u"ΑΒΓ", u"abcdefghijklmnopqrstu",
-        u"abcdefghijklmnopqrst", u"abcdefghijklmnopqrsT", u"-abc", u"_abc", u" abc", u"\u212A", u"k",
+        u"abcdefgh1",
+        u"ABCDEFGH2",
+        u"abcdefgh",
+        u"abcdefgh1",
+        u"abcdefgh\u00e9",
+        u"abcdefgh宋",
+        u"abcdefgh体",
+        u"ａbc",
+        u"abc",
+        u"Abc",
+        u"",
+        u"a\u00e9b",
+        u"a\U0001F600",
+        u"a\xD800"
+        u"b",
+        u"a\xDBFF",
+        u"a1",
+        u"a１",
+        u"宋体abcdefghijk",
+        u"宋体abcdefghijj",
+        u"宋体ABCDEFGHIJK",
+        u"αβγ",
+        u"ΑΒΓ",
+        u"abcdefghijklmnopqrstu",
+        u"abcdefghijklmnopqrst",
+        u"abcdefghijklmnopqrsT",
+        u"-abc",
+        u"_abc",
+        u" abc",
+        u"\u212A",
+        u"k",
     };
     std::vector<morvane::test::FakeFont> fonts;
     for (size_t i = 0; i < std::size(names); ++i)
@@ -142,10 +169,10 @@ TEST_F(RecordSetTest, PositionsAndReads) {
 
     struct Move {
         int32_t k;
-        bool moves;       // the move itself succeeds
-        bool hasRow;      // a row is current afterwards
+        bool moves;   // the move itself succeeds
+        bool hasRow;  // a row is current afterwards
     };
-    const Move moves[] = {{1, true, true}, {n, true, false}, {-1, true, false},
+    const Move moves[] = {{1, true, true}, {n, true, false},     {-1, true, false},
                           {0, true, true}, {n + 1, false, true}, {-2, false, true}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.k);
@@ -185,9 +212,13 @@ TEST_F(RecordSetTest, FailedOpenClosesAndDescribes) {
         {u"select * from 数据表2 order by 字体名 ASC", {}, u"The table \"数据表2\" does not exist in the database."},
         {u"select * from 数据表1 order by 字号 ASC", {}, u"The column \"字号\" does not exist in table \"数据表1\"."},
         {std::u16string(kSearch), {}, u"No value was given for the query's parameter."},
-        {u"select * from 数据表1 order by 字体名 ASC", u"%x%", u"A parameter value was given, but the query has no parameter."},
-        {u"select * from 数据表1 where 名 like ? order by 字体名", u"%", u"The column \"名\" does not exist in table \"数据表1\"."},
-        {u"select 字体名 from 数据表1", {}, u"Syntax error in the query: expected \"*\", found \"字体名\" at character 8."},
+        {u"select * from 数据表1 order by 字体名 ASC", u"%x%",
+         u"A parameter value was given, but the query has no parameter."},
+        {u"select * from 数据表1 where 名 like ? order by 字体名", u"%",
+         u"The column \"名\" does not exist in table \"数据表1\"."},
+        {u"select 字体名 from 数据表1",
+         {},
+         u"Syntax error in the query: expected \"*\", found \"字体名\" at character 8."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toUtf8(c.query));
@@ -288,8 +319,8 @@ TEST(ConnectionTest, DatabasePasswordMustBeGiven) {
         jetfixture::Layout layout;
         layout.password = password;
         const auto bytes = jetfixture::droppedColumnDatabase(layout);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return fromUtf8(path.string());
     };
     struct Case {

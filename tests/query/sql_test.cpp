@@ -92,8 +92,8 @@ struct AcceptedConnection {
 TEST(ConnectionString, AcceptsJetProviderStrings) {
     const AcceptedConnection cases[] = {
         {u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=C:\\Temp\\\\mrvn.mdb", u"C:\\Temp\\\\mrvn.mdb", u""},
-        {u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=C:\\a.mdb;Jet OLEDB:Database Password=pw;",
-         u"C:\\a.mdb", u"pw"},
+        {u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=C:\\a.mdb;Jet OLEDB:Database Password=pw;", u"C:\\a.mdb",
+         u"pw"},
         {u"  provider = microsoft.jet.oledb.4.0 ;data source= /tmp/数据 库.mdb ;", u"/tmp/数据 库.mdb", u""},
         {u"DATA SOURCE=x.mdb;;PROVIDER=Microsoft.Jet.OLEDB.4.0", u"x.mdb", u""},
         {u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb; jet oledb:database password = 密码 ;", u"x.mdb",

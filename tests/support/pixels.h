@@ -28,18 +28,16 @@ inline COLORREF windowPixelOf(HWND hwnd, int x, int y) {
 
 // True when every channel of `a` lies within `tolerance` of `b`'s.
 inline bool closeTo(COLORREF a, COLORREF b, int tolerance) {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
-           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
 inline ::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, int tolerance = 2) {
     if (closeTo(actual, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "RGB(" << int(GetRValue(actual)) << ", " << int(GetGValue(actual)) << ", "
-           << int(GetBValue(actual)) << "), expected RGB(" << int(GetRValue(expected)) << ", "
-           << int(GetGValue(expected)) << ", " << int(GetBValue(expected)) << ") within "
-           << tolerance;
+    return ::testing::AssertionFailure() << "RGB(" << int(GetRValue(actual)) << ", " << int(GetGValue(actual)) << ", "
+                                         << int(GetBValue(actual)) << "), expected RGB(" << int(GetRValue(expected))
+                                         << ", " << int(GetGValue(expected)) << ", " << int(GetBValue(expected))
+                                         << ") within " << tolerance;
 }
 
 }  // namespace morvane::testing

@@ -85,8 +85,8 @@ TEST_F(ExtractCatalogueTest, ReadOnlyFileStaysAsItWas) {
 
 TEST_F(ExtractCatalogueTest, FileHeldOpenElsewhereStaysAsItWas) {
     writeAll(path, "held open");
-    HANDLE other = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE other =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(ExtractCatalogue(path));
     CloseHandle(other);

@@ -47,22 +47,17 @@ TEST_P(OpenAddressTest, OnlyWebAddressesReachTheShell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, OpenAddressTest,
-    ::testing::Values(
-        OpenCase{L"http://fonts.example/soft/show.asp?id=7", L"http://fonts.example/soft/show.asp?id=7"},
-        OpenCase{L" http://fonts.example/soft/show.asp?id=12", L"http://fonts.example/soft/show.asp?id=12"},
-        OpenCase{L"  \thttps://example.org/a b", L"https://example.org/a b"},
-        OpenCase{L"HTTP://EXAMPLE.ORG/", L"HTTP://EXAMPLE.ORG/"},
-        OpenCase{L"hTtPs://x", L"hTtPs://x"},
-        OpenCase{L"http://x/trailing ", L"http://x/trailing "},
-        OpenCase{L"", nullptr},
-        OpenCase{L"   ", nullptr},
-        OpenCase{L"http:/x", nullptr},
-        OpenCase{L"ftp://example.org/", nullptr},
-        OpenCase{L"file:///C:/windows/system32/calc.exe", nullptr},
-        OpenCase{L"C:\\windows\\system32\\calc.exe", nullptr},
-        OpenCase{L"calc", nullptr},
-        OpenCase{L"mailto:a@b", nullptr},
-        OpenCase{L"xhttp://x", nullptr}));
+    ::testing::Values(OpenCase{L"http://fonts.example/soft/show.asp?id=7", L"http://fonts.example/soft/show.asp?id=7"},
+                      OpenCase{L" http://fonts.example/soft/show.asp?id=12",
+                               L"http://fonts.example/soft/show.asp?id=12"},
+                      OpenCase{L"  \thttps://example.org/a b", L"https://example.org/a b"},
+                      OpenCase{L"HTTP://EXAMPLE.ORG/", L"HTTP://EXAMPLE.ORG/"}, OpenCase{L"hTtPs://x", L"hTtPs://x"},
+                      OpenCase{L"http://x/trailing ", L"http://x/trailing "}, OpenCase{L"", nullptr},
+                      OpenCase{L"   ", nullptr}, OpenCase{L"http:/x", nullptr},
+                      OpenCase{L"ftp://example.org/", nullptr},
+                      OpenCase{L"file:///C:/windows/system32/calc.exe", nullptr},
+                      OpenCase{L"C:\\windows\\system32\\calc.exe", nullptr}, OpenCase{L"calc", nullptr},
+                      OpenCase{L"mailto:a@b", nullptr}, OpenCase{L"xhttp://x", nullptr}));
 
 // The real shell: Wine hands web addresses to xdg-open, which the test
 // environment replaces by a recorder.
@@ -120,8 +115,8 @@ int recordBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flag
 }
 
 HWND topLevel(bool visible) {
-    HWND h = CreateWindowExW(0, L"STATIC", L"box test", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 50, 50,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND h = CreateWindowExW(0, L"STATIC", L"box test", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 50, 50, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     EXPECT_NE(h, nullptr);
     return h;
 }
@@ -221,9 +216,7 @@ BOOL CALLBACK closeShown(HWND hwnd, LPARAM) {
     }
     return TRUE;
 }
-void CALLBACK lookForWindows(HWND, UINT, UINT_PTR, DWORD) {
-    EnumThreadWindows(GetCurrentThreadId(), closeShown, 0);
-}
+void CALLBACK lookForWindows(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), closeShown, 0); }
 
 }  // namespace shellRequest
 
@@ -246,8 +239,8 @@ TEST(OpenAddress, TheShellShowsNothingWhenTheAddressCannotBeOpened) {
     // No program registered for web addresses: this process's classes
     // stand on an empty key for the while.
     HKEY empty = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Morvane tests\\No classes", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &empty, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Morvane tests\\No classes", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &empty, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, empty), ERROR_SUCCESS);
     windowsShown = 0;
@@ -336,8 +329,8 @@ TEST(Events, DeferredWorkCanWaitForTheHandlersAboveALevel) {
         deferUntilHandlersReturn([&] { trace.push_back("at level: at once"); }, level);
         trace.push_back("outer end");
     });
-    EXPECT_EQ(trace, (std::vector<std::string>{"innermost end", "middle end", "deferred to level",
-                                               "at level: at once", "outer end", "deferred to the end"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"innermost end", "middle end", "deferred to level", "at level: at once",
+                                               "outer end", "deferred to the end"}));
     EXPECT_EQ(handlerDepth(), 0);
 }
 

@@ -25,8 +25,7 @@ ProbeRun runProbe(const std::wstring& mode) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     ProbeRun run;
-    if (!CreateProcessW(SHELL_PROBE_NAME, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi)) {
+    if (!CreateProcessW(SHELL_PROBE_NAME, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         ADD_FAILURE() << "cannot start the probe: " << GetLastError();
         return run;
     }
@@ -76,8 +75,8 @@ TEST_P(ThrownWhereWindowsCalls, TakesTheFatalErrorPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ThrownWhereWindowsCalls,
-                         ::testing::Values(L"creation-throws", L"handler-throws", L"out-of-memory",
-                                           L"procedure-throws", L"label-throws", L"button-throws"),
+                         ::testing::Values(L"creation-throws", L"handler-throws", L"out-of-memory", L"procedure-throws",
+                                           L"label-throws", L"button-throws"),
                          [](const ::testing::TestParamInfo<const wchar_t*>& info) {
                              std::string name;
                              bool upper = true;

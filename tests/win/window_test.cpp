@@ -39,8 +39,8 @@ protected:
         if (reportBuilt) *reportBuilt = hwnd();
         int y = 0;
         for (const auto& r : rows_) {
-            HWND h = CreateWindowExW(0, L"BUTTON", r.name, WS_CHILD | BS_PUSHBUTTON, 10, y, 100, 20, hwnd(),
-                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+            HWND h = CreateWindowExW(0, L"BUTTON", r.name, WS_CHILD | BS_PUSHBUTTON, 10, y, 100, 20, hwnd(), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
             addControl({r.name, h, r.tabStop, r.tabOrder, r.visible});
             y += 22;
         }
@@ -79,7 +79,7 @@ void close(Window* w) {
 }
 
 const std::vector<Row> kTable = {
-    {L"A", true, 0, true},  {L"B", true, 0, true}, {L"C", true, 10, true},
+    {L"A", true, 0, true},  {L"B", true, 0, true},  {L"C", true, 10, true},
     {L"D", true, 0, false}, {L"E", false, 0, true}, {L"F", true, 0, true},
 };
 
@@ -117,8 +117,7 @@ TEST(Window, FocusOrderByTabOrderWithTiesInReverseTableOrder) {
 TEST(Window, ControlsStackedInTableOrderAndShownAsTheTableSays) {
     TableWindow* w = load(kTable);
     std::vector<std::wstring> stacking;
-    for (HWND h = GetWindow(w->hwnd(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        stacking.push_back(nameOf(*w, h));
+    for (HWND h = GetWindow(w->hwnd(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) stacking.push_back(nameOf(*w, h));
     EXPECT_EQ(stacking, (std::vector<std::wstring>{L"A", L"B", L"C", L"D", L"E", L"F"}));
     EXPECT_FALSE(isVisible(w->control(L"D")));
     EXPECT_TRUE(isVisible(w->control(L"E")));

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
             out.close();
             if (!out) throw std::runtime_error("cannot write " + partial);
         }
-        if (std::rename(partial.c_str(), argv[2]) != 0) throw std::runtime_error(std::string("cannot replace ") + argv[2]);
+        if (std::rename(partial.c_str(), argv[2]) != 0)
+            throw std::runtime_error(std::string("cannot replace ") + argv[2]);
     } catch (const std::exception& e) {
         std::cerr << "make_catalogue: " << e.what() << "\n";
         return 1;

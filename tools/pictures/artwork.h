@@ -12,8 +12,8 @@ namespace morvane::pictures {
 inline constexpr Rgb8 kKeyColour{0, 255, 0};
 
 struct Picture {
-  int width = 0, height = 0;
-  std::vector<Rgb8> pixels;
+    int width = 0, height = 0;
+    std::vector<Rgb8> pixels;
 };
 
 // The program icon at one size: a glossy tile of four coloured fields with a

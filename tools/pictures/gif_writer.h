@@ -11,8 +11,7 @@
 namespace morvane::pictures {
 
 // `image.palette` may hold up to 256 entries; the table is padded with black.
-std::vector<std::uint8_t> encodeGif(const Indexed& image,
-                                    std::optional<std::uint8_t> transparent = std::nullopt);
+std::vector<std::uint8_t> encodeGif(const Indexed& image, std::optional<std::uint8_t> transparent = std::nullopt);
 
 // The LZW code stream for 8-bit indices, packed into bytes (no sub-blocks).
 std::vector<std::uint8_t> lzwCompress(const std::vector<std::uint8_t>& indices);

@@ -11,9 +11,9 @@
 namespace morvane::pictures {
 
 struct IconImage {
-  int size = 0;      // square
-  int bits = 32;     // 4, 8 or 32
-  std::vector<Rgba8> pixels;  // top-down, straight alpha
+    int size = 0;               // square
+    int bits = 32;              // 4, 8 or 32
+    std::vector<Rgba8> pixels;  // top-down, straight alpha
 };
 
 // The 4- and 8-bit images are quantised here: a pixel is opaque in them when

@@ -8,26 +8,26 @@
 #include "tools/pictures/pictures.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures <output-dir>\n");
-    return 2;
-  }
-  try {
-    std::filesystem::path dir(argv[1]);
-    std::filesystem::create_directories(dir);
-    for (const auto& file : morvane::pictures::makeAllPictures()) {
-      std::filesystem::path path = dir / file.name;
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(file.bytes.data()),
-                static_cast<std::streamsize>(file.bytes.size()));
-      if (!out) {
-        std::fprintf(stderr, "make_pictures: cannot write %s\n", path.string().c_str());
-        return 1;
-      }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_pictures <output-dir>\n");
+        return 2;
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "make_pictures: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    try {
+        std::filesystem::path dir(argv[1]);
+        std::filesystem::create_directories(dir);
+        for (const auto& file : morvane::pictures::makeAllPictures()) {
+            std::filesystem::path path = dir / file.name;
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(file.bytes.data()),
+                      static_cast<std::streamsize>(file.bytes.size()));
+            if (!out) {
+                std::fprintf(stderr, "make_pictures: cannot write %s\n", path.string().c_str());
+                return 1;
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_pictures: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

@@ -8,8 +8,8 @@
 namespace morvane::pictures {
 
 struct PictureFile {
-  std::string name;
-  std::vector<std::uint8_t> bytes;
+    std::string name;
+    std::vector<std::uint8_t> bytes;
 };
 
 std::vector<PictureFile> makeAllPictures();

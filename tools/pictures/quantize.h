@@ -22,16 +22,16 @@ std::vector<Rgb8> medianCut(const std::vector<Rgb8>& pixels, int count);
 int nearestEntry(const std::vector<Rgb8>& palette, Rgb8 c, int first = 0);
 
 struct Indexed {
-  int width = 0, height = 0;
-  std::vector<Rgb8> palette;
-  std::vector<std::uint8_t> index;
+    int width = 0, height = 0;
+    std::vector<Rgb8> palette;
+    std::vector<std::uint8_t> index;
 };
 
 // Quantises to `paletteSize` entries.  The `reserved` colours take the first
 // entries; a pixel takes a reserved entry only when it has exactly that colour,
 // and no other entry is given a reserved colour.  The palette is padded with
 // black to `paletteSize` entries.
-Indexed quantize(int width, int height, const std::vector<Rgb8>& pixels,
-                 const std::vector<Rgb8>& reserved, int paletteSize);
+Indexed quantize(int width, int height, const std::vector<Rgb8>& pixels, const std::vector<Rgb8>& reserved,
+                 int paletteSize);
 
 }  // namespace morvane::pictures

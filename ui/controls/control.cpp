@@ -16,9 +16,7 @@ constexpr UINT_PTR kSubclassId = 0x4D52;  // 'MR'
 
 }  // namespace
 
-COLORREF resolveColor(COLORREF color) {
-    return color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE) : color;
-}
+COLORREF resolveColor(COLORREF color) { return color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE) : color; }
 
 bool handleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
@@ -95,16 +93,14 @@ void Control::setEnabled(bool enabled) {
     if (hwnd_) EnableWindow(hwnd_, enabled);
 }
 
-bool Control::createWindow(const ControlArgs& args, const wchar_t* className, DWORD style,
-                           DWORD exStyle) {
+bool Control::createWindow(const ControlArgs& args, const wchar_t* className, DWORD style, DWORD exStyle) {
     style |= WS_CHILD | WS_CLIPSIBLINGS;
     if (args.visible) style |= WS_VISIBLE;
     if (!args.enabled) style |= WS_DISABLED;
     if (args.tabStop) style |= WS_TABSTOP;
     pointer_ = args.pointer;
-    HWND hwnd = CreateWindowExW(exStyle, className, args.text.c_str(), style, args.x, args.y,
-                                args.width, args.height, args.parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
+    HWND hwnd = CreateWindowExW(exStyle, className, args.text.c_str(), style, args.x, args.y, args.width, args.height,
+                                args.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
                                 GetModuleHandleW(nullptr), standardKind_ ? nullptr : this);
     if (!hwnd) return false;
     hwnd_ = hwnd;
@@ -219,8 +215,7 @@ void Control::attachSubclass() {
     SetWindowSubclass(hwnd_, subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
-LRESULT CALLBACK Control::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                       DWORD_PTR data) {
+LRESULT CALLBACK Control::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
     return platform::calledByWindows([&] {
         auto* self = reinterpret_cast<Control*>(data);
         if (msg == WM_NCDESTROY) {

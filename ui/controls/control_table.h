@@ -40,7 +40,7 @@ struct ControlRow {
     bool tabStop = false;
     int tabOrder = 0;
     const wchar_t* text = L"";
-    int textResource = 0;                 // the text is this text resource instead
+    int textResource = 0;                  // the text is this text resource instead
     std::wstring (*loadText)() = nullptr;  // the text is what this gives instead
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backColor = kButtonFaceColor;

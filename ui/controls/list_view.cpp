@@ -82,8 +82,10 @@ void FontListView::fitColumnWidth(size_t from, size_t to) {
         int width = 0;
         bool ascii = asciiMeasured_;
         for (size_t c = 0; ascii && c < name.size(); ++c) {
-            if (static_cast<unsigned>(name[c]) >= kAsciiCount) ascii = false;
-            else width += asciiAdvances_[name[c]];
+            if (static_cast<unsigned>(name[c]) >= kAsciiCount)
+                ascii = false;
+            else
+                width += asciiAdvances_[name[c]];
         }
         if (!ascii) {
             auto known = nameWidths_.find(name);

@@ -64,24 +64,22 @@ bool decodeGif(const void* data, size_t size, Picture& out) {
     if (size > 0xFFFFFFFFu) return false;
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()))))
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.out()))))
         return false;
     ComPtr<IWICStream> stream;
     if (FAILED(factory->CreateStream(stream.out()))) return false;
-    if (FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
-                                            static_cast<DWORD>(size))))
+    if (FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size))))
         return false;
     ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand,
-                                                decoder.out())))
+    if (FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())))
         return false;
     ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, frame.out()))) return false;
     ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.out()))) return false;
-    if (FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                     nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+    if (FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
         return false;
     UINT width = 0, height = 0;
     if (FAILED(converter->GetSize(&width, &height))) return false;
@@ -89,8 +87,7 @@ bool decodeGif(const void* data, size_t size, Picture& out) {
     Picture picture;
     if (!picture.allocate(static_cast<int>(width), static_cast<int>(height))) return false;
     const UINT stride = width * 4;
-    if (FAILED(converter->CopyPixels(nullptr, stride, stride * height,
-                                     reinterpret_cast<BYTE*>(picture.bits_))))
+    if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(picture.bits_))))
         return false;
     for (size_t i = 0, n = size_t{width} * height; i < n; ++i) {
         std::uint32_t px = picture.bits_[i];
@@ -115,9 +112,7 @@ struct JpegError {
     bool truncated;
 };
 
-void jpegFail(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
+void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 
 // Warnings are silent; a stream that ends early would be padded with grey
 // by the library, which counts as undecodable here.
@@ -153,8 +148,7 @@ bool decodeJpegRows(JpegState& s, const void* data, size_t size, Picture& pictur
         const int y = static_cast<int>(s.cinfo.output_scanline);
         JSAMPROW rows[1] = {s.row.data()};
         if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1) return false;
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, RGB(s.row[x * 3], s.row[x * 3 + 1], s.row[x * 3 + 2]));
+        for (int x = 0; x < width; ++x) picture.setPixel(x, y, RGB(s.row[x * 3], s.row[x * 3 + 1], s.row[x * 3 + 2]));
     }
     jpeg_finish_decompress(&s.cinfo);
     return !s.err.truncated;

@@ -7,8 +7,8 @@ namespace morvane::ui {
 bool setWindowShape(HWND window, const Picture& picture, COLORREF keyColor) {
     if (!window || picture.empty()) return false;
     // Rows are 0x00RRGGBB; COLORREF is 0x00BBGGRR.
-    const uint32_t key = (uint32_t{GetRValue(keyColor)} << 16) | (uint32_t{GetGValue(keyColor)} << 8) |
-                         GetBValue(keyColor);
+    const uint32_t key =
+        (uint32_t{GetRValue(keyColor)} << 16) | (uint32_t{GetGValue(keyColor)} << 8) | GetBValue(keyColor);
     std::vector<RECT> runs;
     for (int y = 0; y < picture.height(); ++y) {
         const uint32_t* row = picture.row(y);
