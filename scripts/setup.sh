@@ -6,7 +6,7 @@ build=${MORVANE_BUILD:-$here/build}
 mkdir -p "$build"
 
 packages=(
-  cmake g++ clang make pkg-config git dpkg-dev locales
+  cmake g++ clang clang-format make pkg-config git dpkg-dev locales
   mingw-w64 wine wine32 wine64 xvfb xdotool x11-utils imagemagick
   fonts-wqy-microhei mdbtools mdbtools-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
