@@ -4,7 +4,9 @@
 # "数据库连接失败！！", no window, exit code 0. One that opens but cannot be
 # queried: the provider's message, then the window with "共 -1 条记录" and an
 # empty list; what the person does next (type, close during a box) never
-# crashes the program, and it ends with exit code 0.
+# crashes the program, and it ends with exit code 0. Files broken anywhere
+# else (cut short, a page zeroed, bytes flipped) end in one of those ways or
+# open as a catalogue; whichever it is, never in a crash.
 #   query_failure.sh <morvane.exe> <read_window.exe> <mrvn.mdb as built>
 source "$(dirname "$0")/e2e-lib.sh"
 exe=$1 read_window=$2 mdb=$3
@@ -31,6 +33,9 @@ assert len(old) == len(new) and data.count(old) == 1, "the text is not stored ex
 open(path, "wb").write(data.replace(old, new))
 PY
 }
+zero_page() { # page
+  dd if=/dev/zero of="$file" bs=4096 seek="$1" count=1 conv=notrunc status=none
+}
 plant() { # case
   unplant
   cp "$mdb" "$file"
@@ -40,6 +45,17 @@ plant() { # case
     bad-row-count) patch_bytes $((9 * 4096 + 12)) FFFF ;;  # a data page claims 65535 rows
     no-table) rename_text 数据表1 数据表2 ;;
     no-name-column) rename_text 字体名 字体号 ;;
+    # Page 1 holds the usage maps, page 2 the system table's definition,
+    # page 6 the font table's, page 9 its first rows.
+    cut-in-half) truncate -s $((121 * 4096)) "$file" ;;
+    cut-inside-rows) truncate -s $((9 * 4096 + 100)) "$file" ;;
+    header-flipped) patch_bytes $((0x40)) A5A5A5A5 ;;
+    usage-maps-zeroed) zero_page 1 ;;
+    system-table-zeroed) zero_page 2 ;;
+    definition-zeroed) zero_page 6 ;;
+    definition-flipped) patch_bytes $((6 * 4096 + 40)) FFFFFFFF ;;
+    rows-zeroed) zero_page 9 ;;
+    *) fail "no such planted catalogue" ;;
   esac
   chmod a-w "$file"
   planted_sum=$(sha1sum <"$file")
@@ -164,6 +180,31 @@ during_box() { # close: how the person closes the window while the failed search
   expect_exit_zero
 }
 
+# Whatever the file leads to: each box is read and answered with OK, a
+# window that shows is closed with its button; the program ends with 0.
+survives() {
+  launch
+  local seen=""
+  for _ in $(seq 60); do
+    if [ -n "$(boxes)" ]; then
+      seen+="box \"$(box_text | head -n 1)\"; "
+      dismiss_box
+    elif [ -n "$(main_window)" ]; then
+      win=$(main_window)
+      sleep 1
+      seen+="window \"$(count)\"; "
+      at 566 15 click 1
+      break
+    elif [ -z "$(wine_pid)" ]; then
+      break
+    else
+      sleep 0.5
+    fi
+  done
+  echo "seen: ${seen:-nothing}"
+  expect_exit_zero
+}
+
 #     planted catalogue  what the person does
 cases=(
   "empty               connection_fails"
@@ -174,12 +215,20 @@ cases=(
   "bad-row-count       type_search"
   "no-name-column      during_box click"
   "no-table            during_box alt+F4"
+  "cut-in-half         survives"
+  "cut-inside-rows     survives"
+  "header-flipped      survives"
+  "usage-maps-zeroed   survives"
+  "system-table-zeroed survives"
+  "definition-zeroed   survives"
+  "definition-flipped  survives"
+  "rows-zeroed         survives"
 )
 for row in "${cases[@]}"; do
   read -r planted action args <<<"$row"
   case="$planted / $action ${args:-}"
   plant "$planted"
-  [ "$action" = connection_fails ] || start
+  case $action in connection_fails | survives) ;; *) start ;; esac
   $action $args
   echo "ok [$case]"
 done
