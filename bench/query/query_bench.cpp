@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,10 @@
 
 #include "bench/common/bench_common.h"
 #include "jet/format/database.h"
+#include "jet/format/header.h"
+#include "jet/format/pages.h"
+#include "jet/format/table_definition.h"
+#include "jet/format/usage_map.h"
 #include "jet/query/collation.h"
 #include "jet/query/record_set.h"
 #include "jet/query/text.h"
@@ -123,6 +128,13 @@ public:
         return n;
     }
 
+    // The reads of search() alone: what the floor pays before it compares.
+    void readPages() {
+        for (const auto& [first, count] : runs_)
+            if (pread(fd_, buffer_.data(), size_t(count) * kPage, off_t(first) * kPage) != off_t(count * kPage))
+                std::abort();
+    }
+
     size_t search() {
         size_t found = 0;
         for (const auto& [first, count] : runs_) {
@@ -171,10 +183,222 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> runs_;
 };
 
+// The file read through the C library from a stream opened as a connection
+// opens its file, as the engine's reader reads it.
+class StreamPageFile final : public jet::format::PageFile {
+public:
+    explicit StreamPageFile(std::FILE* file) : file_(file) {
+        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) std::abort();
+        size_ = uint64_t(std::ftell(file_));
+    }
+    uint64_t size() const override { return size_; }
+    void read(uint64_t offset, std::span<uint8_t> into) const override {
+        if (std::fseek(file_, long(offset), SEEK_SET) != 0 ||
+            std::fread(into.data(), 1, into.size(), file_) != into.size())
+            std::abort();
+    }
+
+private:
+    std::FILE* file_;
+    uint64_t size_ = 0;
+};
+
+// Ours on an open connection taken apart on the same file, every step done
+// by the engine's own functions, all of them one after another in each
+// sample so that they share the machine's state. A step that cannot run
+// alone is the difference between two scans that differ by it only.
+class Breakdown {
+public:
+    enum Step { Connect, Catalogue, Pages, Scan, Names, Like, Found, Sort, Gather, Search, ReadBack, kSteps };
+
+    Breakdown(const std::u16string& connectionString, const std::string& path, const Connection& connection)
+        : connectionString_(connectionString), connection_(connection), file_(std::fopen(path.c_str(), "rb")),
+          pageFile_(file_) {
+        std::vector<uint8_t> first(kPage);
+        pageFile_.read(0, first);
+        header_ = jet::format::readHeader(first, pageFile_.size());
+        pages_ = std::make_unique<jet::format::Pages>(pageFile_, header_);
+        const uint32_t owner = jet::Database::fromFile(path).findTable(kTable)->definitionPage;
+        jet::TableDef def;
+        jet::format::readTableDefinition(*pages_, owner, kTable, def, layout_);
+        map_ = jet::format::readUsageMap(*pages_, layout_.usedPagesMap, "table's page usage map");
+        command_.setText(kSearch);
+        command_.setParameter(u"%" + kText + u"%");
+    }
+    ~Breakdown() { std::fclose(file_); }
+
+    // n samples of every step; the first call only sets the count of a round.
+    std::vector<double> run(int n) {
+        std::vector<double> totals;
+        for (int i = 0; i < n; ++i) {
+            double t[kSteps];
+            sample(t);
+            double total = 0;
+            for (int k = 0; k < kSteps; ++k) {
+                if (recording_) samples_[k].push_back(t[k]);
+                total += t[k];
+            }
+            totals.push_back(total);
+        }
+        recording_ = true;
+        return totals;
+    }
+
+    double median(Step step) const {
+        std::vector<double> s = samples_[step];
+        if (s.empty()) return 0;
+        std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
+        return s[s.size() / 2];
+    }
+
+private:
+    static constexpr const char16_t* kTable = u"数据表1";
+
+    template <typename Work>
+    static double time(Work&& work) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    // execute()'s scan with `keep` telling how far it goes: 0 the name put
+    // and dropped, 1 the LIKE as well, 2 the found rows kept whole.
+    void scan(const Tables& tables, const jet::TableDef& def, size_t nameColumn, int keep) {
+        std::vector<std::u16string> names;
+        for (const auto& c : def.columns) names.push_back(c.name);
+        store_.reset(std::move(names));
+        store_.reserveRows(def.rowCount);
+        const collation::LikePattern pattern(*command_.parameter());
+        tables.scan(def, [&](const jet::StoredRow& row) {
+            const size_t r = store_.add();
+            store_.put(r, nameColumn, row, true);
+            const RowStore::Cell& c = store_.cell(r, nameColumn);
+            if (keep == 0 || c.kind != RowStore::Kind::Text || !pattern.matches(store_.text(c)) || keep == 1) {
+                store_.drop();
+                return;
+            }
+            for (size_t k = 0; k < def.columns.size(); ++k)
+                if (k != nameColumn)
+                    store_.put(r, k, row,
+                               def.columns[k].type == jet::DataType::Text || def.columns[k].type == jet::DataType::Memo);
+        });
+    }
+
+    void sample(double* t) {
+        t[Connect] = time([&] {
+            Connection c;
+            if (!c.open(connectionString_)) std::abort();
+        });
+        std::unique_ptr<Tables> tables;
+        const jet::TableDef* def = nullptr;
+        t[Catalogue] = time([&] {
+            tables = connection_.source()->read();
+            def = tables->findTable(kTable);
+        });
+        size_t nameColumn = 0;
+        while (def->columns[nameColumn].name != u"字体名") ++nameColumn;
+        t[Pages] = time([&] {
+            size_t seen = 0;
+            for (size_t first = 0; first < map_.size();) {
+                uint32_t run = 1;
+                while (first + run < map_.size() && run < jet::format::Pages::kRunPages &&
+                       map_[first + run] == map_[first] + run)
+                    ++run;
+                pages_->loadRun(map_[first], run);
+                for (size_t k = first; k < first + run; ++k) seen += pages_->page(map_[k], "table page").u8(0);
+                first += run;
+            }
+            sink = seen;
+        });
+        t[Scan] = time([&] { tables->scan(*def, [](const jet::StoredRow&) {}); });
+        t[Names] = time([&] { scan(*tables, *def, nameColumn, 0); });
+        t[Like] = time([&] { scan(*tables, *def, nameColumn, 1); });
+        t[Found] = time([&] { scan(*tables, *def, nameColumn, 2); });
+        t[Sort] = time([&] {
+            order_.clear();
+            runs_.clear();
+            sortRows(store_, nameColumn, order_, runs_);
+        });
+        t[Gather] = time([&] { store_.moveInOrder(order_, answer_); });
+        t[Search] = time([&] {
+            if (!kept_.open(connection_, command_)) std::abort();
+        });
+        t[ReadBack] = time([&] { sink = readEveryRow(kept_); });
+    }
+
+    std::u16string connectionString_;
+    const Connection& connection_;
+    std::FILE* file_;
+    StreamPageFile pageFile_;
+    jet::format::Header header_;
+    std::unique_ptr<jet::format::Pages> pages_;
+    jet::format::TableLayout layout_;
+    std::vector<uint32_t> map_;
+    Command command_;
+    RowStore store_, answer_;
+    std::vector<uint32_t> order_, runs_;
+    RecordSet kept_;
+    bool recording_ = false;
+    std::vector<double> samples_[kSteps];
+};
+
 struct Figures {
     size_t rows = 0;
     double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0;
 };
+
+// What our open-connection search spends its time on, step by step, and
+// what the floor's own two steps cost; for each goal not met, the largest
+// shares as its reason.
+void explain(const Breakdown& b, const Figures& f, double peer, double floorReads) {
+    using B = Breakdown;
+    struct Part {
+        const char* what;
+        double us;
+    };
+    const Part parts[] = {
+        {"catalogue and table definition read (Tables::read)", b.median(B::Catalogue)},
+        {"table's pages read (Pages::loadRun, page)", b.median(B::Pages)},
+        {"rows located (a scan asking nothing, less the reads)", b.median(B::Scan) - b.median(B::Pages)},
+        {"names decoded (RowStore::put of 字体名)", b.median(B::Names) - b.median(B::Scan)},
+        {"LIKE on the names (LikePattern::matches)", b.median(B::Like) - b.median(B::Names)},
+        {"found rows' other columns decoded", b.median(B::Found) - b.median(B::Like)},
+        {"sort (sortRows)", b.median(B::Sort)},
+        {"answer gathered (RowStore::moveInOrder)", b.median(B::Gather)},
+        {"rest of RecordSet::open (parse, checks)",
+         b.median(B::Search) -
+             (b.median(B::Catalogue) + b.median(B::Found) + b.median(B::Sort) + b.median(B::Gather))},
+        {"every row found read back (RecordSet::text)", b.median(B::ReadBack)},
+    };
+    const double open = b.median(B::Search) + b.median(B::ReadBack);
+    const double connect = b.median(B::Connect);
+    std::printf("  ours, open connection, step by step (medians of each step, %.1f us in all; shares of that):\n",
+                open);
+    for (const Part& p : parts) std::printf("    %-56s %10.1f us %5.1f%%\n", p.what, p.us, 100 * p.us / open);
+    std::printf("    %-56s %10.1f us  (fresh only: %.1f%% of connect + the above)\n",
+                "a connection opened and closed (Connection::open)", connect, 100 * connect / (connect + open));
+    const double compare = f.floor - floorReads;
+    std::printf("  floor, step by step: page reads alone (pread) %.1f us %.1f%%, raw compare (the rest) %.1f us %.1f%%\n",
+                floorReads, 100 * floorReads / f.floor, compare, 100 * compare / f.floor);
+
+    std::vector<Part> largest(std::begin(parts), std::end(parts));
+    std::sort(largest.begin(), largest.end(), [](const Part& x, const Part& y) { return x.us > y.us; });
+    if (f.open / f.floor > 10)
+        std::printf("  not met, open connection over floor %.1fx: most of ours goes to %s (%.0f%%) and %s (%.0f%%);\n"
+                    "    our page reads alone are %.1fx the floor's page reads, our steps after them %.1fx its compare\n",
+                    f.open / f.floor, largest[0].what, 100 * largest[0].us / open, largest[1].what,
+                    100 * largest[1].us / open, parts[1].us / floorReads, (open - parts[1].us) / compare);
+    if (peer / f.fresh < 10) {
+        std::vector<Part> fresh = largest;
+        fresh.push_back({"a connection opened and closed", connect});
+        std::sort(fresh.begin(), fresh.end(), [](const Part& x, const Part& y) { return x.us > y.us; });
+        const double all = connect + open;
+        std::printf("  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the steps\n"
+                    "    above), most goes to %s (%.0f%%) and %s (%.0f%%); 10x needs ours within %.1f us\n",
+                    peer / f.fresh, fresh[0].what, 100 * fresh[0].us / all, fresh[1].what, 100 * fresh[1].us / all,
+                    peer / 10);
+    }
+}
 
 }  // namespace
 
@@ -215,7 +439,12 @@ int main(int argc, char** argv) {
                   [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(connection, kept); }); }};
         Side raw{"floor: read the table's pages, LIKE on raw names",
                  [&](int n) { return morvane::bench::timed(n, [&] { rows[4] = floor.search(); }); }};
-        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw}, rounds, seconds);
+        Breakdown steps(cs, cat.path, connection);
+        Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
+        Side floorReads{"floor's page reads alone",
+                        [&](int n) { return morvane::bench::timed(n, [&] { floor.readPages(); }); }};
+        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds,
+                                   seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
                     morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str(),
@@ -235,6 +464,7 @@ int main(int argc, char** argv) {
         const double peer = f.node > 0 ? std::min(f.libmdb, f.node) : f.libmdb;
         std::printf("  ratio: faster peer over ours, fresh          %6.1fx  (goal >= 10x)\n", peer / f.fresh);
         std::printf("  ratio: ours on an open connection over floor %6.1fx  (goal <= 10x)\n", f.open / f.floor);
+        explain(steps, f, peer, floorReads.median());
         all.push_back(f);
     }
     const Figures& small = all.front();
