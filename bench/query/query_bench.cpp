@@ -9,7 +9,13 @@
 //     as the program refreshes its list; the floor reads the
 //     table's data pages from the open file and, in one pass over the raw
 //     pages, tests each live row's name (ASCII folding) against the text.
-// Prints the times, the time per row, and the ratios with their goals.
+//   step by step: ours on an open connection again, each step of its search
+//     timed on its own by the engine's own functions, one after another in
+//     every sample (the catalogue read, the table's pages read, rows located,
+//     names decoded, the LIKE, the found rows' other columns, the sort, the
+//     answer gathered, the rows read back), and the floor's page reads alone.
+// Prints the times, the time per row, and the ratios with their goals; the
+// steps with their shares; for every goal not met, the largest shares.
 //   query_bench [rounds] [seconds a side a round]
 // glib first: mdbtools.h includes it inside extern "C", which its C++ parts refuse.
 #include <glib.h>
@@ -19,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -231,21 +238,23 @@ public:
     std::vector<double> run(int n) {
         std::vector<double> totals;
         for (int i = 0; i < n; ++i) {
-            double t[kSteps];
-            sample(t);
+            Sample t;
+            sample(t.data());
+            if (recording_) samples_.push_back(t);
             double total = 0;
-            for (int k = 0; k < kSteps; ++k) {
-                if (recording_) samples_[k].push_back(t[k]);
-                total += t[k];
-            }
+            for (const double us : t) total += us;
             totals.push_back(total);
         }
         recording_ = true;
         return totals;
     }
 
-    double median(Step step) const {
-        std::vector<double> s = samples_[step];
+    // The median over the samples of `of` a sample, so that a step found as
+    // a difference is the difference within each sample.
+    using Sample = std::array<double, kSteps>;
+    double median(const std::function<double(const Sample&)>& of) const {
+        std::vector<double> s;
+        for (const Sample& t : samples_) s.push_back(of(t));
         if (s.empty()) return 0;
         std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
         return s[s.size() / 2];
@@ -339,65 +348,92 @@ private:
     std::vector<uint32_t> order_, runs_;
     RecordSet kept_;
     bool recording_ = false;
-    std::vector<double> samples_[kSteps];
+    std::vector<Sample> samples_;
+};
+
+// One step of ours, its median.
+struct Part {
+    const char* what;
+    double us;
 };
 
 struct Figures {
     size_t rows = 0;
     double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0;
+    std::vector<Part> steps;  // ours on an open connection, step by step
 };
+
+// The two largest of `parts`, with their shares of `all`.
+std::string largest(std::vector<Part> parts, double all) {
+    std::sort(parts.begin(), parts.end(), [](const Part& x, const Part& y) { return x.us > y.us; });
+    char line[256];
+    std::snprintf(line, sizeof line, "%s (%.0f%%) and %s (%.0f%%)", parts[0].what, 100 * parts[0].us / all,
+                  parts[1].what, 100 * parts[1].us / all);
+    return line;
+}
 
 // What our open-connection search spends its time on, step by step, and
 // what the floor's own two steps cost; for each goal not met, the largest
 // shares as its reason.
-void explain(const Breakdown& b, const Figures& f, double peer, double floorReads) {
+std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, double floorReads) {
     using B = Breakdown;
-    struct Part {
-        const char* what;
-        double us;
+    using S = Breakdown::Sample;
+    const std::vector<Part> parts = {
+        {"catalogue and table definition read", b.median([](const S& t) { return t[B::Catalogue]; })},
+        {"table's pages read", b.median([](const S& t) { return t[B::Pages]; })},
+        {"rows located", b.median([](const S& t) { return t[B::Scan] - t[B::Pages]; })},
+        {"names decoded", b.median([](const S& t) { return t[B::Names] - t[B::Scan]; })},
+        {"LIKE on the names", b.median([](const S& t) { return t[B::Like] - t[B::Names]; })},
+        {"found rows' other columns decoded", b.median([](const S& t) { return t[B::Found] - t[B::Like]; })},
+        {"sort", b.median([](const S& t) { return t[B::Sort]; })},
+        {"answer gathered", b.median([](const S& t) { return t[B::Gather]; })},
+        {"rest of the record set's open", b.median([](const S& t) {
+             return t[B::Search] - (t[B::Catalogue] + t[B::Found] + t[B::Sort] + t[B::Gather]);
+         })},
+        {"every row found read back", b.median([](const S& t) { return t[B::ReadBack]; })},
     };
-    const Part parts[] = {
-        {"catalogue and table definition read (Tables::read)", b.median(B::Catalogue)},
-        {"table's pages read (Pages::loadRun, page)", b.median(B::Pages)},
-        {"rows located (a scan asking nothing, less the reads)", b.median(B::Scan) - b.median(B::Pages)},
-        {"names decoded (RowStore::put of 字体名)", b.median(B::Names) - b.median(B::Scan)},
-        {"LIKE on the names (LikePattern::matches)", b.median(B::Like) - b.median(B::Names)},
-        {"found rows' other columns decoded", b.median(B::Found) - b.median(B::Like)},
-        {"sort (sortRows)", b.median(B::Sort)},
-        {"answer gathered (RowStore::moveInOrder)", b.median(B::Gather)},
-        {"rest of RecordSet::open (parse, checks)",
-         b.median(B::Search) -
-             (b.median(B::Catalogue) + b.median(B::Found) + b.median(B::Sort) + b.median(B::Gather))},
-        {"every row found read back (RecordSet::text)", b.median(B::ReadBack)},
+    const char* how[] = {
+        "Tables::read, findTable",
+        "Pages::loadRun and page over the usage map",
+        "a scan asking for nothing, less the reads",
+        "RowStore::put of the name, less that scan",
+        "LikePattern::matches, less the names",
+        "RowStore::put of the rest, less the LIKE",
+        "sortRows on the found rows",
+        "RowStore::moveInOrder",
+        "RecordSet::open less the steps it is made of",
+        "RecordSet::move and text, as the search reads",
     };
-    const double open = b.median(B::Search) + b.median(B::ReadBack);
-    const double connect = b.median(B::Connect);
-    std::printf("  ours, open connection, step by step (medians of each step, %.1f us in all; shares of that):\n",
-                open);
-    for (const Part& p : parts) std::printf("    %-56s %10.1f us %5.1f%%\n", p.what, p.us, 100 * p.us / open);
-    std::printf("    %-56s %10.1f us  (fresh only: %.1f%% of connect + the above)\n",
-                "a connection opened and closed (Connection::open)", connect, 100 * connect / (connect + open));
+    const double open = b.median([](const S& t) { return t[B::Search] + t[B::ReadBack]; });
+    const double connect = b.median([](const S& t) { return t[B::Connect]; });
+    std::printf("  ours, open connection, step by step: the median of each step, each share of %.1f us, the\n"
+                "  record set's open and read back (the open side above: %.1f us)\n",
+                open, f.open);
+    for (size_t k = 0; k < parts.size(); ++k)
+        std::printf("    %-36s %-45s %10.1f us %5.1f%%\n", parts[k].what, how[k], parts[k].us, 100 * parts[k].us / open);
+    std::printf("    %-36s %-45s %10.1f us  (%.1f%% of ours fresh)\n", "a connection opened and closed",
+                "Connection::open, for ours fresh only", connect, 100 * connect / (connect + open));
     const double compare = f.floor - floorReads;
-    std::printf("  floor, step by step: page reads alone (pread) %.1f us %.1f%%, raw compare (the rest) %.1f us %.1f%%\n",
+    std::printf("  floor, step by step: its page reads alone (pread of the same runs) %.1f us (%.0f%%), its raw\n"
+                "  compare (the floor less its reads) %.1f us (%.0f%%)\n",
                 floorReads, 100 * floorReads / f.floor, compare, 100 * compare / f.floor);
-
-    std::vector<Part> largest(std::begin(parts), std::end(parts));
-    std::sort(largest.begin(), largest.end(), [](const Part& x, const Part& y) { return x.us > y.us; });
+    // The floor's two steps done our way: the same pages read, and every
+    // live row's name found and tested against the text.
+    const double ourCompare = parts[2].us + parts[3].us + parts[4].us;
     if (f.open / f.floor > 10)
-        std::printf("  not met, open connection over floor %.1fx: most of ours goes to %s (%.0f%%) and %s (%.0f%%);\n"
-                    "    our page reads alone are %.1fx the floor's page reads, our steps after them %.1fx its compare\n",
-                    f.open / f.floor, largest[0].what, 100 * largest[0].us / open, largest[1].what,
-                    100 * largest[1].us / open, parts[1].us / floorReads, (open - parts[1].us) / compare);
+        std::printf("  not met, ours on an open connection over floor %.1fx: most of ours is %s;\n"
+                    "    the floor's work done our way: page reads %.1fx its reads, rows located, names decoded\n"
+                    "    and LIKE %.1fx its raw compare; the other steps are %.0f%% of ours\n",
+                    f.open / f.floor, largest(parts, open).c_str(), parts[1].us / floorReads, ourCompare / compare,
+                    100 * (open - parts[1].us - ourCompare) / open);
     if (peer / f.fresh < 10) {
-        std::vector<Part> fresh = largest;
+        std::vector<Part> fresh = parts;
         fresh.push_back({"a connection opened and closed", connect});
-        std::sort(fresh.begin(), fresh.end(), [](const Part& x, const Part& y) { return x.us > y.us; });
-        const double all = connect + open;
-        std::printf("  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the steps\n"
-                    "    above), most goes to %s (%.0f%%) and %s (%.0f%%); 10x needs ours within %.1f us\n",
-                    peer / f.fresh, fresh[0].what, 100 * fresh[0].us / all, fresh[1].what, 100 * fresh[1].us / all,
-                    peer / 10);
+        std::printf("  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the\n"
+                    "    steps above) most is %s; 10x needs ours within %.1f us\n",
+                    peer / f.fresh, largest(fresh, connect + open).c_str(), peer / 10);
     }
+    return parts;
 }
 
 }  // namespace
@@ -460,11 +496,11 @@ int main(int argc, char** argv) {
                             rows[side]);
             ++side;
         }
-        Figures f{cat.rows, fresh.median(), libmdb.median(), mdbReader.median(), open.median(), raw.median()};
+        Figures f{cat.rows, fresh.median(), libmdb.median(), mdbReader.median(), open.median(), raw.median(), {}};
         const double peer = f.node > 0 ? std::min(f.libmdb, f.node) : f.libmdb;
         std::printf("  ratio: faster peer over ours, fresh          %6.1fx  (goal >= 10x)\n", peer / f.fresh);
         std::printf("  ratio: ours on an open connection over floor %6.1fx  (goal <= 10x)\n", f.open / f.floor);
-        explain(steps, f, peer, floorReads.median());
+        f.steps = explain(steps, f, peer, floorReads.median());
         all.push_back(f);
     }
     const Figures& small = all.front();
@@ -475,5 +511,17 @@ int main(int argc, char** argv) {
     std::printf("  ours, fresh %.2f; ours, open connection %.2f; floor %.2f; libmdb %.2f; mdb-reader %.2f\n",
                 perRow(&Figures::fresh), perRow(&Figures::open), perRow(&Figures::floor), perRow(&Figures::libmdb),
                 perRow(&Figures::node));
+    if (perRow(&Figures::open) > 1.3) {
+        // Each step's share of what a row costs more at the large size.
+        std::vector<Part> growth;
+        double all = 0;
+        for (size_t k = 0; k < small.steps.size(); ++k) {
+            const double extra = large.steps[k].us / large.rows - small.steps[k].us / small.rows;
+            growth.push_back({small.steps[k].what, extra});
+            all += extra;
+        }
+        std::printf("  not met, ours on an open connection %.2f: of the time a row costs more, most is %s\n",
+                    perRow(&Figures::open), largest(growth, all).c_str());
+    }
     return 0;
 }
