@@ -219,7 +219,9 @@ public:
     enum Step { Connect, Catalogue, Pages, Scan, Names, Like, Found, Sort, Gather, Search, ReadBack, kSteps };
 
     Breakdown(const std::u16string& connectionString, const std::string& path, const Connection& connection)
-        : connectionString_(connectionString), connection_(connection), file_(std::fopen(path.c_str(), "rb")),
+        : connectionString_(connectionString),
+          connection_(connection),
+          file_(std::fopen(path.c_str(), "rb")),
           pageFile_(file_) {
         std::vector<uint8_t> first(kPage);
         pageFile_.read(0, first);
@@ -270,9 +272,12 @@ private:
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
 
-    // execute()'s scan with `keep` telling how far it goes: 0 the name put
-    // and dropped, 1 the LIKE as well, 2 the found rows kept whole.
-    void scan(const Tables& tables, const jet::TableDef& def, size_t nameColumn, int keep) {
+    // How far scan() takes each row.
+    enum class Upto { Name, Like, Found };
+
+    // execute()'s scan, each row taken `upto`: its name put and dropped, the
+    // LIKE as well, or the found rows kept whole as execute() keeps them.
+    void scan(const Tables& tables, const jet::TableDef& def, size_t nameColumn, Upto upto) {
         std::vector<std::u16string> names;
         for (const auto& c : def.columns) names.push_back(c.name);
         store_.reset(std::move(names));
@@ -282,14 +287,16 @@ private:
             const size_t r = store_.add();
             store_.put(r, nameColumn, row, true);
             const RowStore::Cell& c = store_.cell(r, nameColumn);
-            if (keep == 0 || c.kind != RowStore::Kind::Text || !pattern.matches(store_.text(c)) || keep == 1) {
+            if (upto == Upto::Name || c.kind != RowStore::Kind::Text || !pattern.matches(store_.text(c)) ||
+                upto == Upto::Like) {
                 store_.drop();
                 return;
             }
             for (size_t k = 0; k < def.columns.size(); ++k)
                 if (k != nameColumn)
-                    store_.put(r, k, row,
-                               def.columns[k].type == jet::DataType::Text || def.columns[k].type == jet::DataType::Memo);
+                    store_.put(
+                        r, k, row,
+                        def.columns[k].type == jet::DataType::Text || def.columns[k].type == jet::DataType::Memo);
         });
     }
 
@@ -320,9 +327,9 @@ private:
             sink = seen;
         });
         t[Scan] = time([&] { tables->scan(*def, [](const jet::StoredRow&) {}); });
-        t[Names] = time([&] { scan(*tables, *def, nameColumn, 0); });
-        t[Like] = time([&] { scan(*tables, *def, nameColumn, 1); });
-        t[Found] = time([&] { scan(*tables, *def, nameColumn, 2); });
+        t[Names] = time([&] { scan(*tables, *def, nameColumn, Upto::Name); });
+        t[Like] = time([&] { scan(*tables, *def, nameColumn, Upto::Like); });
+        t[Found] = time([&] { scan(*tables, *def, nameColumn, Upto::Found); });
         t[Sort] = time([&] {
             order_.clear();
             runs_.clear();
@@ -406,32 +413,37 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     };
     const double open = b.median([](const S& t) { return t[B::Search] + t[B::ReadBack]; });
     const double connect = b.median([](const S& t) { return t[B::Connect]; });
-    std::printf("  ours, open connection, step by step: the median of each step, each share of %.1f us, the\n"
-                "  record set's open and read back (the open side above: %.1f us)\n",
-                open, f.open);
+    std::printf(
+        "  ours, open connection, step by step: the median of each step, each share of %.1f us, the\n"
+        "  record set's open and read back (the open side above: %.1f us)\n",
+        open, f.open);
     for (size_t k = 0; k < parts.size(); ++k)
-        std::printf("    %-36s %-45s %10.1f us %5.1f%%\n", parts[k].what, how[k], parts[k].us, 100 * parts[k].us / open);
+        std::printf("    %-36s %-45s %10.1f us %5.1f%%\n", parts[k].what, how[k], parts[k].us,
+                    100 * parts[k].us / open);
     std::printf("    %-36s %-45s %10.1f us  (%.1f%% of ours fresh)\n", "a connection opened and closed",
                 "Connection::open, for ours fresh only", connect, 100 * connect / (connect + open));
     const double compare = f.floor - floorReads;
-    std::printf("  floor, step by step: its page reads alone (pread of the same runs) %.1f us (%.0f%%), its raw\n"
-                "  compare (the floor less its reads) %.1f us (%.0f%%)\n",
-                floorReads, 100 * floorReads / f.floor, compare, 100 * compare / f.floor);
+    std::printf(
+        "  floor, step by step: its page reads alone (pread of the same runs) %.1f us (%.0f%%), its raw\n"
+        "  compare (the floor less its reads) %.1f us (%.0f%%)\n",
+        floorReads, 100 * floorReads / f.floor, compare, 100 * compare / f.floor);
     // The floor's two steps done our way: the same pages read, and every
     // live row's name found and tested against the text.
     const double ourCompare = parts[2].us + parts[3].us + parts[4].us;
     if (f.open / f.floor > 10)
-        std::printf("  not met, ours on an open connection over floor %.1fx: most of ours is %s;\n"
-                    "    the floor's work done our way: page reads %.1fx its reads, rows located, names decoded\n"
-                    "    and LIKE %.1fx its raw compare; the other steps are %.0f%% of ours\n",
-                    f.open / f.floor, largest(parts, open).c_str(), parts[1].us / floorReads, ourCompare / compare,
-                    100 * (open - parts[1].us - ourCompare) / open);
+        std::printf(
+            "  not met, ours on an open connection over floor %.1fx: the largest shares of ours are %s;\n"
+            "    the floor's work done our way: page reads %.1fx its reads, rows located, names decoded\n"
+            "    and LIKE %.1fx its raw compare; the other steps are %.0f%% of ours\n",
+            f.open / f.floor, largest(parts, open).c_str(), parts[1].us / floorReads, ourCompare / compare,
+            100 * (open - parts[1].us - ourCompare) / open);
     if (peer / f.fresh < 10) {
         std::vector<Part> fresh = parts;
         fresh.push_back({"a connection opened and closed", connect});
-        std::printf("  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the\n"
-                    "    steps above) most is %s; 10x needs ours within %.1f us\n",
-                    peer / f.fresh, largest(fresh, connect + open).c_str(), peer / 10);
+        std::printf(
+            "  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the\n"
+            "    steps above) the largest shares are %s; 10x needs ours within %.1f us\n",
+            peer / f.fresh, largest(fresh, connect + open).c_str(), peer / 10);
     }
     return parts;
 }
@@ -479,8 +491,7 @@ int main(int argc, char** argv) {
         Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
         Side floorReads{"floor's page reads alone",
                         [&](int n) { return morvane::bench::timed(n, [&] { floor.readPages(); }); }};
-        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds,
-                                   seconds);
+        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds, seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
                     morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str(),
@@ -520,7 +531,7 @@ int main(int argc, char** argv) {
             growth.push_back({small.steps[k].what, extra});
             all += extra;
         }
-        std::printf("  not met, ours on an open connection %.2f: of the time a row costs more, most is %s\n",
+        std::printf("  not met, ours on an open connection %.2f: of what a row costs more, the largest shares are %s\n",
                     perRow(&Figures::open), largest(growth, all).c_str());
     }
     return 0;
