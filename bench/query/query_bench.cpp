@@ -217,6 +217,7 @@ private:
 class Breakdown {
 public:
     enum Step { Connect, Catalogue, Pages, Scan, Names, Like, Found, Sort, Gather, Search, ReadBack, kSteps };
+    using Sample = std::array<double, kSteps>;  // the microseconds of every step
 
     Breakdown(const std::u16string& connectionString, const std::string& path, const Connection& connection)
         : connectionString_(connectionString),
@@ -253,7 +254,6 @@ public:
 
     // The median over the samples of `of` a sample, so that a step found as
     // a difference is the difference within each sample.
-    using Sample = std::array<double, kSteps>;
     double median(const std::function<double(const Sample&)>& of) const {
         std::vector<double> s;
         for (const Sample& t : samples_) s.push_back(of(t));
