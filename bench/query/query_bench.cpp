@@ -9,7 +9,13 @@
 //     as the program refreshes its list; the floor reads the
 //     table's data pages from the open file and, in one pass over the raw
 //     pages, tests each live row's name (ASCII folding) against the text.
-// Prints the times, the time per row, and the ratios with their goals.
+//   step by step: ours on an open connection again, each step of its search
+//     timed on its own by the engine's own functions, one after another in
+//     every sample (the catalogue read, the table's pages read, rows located,
+//     names decoded, the LIKE, the found rows' other columns, the sort, the
+//     answer gathered, the rows read back), and the floor's page reads alone.
+// Prints the times, the time per row, and the ratios with their goals; the
+// steps with their shares; for every goal not met, the largest shares.
 //   query_bench [rounds] [seconds a side a round]
 // glib first: mdbtools.h includes it inside extern "C", which its C++ parts refuse.
 #include <glib.h>
@@ -19,6 +25,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +35,10 @@
 
 #include "bench/common/bench_common.h"
 #include "jet/format/database.h"
+#include "jet/format/header.h"
+#include "jet/format/pages.h"
+#include "jet/format/table_definition.h"
+#include "jet/format/usage_map.h"
 #include "jet/query/collation.h"
 #include "jet/query/record_set.h"
 #include "jet/query/text.h"
@@ -123,6 +135,13 @@ public:
         return n;
     }
 
+    // The reads of search() alone: what the floor pays before it compares.
+    void readPages() {
+        for (const auto& [first, count] : runs_)
+            if (pread(fd_, buffer_.data(), size_t(count) * kPage, off_t(first) * kPage) != off_t(count * kPage))
+                std::abort();
+    }
+
     size_t search() {
         size_t found = 0;
         for (const auto& [first, count] : runs_) {
@@ -171,10 +190,263 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> runs_;
 };
 
+// The file read through the C library from a stream opened as a connection
+// opens its file, as the engine's reader reads it.
+class StreamPageFile final : public jet::format::PageFile {
+public:
+    explicit StreamPageFile(std::FILE* file) : file_(file) {
+        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) std::abort();
+        size_ = uint64_t(std::ftell(file_));
+    }
+    uint64_t size() const override { return size_; }
+    void read(uint64_t offset, std::span<uint8_t> into) const override {
+        if (std::fseek(file_, long(offset), SEEK_SET) != 0 ||
+            std::fread(into.data(), 1, into.size(), file_) != into.size())
+            std::abort();
+    }
+
+private:
+    std::FILE* file_;
+    uint64_t size_ = 0;
+};
+
+// Ours on an open connection taken apart on the same file, every step done
+// by the engine's own functions, all of them one after another in each
+// sample so that they share the machine's state. A step that cannot run
+// alone is the difference between two scans that differ by it only.
+class Breakdown {
+public:
+    enum Step { Connect, Catalogue, Pages, Scan, Names, Like, Found, Sort, Gather, Search, ReadBack, kSteps };
+    using Sample = std::array<double, kSteps>;  // the microseconds of every step
+
+    Breakdown(const std::u16string& connectionString, const std::string& path, const Connection& connection)
+        : connectionString_(connectionString),
+          connection_(connection),
+          file_(std::fopen(path.c_str(), "rb")),
+          pageFile_(file_) {
+        std::vector<uint8_t> first(kPage);
+        pageFile_.read(0, first);
+        header_ = jet::format::readHeader(first, pageFile_.size());
+        pages_ = std::make_unique<jet::format::Pages>(pageFile_, header_);
+        const uint32_t owner = jet::Database::fromFile(path).findTable(kTable)->definitionPage;
+        jet::TableDef def;
+        jet::format::readTableDefinition(*pages_, owner, kTable, def, layout_);
+        map_ = jet::format::readUsageMap(*pages_, layout_.usedPagesMap, "table's page usage map");
+        command_.setText(kSearch);
+        command_.setParameter(u"%" + kText + u"%");
+    }
+    ~Breakdown() { std::fclose(file_); }
+
+    // n samples of every step; the first call only sets the count of a round.
+    std::vector<double> run(int n) {
+        std::vector<double> totals;
+        for (int i = 0; i < n; ++i) {
+            Sample t;
+            sample(t.data());
+            if (recording_) samples_.push_back(t);
+            double total = 0;
+            for (const double us : t) total += us;
+            totals.push_back(total);
+        }
+        recording_ = true;
+        return totals;
+    }
+
+    // The median over the samples of `of` a sample, so that a step found as
+    // a difference is the difference within each sample.
+    double median(const std::function<double(const Sample&)>& of) const {
+        std::vector<double> s;
+        for (const Sample& t : samples_) s.push_back(of(t));
+        if (s.empty()) return 0;
+        std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
+        return s[s.size() / 2];
+    }
+
+private:
+    static constexpr const char16_t* kTable = u"数据表1";
+
+    template <typename Work>
+    static double time(Work&& work) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    // How far scan() takes each row.
+    enum class Upto { Name, Like, Found };
+
+    // execute()'s scan, each row taken `upto`: its name put and dropped, the
+    // LIKE as well, or the found rows kept whole as execute() keeps them.
+    void scan(const Tables& tables, const jet::TableDef& def, size_t nameColumn, Upto upto) {
+        std::vector<std::u16string> names;
+        for (const auto& c : def.columns) names.push_back(c.name);
+        store_.reset(std::move(names));
+        store_.reserveRows(def.rowCount);
+        const collation::LikePattern pattern(*command_.parameter());
+        tables.scan(def, [&](const jet::StoredRow& row) {
+            const size_t r = store_.add();
+            store_.put(r, nameColumn, row, true);
+            const RowStore::Cell& c = store_.cell(r, nameColumn);
+            if (upto == Upto::Name || c.kind != RowStore::Kind::Text || !pattern.matches(store_.text(c)) ||
+                upto == Upto::Like) {
+                store_.drop();
+                return;
+            }
+            for (size_t k = 0; k < def.columns.size(); ++k)
+                if (k != nameColumn)
+                    store_.put(
+                        r, k, row,
+                        def.columns[k].type == jet::DataType::Text || def.columns[k].type == jet::DataType::Memo);
+        });
+    }
+
+    void sample(double* t) {
+        t[Connect] = time([&] {
+            Connection c;
+            if (!c.open(connectionString_)) std::abort();
+        });
+        std::unique_ptr<Tables> tables;
+        const jet::TableDef* def = nullptr;
+        t[Catalogue] = time([&] {
+            tables = connection_.source()->read();
+            def = tables->findTable(kTable);
+        });
+        size_t nameColumn = 0;
+        while (def->columns[nameColumn].name != u"字体名") ++nameColumn;
+        t[Pages] = time([&] {
+            size_t seen = 0;
+            for (size_t first = 0; first < map_.size();) {
+                uint32_t run = 1;
+                while (first + run < map_.size() && run < jet::format::Pages::kRunPages &&
+                       map_[first + run] == map_[first] + run)
+                    ++run;
+                pages_->loadRun(map_[first], run);
+                for (size_t k = first; k < first + run; ++k) seen += pages_->page(map_[k], "table page").u8(0);
+                first += run;
+            }
+            sink = seen;
+        });
+        t[Scan] = time([&] { tables->scan(*def, [](const jet::StoredRow&) {}); });
+        t[Names] = time([&] { scan(*tables, *def, nameColumn, Upto::Name); });
+        t[Like] = time([&] { scan(*tables, *def, nameColumn, Upto::Like); });
+        t[Found] = time([&] { scan(*tables, *def, nameColumn, Upto::Found); });
+        t[Sort] = time([&] {
+            order_.clear();
+            runs_.clear();
+            sortRows(store_, nameColumn, order_, runs_);
+        });
+        t[Gather] = time([&] { store_.moveInOrder(order_, answer_); });
+        t[Search] = time([&] {
+            if (!kept_.open(connection_, command_)) std::abort();
+        });
+        t[ReadBack] = time([&] { sink = readEveryRow(kept_); });
+    }
+
+    std::u16string connectionString_;
+    const Connection& connection_;
+    std::FILE* file_;
+    StreamPageFile pageFile_;
+    jet::format::Header header_;
+    std::unique_ptr<jet::format::Pages> pages_;
+    jet::format::TableLayout layout_;
+    std::vector<uint32_t> map_;
+    Command command_;
+    RowStore store_, answer_;
+    std::vector<uint32_t> order_, runs_;
+    RecordSet kept_;
+    bool recording_ = false;
+    std::vector<Sample> samples_;
+};
+
+// One step of ours, its median.
+struct Part {
+    const char* what;
+    double us;
+};
+
 struct Figures {
     size_t rows = 0;
     double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0;
+    std::vector<Part> steps;  // ours on an open connection, step by step
 };
+
+// The two largest of `parts`, with their shares of `all`.
+std::string largest(std::vector<Part> parts, double all) {
+    std::sort(parts.begin(), parts.end(), [](const Part& x, const Part& y) { return x.us > y.us; });
+    char line[256];
+    std::snprintf(line, sizeof line, "%s (%.0f%%) and %s (%.0f%%)", parts[0].what, 100 * parts[0].us / all,
+                  parts[1].what, 100 * parts[1].us / all);
+    return line;
+}
+
+// What our open-connection search spends its time on, step by step, and
+// what the floor's own two steps cost; for each goal not met, the largest
+// shares as its reason.
+std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, double floorReads) {
+    using B = Breakdown;
+    using S = Breakdown::Sample;
+    const std::vector<Part> parts = {
+        {"catalogue and table definition read", b.median([](const S& t) { return t[B::Catalogue]; })},
+        {"table's pages read", b.median([](const S& t) { return t[B::Pages]; })},
+        {"rows located", b.median([](const S& t) { return t[B::Scan] - t[B::Pages]; })},
+        {"names decoded", b.median([](const S& t) { return t[B::Names] - t[B::Scan]; })},
+        {"LIKE on the names", b.median([](const S& t) { return t[B::Like] - t[B::Names]; })},
+        {"found rows' other columns decoded", b.median([](const S& t) { return t[B::Found] - t[B::Like]; })},
+        {"sort", b.median([](const S& t) { return t[B::Sort]; })},
+        {"answer gathered", b.median([](const S& t) { return t[B::Gather]; })},
+        {"rest of the record set's open", b.median([](const S& t) {
+             return t[B::Search] - (t[B::Catalogue] + t[B::Found] + t[B::Sort] + t[B::Gather]);
+         })},
+        {"every row found read back", b.median([](const S& t) { return t[B::ReadBack]; })},
+    };
+    const char* how[] = {
+        "Tables::read, findTable",
+        "Pages::loadRun and page over the usage map",
+        "a scan asking for nothing, less the reads",
+        "RowStore::put of the name, less that scan",
+        "LikePattern::matches, less the names",
+        "RowStore::put of the rest, less the LIKE",
+        "sortRows on the found rows",
+        "RowStore::moveInOrder",
+        "RecordSet::open less the steps it is made of",
+        "RecordSet::move and text, as the search reads",
+    };
+    const double open = b.median([](const S& t) { return t[B::Search] + t[B::ReadBack]; });
+    const double connect = b.median([](const S& t) { return t[B::Connect]; });
+    std::printf(
+        "  ours, open connection, step by step: the median of each step, each share of %.1f us, the\n"
+        "  record set's open and read back (the open side above: %.1f us)\n",
+        open, f.open);
+    for (size_t k = 0; k < parts.size(); ++k)
+        std::printf("    %-36s %-45s %10.1f us %5.1f%%\n", parts[k].what, how[k], parts[k].us,
+                    100 * parts[k].us / open);
+    std::printf("    %-36s %-45s %10.1f us  (%.1f%% of ours fresh)\n", "a connection opened and closed",
+                "Connection::open, for ours fresh only", connect, 100 * connect / (connect + open));
+    const double compare = f.floor - floorReads;
+    std::printf(
+        "  floor, step by step: its page reads alone (pread of the same runs) %.1f us (%.0f%%), its raw\n"
+        "  compare (the floor less its reads) %.1f us (%.0f%%)\n",
+        floorReads, 100 * floorReads / f.floor, compare, 100 * compare / f.floor);
+    // The floor's two steps done our way: the same pages read, and every
+    // live row's name found and tested against the text.
+    const double ourCompare = parts[2].us + parts[3].us + parts[4].us;
+    if (f.open / f.floor > 10)
+        std::printf(
+            "  not met, ours on an open connection over floor %.1fx: the largest shares of ours are %s;\n"
+            "    the floor's work done our way: page reads %.1fx its reads, rows located, names decoded\n"
+            "    and LIKE %.1fx its raw compare; the other steps are %.0f%% of ours\n",
+            f.open / f.floor, largest(parts, open).c_str(), parts[1].us / floorReads, ourCompare / compare,
+            100 * (open - parts[1].us - ourCompare) / open);
+    if (peer / f.fresh < 10) {
+        std::vector<Part> fresh = parts;
+        fresh.push_back({"a connection opened and closed", connect});
+        std::printf(
+            "  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the\n"
+            "    steps above) the largest shares are %s; 10x needs ours within %.1f us\n",
+            peer / f.fresh, largest(fresh, connect + open).c_str(), peer / 10);
+    }
+    return parts;
+}
 
 }  // namespace
 
@@ -215,7 +487,11 @@ int main(int argc, char** argv) {
                   [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(connection, kept); }); }};
         Side raw{"floor: read the table's pages, LIKE on raw names",
                  [&](int n) { return morvane::bench::timed(n, [&] { rows[4] = floor.search(); }); }};
-        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw}, rounds, seconds);
+        Breakdown steps(cs, cat.path, connection);
+        Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
+        Side floorReads{"floor's page reads alone",
+                        [&](int n) { return morvane::bench::timed(n, [&] { floor.readPages(); }); }};
+        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds, seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
                     morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str(),
@@ -231,10 +507,11 @@ int main(int argc, char** argv) {
                             rows[side]);
             ++side;
         }
-        Figures f{cat.rows, fresh.median(), libmdb.median(), mdbReader.median(), open.median(), raw.median()};
+        Figures f{cat.rows, fresh.median(), libmdb.median(), mdbReader.median(), open.median(), raw.median(), {}};
         const double peer = f.node > 0 ? std::min(f.libmdb, f.node) : f.libmdb;
         std::printf("  ratio: faster peer over ours, fresh          %6.1fx  (goal >= 10x)\n", peer / f.fresh);
         std::printf("  ratio: ours on an open connection over floor %6.1fx  (goal <= 10x)\n", f.open / f.floor);
+        f.steps = explain(steps, f, peer, floorReads.median());
         all.push_back(f);
     }
     const Figures& small = all.front();
@@ -245,5 +522,17 @@ int main(int argc, char** argv) {
     std::printf("  ours, fresh %.2f; ours, open connection %.2f; floor %.2f; libmdb %.2f; mdb-reader %.2f\n",
                 perRow(&Figures::fresh), perRow(&Figures::open), perRow(&Figures::floor), perRow(&Figures::libmdb),
                 perRow(&Figures::node));
+    if (perRow(&Figures::open) > 1.3) {
+        // Each step's share of what a row costs more at the large size.
+        std::vector<Part> growth;
+        double all = 0;
+        for (size_t k = 0; k < small.steps.size(); ++k) {
+            const double extra = large.steps[k].us / large.rows - small.steps[k].us / small.rows;
+            growth.push_back({small.steps[k].what, extra});
+            all += extra;
+        }
+        std::printf("  not met, ours on an open connection %.2f: of what a row costs more, the largest shares are %s\n",
+                    perRow(&Figures::open), largest(growth, all).c_str());
+    }
     return 0;
 }

@@ -241,8 +241,8 @@ void sortEntries(std::vector<Entry>& entries) {
     }
 }
 
-// Row indices in ascending order of `column`, equal values in table order;
-// and the first index of each run of equal values.
+}  // namespace
+
 void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs) {
     const size_t n = store.rows();
     order.resize(n);
@@ -309,8 +309,6 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
         i = j;
     }
 }
-
-}  // namespace
 
 QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
                     QuerySpace& space) {

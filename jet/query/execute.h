@@ -75,6 +75,11 @@ struct QuerySpace {
     std::shared_ptr<RowStore> answer;  // a closed answer that nothing else holds
 };
 
+// Row indices of `store` in ascending order of `column`, equal values in
+// table order, and the first index of each run of equal values: the order
+// execute() gives its answer. Apart so that a benchmark can time the sort.
+void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs);
+
 // Throws QueryError (unknown table or column, a parameter missing or left
 // over), and FormatError from a damaged file.
 QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
