@@ -87,6 +87,17 @@ char32_t fold(char32_t c) noexcept {
     return static_cast<char32_t>(static_cast<int32_t>(c) + delta);
 }
 
+namespace {
+
+// fold() of one UTF-16 unit. Of ASCII only the capitals fold, so most units
+// of a name skip the tables.
+inline char32_t foldUnit(char16_t c) noexcept {
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char32_t(c + (u'a' - u'A')) : char32_t(c);
+    return fold(c);
+}
+
+}  // namespace
+
 uint32_t weight(char32_t c) noexcept {
     if (inRange(c, U'0', U'9')) return classWeight(1, (c - U'0') * 2);
     if (inRange(c, 0xFF10, 0xFF19)) return classWeight(1, (c - 0xFF10) * 2 + 1);
@@ -157,7 +168,7 @@ bool LikePattern::matches(std::u16string_view text) const {
         const size_t m = unitLiteral_.size();
         for (size_t i = 0; i + m <= text.size(); ++i) {
             size_t k = 0;
-            while (k < m && fold(text[i + k]) == unitLiteral_[k]) ++k;
+            while (k < m && foldUnit(text[i + k]) == unitLiteral_[k]) ++k;
             if (k == m) return true;
         }
         return m == 0;
