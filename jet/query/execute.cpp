@@ -222,9 +222,9 @@ struct Entry {
 
 // By prefix, equal prefixes in row order. Least significant byte first, a
 // pass a byte, skipping the bytes that all entries share; below a few
-// thousand entries a comparison sort costs less than the passes.
+// hundred entries a comparison sort costs less than the passes.
 void sortEntries(std::vector<Entry>& entries) {
-    if (entries.size() < 4096) {
+    if (entries.size() < 256) {
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
             return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row;
         });
