@@ -35,11 +35,14 @@ size_t RowStore::add() {
     textMark_ = text_.size();
     bytesMark_ = bytes_.size();
     cells_.resize(cells_.size() + columns_.size());
-    return rows() - 1;
+    // Rows of no columns hold nothing and count as none.
+    if (!columns_.empty()) ++rows_;
+    return rows_ - 1;
 }
 
 void RowStore::drop() {
     cells_.resize(cells_.size() - columns_.size());
+    if (!columns_.empty()) --rows_;
     text_.resize(textMark_);
     bytes_.resize(bytesMark_);
 }
@@ -85,6 +88,7 @@ void RowStore::reset(std::vector<std::u16string> columns) {
     text_.clear();
     bytes_.clear();
     textMark_ = bytesMark_ = 0;
+    rows_ = 0;
 }
 
 void RowStore::reserveRows(size_t rows) { cells_.reserve(rows * columns_.size()); }
@@ -95,6 +99,7 @@ void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
     out.reserveRows(order.size());
     for (const uint32_t row : order)
         out.cells_.insert(out.cells_.end(), cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
+    out.rows_ = order.size();
     // The values stay where they are: the cells still point at them.
     out.text_.swap(text_);
     out.bytes_.swap(bytes_);

@@ -37,7 +37,7 @@ public:
     void reserveRows(size_t rows);
 
     const std::vector<std::u16string>& columns() const { return columns_; }
-    size_t rows() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
+    size_t rows() const { return rows_; }
     const Cell& cell(size_t row, size_t column) const { return cells_[row * columns_.size() + column]; }
     std::u16string_view text(const Cell& c) const { return {text_.data() + c.bits, c.length}; }
     jet::Value value(const Cell& c) const;
@@ -57,6 +57,7 @@ private:
     std::u16string text_;
     std::vector<uint8_t> bytes_;
     size_t textMark_ = 0, bytesMark_ = 0;  // where the last row's values begin
+    size_t rows_ = 0;                      // kept, not divided out: a reader asks for it at every step
 };
 
 // An answer: its rows in the query's order. It owns them, so it outlives
