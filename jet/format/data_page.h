@@ -50,13 +50,40 @@ public:
     bool isLongValuePage() const;
     uint16_t rowCount() const { return rowCount_; }
 
-    // Slot `row` as stored; rowBytes() checks its range.
-    RowSlot slot(uint16_t row) const;
-    Bytes rowBytes(const RowSlot& slot) const;
+    // Slot `row` as stored; rowBytes() checks its range. Inline, as a scan
+    // asks for every row; the messages are formed out of line.
+    RowSlot slot(uint16_t row) const {
+        using namespace data_page_layout;
+        if (row >= rowCount_) [[unlikely]]
+            noSuchRow(row);
+        uint16_t raw = page_.u16(kRowTableOffset + size_t(row) * kRowTableEntryBytes);
+        RowSlot s;
+        s.deleted = raw & kDeletedFlag;
+        s.overflow = (raw & kOverflowFlag) && !s.deleted;
+        s.start = raw & kOffsetMask;
+        // A row ends where the row stored before it begins; the first row
+        // runs to the end of the page.
+        s.end = row == 0 ? uint16_t(page_.size())
+                         : page_.u16(kRowTableOffset + size_t(row - 1) * kRowTableEntryBytes) & kOffsetMask;
+        return s;
+    }
+    Bytes rowBytes(const RowSlot& s) const {
+        using namespace data_page_layout;
+        // Every row read must lie between the row table and the row stored
+        // before it. Deleted rows are not read, so their ranges are not
+        // checked.
+        size_t tableEnd = kRowTableOffset + size_t(rowCount_) * kRowTableEntryBytes;
+        if (s.start < tableEnd || s.start >= s.end || s.end > page_.size()) [[unlikely]]
+            outsideRowArea(s);
+        return page_.sub(s.start, size_t(s.end - s.start), "row");
+    }
 
     const Bytes& bytes() const { return page_; }
 
 private:
+    [[noreturn]] void noSuchRow(uint16_t row) const;
+    [[noreturn]] void outsideRowArea(const RowSlot& s) const;
+
     Bytes page_;
     uint32_t owner_ = 0;
     uint16_t rowCount_ = 0;
