@@ -6,20 +6,12 @@
 namespace jet::format {
 namespace {
 
-// A compressed text begins with this marker. From there it alternates
-// between runs of one byte a character (the high byte is zero) and runs of
-// plain UCS-2, starting with a one-byte run; a zero byte where a character
-// would begin switches to the other kind of run.
-constexpr uint8_t kCompressedMarker[2] = {0xFF, 0xFE};
-constexpr uint8_t kRunToggle = 0x00;
+constexpr uint8_t kRunToggle = 0x00;  // see kCompressedMarker
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool isCompressed(const uint8_t* p, size_t n) {
-    return n >= 2 && p[0] == kCompressedMarker[0] && p[1] == kCompressedMarker[1];
-}
 
 // Walks a compressed text, handing each character to `put`.
 template <class Put>
@@ -46,8 +38,8 @@ void walkCompressed(const Bytes& stored, const char* what, Put put) {
 
 }  // namespace
 
-void checkText(const Bytes& stored, const char* what) {
-    if (isCompressed(stored.data(), stored.size()))
+void checkCompressedOrOddText(const Bytes& stored, const char* what) {
+    if (isCompressedText(stored.data(), stored.size()))
         walkCompressed(stored, what, [](char16_t) {});
     else if (stored.size() % 2 != 0)
         fail(stored.where(),
@@ -57,7 +49,7 @@ void checkText(const Bytes& stored, const char* what) {
 void appendText(const Bytes& stored, const char* what, std::u16string& out) {
     const uint8_t* p = stored.data();
     const size_t n = stored.size();
-    if (isCompressed(p, n)) {
+    if (isCompressedText(p, n)) {
         out.reserve(out.size() + n - 2);
         walkCompressed(stored, what, [&](char16_t c) { out.push_back(c); });
         return;

@@ -12,8 +12,25 @@ namespace jet::format {
 std::u16string decodeText(const Bytes& stored, const char* what);
 // The same, appended to `out`.
 void appendText(const Bytes& stored, const char* what, std::u16string& out);
+
+// A compressed text begins with this marker. From there it alternates
+// between runs of one byte a character (the high byte is zero) and runs of
+// plain UCS-2, starting with a one-byte run; a zero byte where a character
+// would begin switches to the other kind of run.
+constexpr uint8_t kCompressedMarker[2] = {0xFF, 0xFE};
+
+inline bool isCompressedText(const uint8_t* p, size_t n) {
+    return n >= 2 && p[0] == kCompressedMarker[0] && p[1] == kCompressedMarker[1];
+}
+
 // Throws the error that decoding `stored` would throw, if any.
-void checkText(const Bytes& stored, const char* what);
+void checkCompressedOrOddText(const Bytes& stored, const char* what);
+// Inline: it runs for every text of every row, and a plain text of even
+// length, as most are, needs no more than a look at its size and start.
+inline void checkText(const Bytes& stored, const char* what) {
+    if (stored.size() % 2 != 0 || isCompressedText(stored.data(), stored.size()))
+        checkCompressedOrOddText(stored, what);
+}
 
 // The program's one conversion between UTF-8 (file paths, messages, the
 // catalogue source) and the UTF-16 that Jet 4 stores.
