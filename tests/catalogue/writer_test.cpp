@@ -131,9 +131,9 @@ TEST(JetWriter, RefusesColumnTypesItCannotStore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        ColumnSpec spec{u"值", ColumnType(c.code), 0, 8};
+        ColumnSpec column{u"值", ColumnType(c.code), 0, 8};
         try {
-            writeDatabase(oneColumn(spec));
+            writeDatabase(oneColumn(column));
             ADD_FAILURE() << "accepted";
         } catch (const WriteError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("table \"t\", column \"值\": ") + c.message);
