@@ -1,0 +1,20 @@
+// The DWG reader: from a .dwg file's bytes to the styles and multi-line texts
+// that name fonts, for every release from R13 (AC1012) to 2018 (AC1032).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "drawing/font_references.h"
+
+namespace drawing::dwg {
+
+// True when the bytes begin as a DWG file does ("AC10" and two digits).
+bool looksLikeDwg(std::span<const uint8_t> bytes);
+
+// Hands every text style and MTEXT entity of the drawing to `out`; returns
+// the format read ("DWG AC1015"). Throws DrawingError naming the place.
+std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out);
+
+}  // namespace drawing::dwg

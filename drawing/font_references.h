@@ -1,0 +1,77 @@
+// The font files a drawing needs, as read from the drawing itself.
+//
+// A drawing names its fonts in three places: the text styles (a primary
+// font file, a big font file for Asian characters, or a shape file), the
+// TrueType family that a style may name instead, and the inline codes of
+// multi-line text, which can switch to any font in the middle of a line.
+// Each reader (DXF, DWG) walks its own container and hands what it finds to
+// a FontCollector; the collector turns names into the file names AutoCAD
+// looks for and merges duplicates, so that both readers answer alike.
+//
+// A drawing is outside input: every reader bounds its work by the file's
+// size and reports what it could not read as a DrawingError naming the
+// place, never by crashing or by answering from a guess.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace drawing {
+
+class DrawingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class FontRole {
+    primaryFont,     // a style's font file (group 3 / the style's font name)
+    bigFont,         // a style's big font file (group 4)
+    shapeFile,       // a style that loads a shape file (flag bit 1)
+    inlineInText,    // named by an MTEXT \F code
+    trueTypeFamily,  // a style's TrueType family, or an MTEXT \f code
+};
+
+struct FontReference {
+    // The name as the drawing writes it, path and case kept.
+    std::u16string written;
+    // The name AutoCAD looks for: the file name without its folder, ".shx"
+    // added when it has no extension, case kept. For a TrueType family, the
+    // family name.
+    std::u16string fileName;
+    FontRole role = FontRole::primaryFont;
+    // Every style that uses the name, in the order first met; for text codes
+    // the style of the text that holds them.
+    std::vector<std::u16string> styles;
+};
+
+struct DrawingFonts {
+    // What was read, e.g. "DXF AC1015" or "DWG AC1032".
+    std::string format;
+    // One entry per distinct (file name, role), names compared as Windows
+    // compares file names (case-insensitive), in the order first met.
+    std::vector<FontReference> references;
+};
+
+// Collects what a reader finds and merges it into DrawingFonts.
+class FontCollector {
+public:
+    // A text style record. `flags` is the style's standard flags (bit 1: the
+    // style loads a shape file, named by `fontFile`). `trueTypeFamily` is the
+    // family named in the style's extended data, or empty.
+    void addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
+                  std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
+    // The whole text of one MTEXT entity (every chunk joined, in order), and
+    // the name of its style, used only to attribute what its codes name.
+    void addMText(std::u16string_view styleName, std::u16string_view text);
+
+    DrawingFonts finish(std::string format);
+};
+
+// Reads the font references of a DXF (ASCII or binary) or DWG drawing.
+// Throws DrawingError when the bytes are not a drawing it can read.
+DrawingFonts readDrawingFonts(std::span<const uint8_t> bytes);
+
+}  // namespace drawing
