@@ -1,14 +1,17 @@
 // The font list's control under Wine, on a list of a few names. The list
 // holds its rows itself, so the control asks it which row typed letters lead
-// to (LVN_ODFINDITEM); the list answers from its own rows.
+// to (LVN_ODFINDITEM); the list answers from its own rows, and answers
+// LVM_FINDITEM from outside as an ordinary list view holding the same names.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "jet/format/text.h"
 #include "platform/platform.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/control.h"
@@ -81,6 +84,135 @@ TEST_F(FontListFind, LooksFromTheStartRowDownAndWrapsWhenAsked) {
     }
     list_.deleteAllRows();
     EXPECT_EQ(find(-1, L"r", prefixWrap), -1) << "an empty list";
+}
+
+// LVM_FINDITEM, as automation and screen readers send it, answered by the
+// font list and by an ordinary list view (the platform's own item store)
+// that holds the same names: every start row, flag and text must get the
+// same row from both. The texts are every row's name as it is, in capitals,
+// cut to its first two letters, short of its last one and with a hyphen put
+// in, so that the start row's own name is always among them; of the names
+// one comes twice, one differs from another only in letter case, and two
+// are in other scripts.
+class FontListFindMessage : public ::testing::Test {
+protected:
+    static constexpr UINT kSubstring = morvane::ui::kFindSubstring;
+    const std::vector<std::wstring> names_ = {L"romans.shx", L"hztxt.shx", L"gbcbig.shx", L"HZFS.SHX", L"txt.shx",
+                                              L"hztxt.shx",  L"宋体.shx",  L"шрифт.shx",  L"hzfs.shx"};
+
+    void SetUp() override {
+        host_.extraMessage = [this](UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+            return msg == WM_NOTIFY && list_.handleNotify(*reinterpret_cast<NMHDR*>(lp), result);
+        };
+        ASSERT_TRUE(list_.create(morvane::ui::placedAt<morvane::ui::ListViewArgs>(host_.hwnd(), 0, 0, 190, 280)));
+        ordinary_ = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_LIST | LVS_SINGLESEL, 200, 0, 190,
+                                    280, host_.hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(ordinary_, nullptr);
+        for (const auto& name : names_) {
+            list_.setCell(list_.appendRow(), 0, name);
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = ListView_GetItemCount(ordinary_);
+            item.pszText = const_cast<wchar_t*>(name.c_str());
+            ASSERT_EQ(ListView_InsertItem(ordinary_, &item), item.iItem);
+        }
+    }
+    void TearDown() override { host_.extraMessage = nullptr; }
+
+    std::vector<std::wstring> texts() const {
+        std::vector<std::wstring> all = {L"", L"nothing.shx"};
+        for (const auto& name : names_) {
+            std::wstring upper = name;
+            CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+            // A hyphen more, which a comparison by words would pass over.
+            const std::wstring hyphened = name.substr(0, 2) + L"-" + name.substr(2);
+            all.insert(all.end(), {name, upper, name.substr(0, 2), name.substr(0, name.size() - 1), hyphened});
+        }
+        return all;
+    }
+    std::vector<int> starts() const {
+        const int n = static_cast<int>(names_.size());
+        return {-2, -1, 0, 1, n / 2, n - 2, n - 1, n, n + 1};
+    }
+    static std::vector<UINT> flagSets() {
+        std::vector<UINT> all;
+        for (UINT kind : {0u, UINT{LVFI_STRING}, UINT{LVFI_PARTIAL}, UINT{LVFI_STRING | LVFI_PARTIAL}, kSubstring})
+            for (UINT more : {0u, UINT{LVFI_WRAP}}) all.push_back(kind | more);
+        return all;
+    }
+    static std::string flagNames(UINT flags) {
+        std::string text;
+        const std::pair<UINT, const char*> known[] = {
+            {LVFI_STRING, "STRING"}, {LVFI_PARTIAL, "PARTIAL"}, {kSubstring, "SUBSTRING"}, {LVFI_WRAP, "WRAP"}};
+        for (const auto& [flag, name] : known) {
+            if (!(flags & flag)) continue;
+            if (!text.empty()) text += '|';
+            text += name;
+        }
+        return text.empty() ? "0" : text;
+    }
+
+    static int findWide(HWND list, int start, UINT flags, const std::wstring& text) {
+        LVFINDINFOW find{};
+        find.flags = flags;
+        find.psz = text.c_str();
+        return static_cast<int>(
+            SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(&find)));
+    }
+
+    // Asks both lists every start, flag set and text with `ask(list, start,
+    // flags, text)`; one line for each answer that differs.
+    template <class Ask>
+    std::string compare(Ask ask) const {
+        std::string differences;
+        for (int start : starts()) {
+            for (UINT flags : flagSets()) {
+                for (const auto& text : texts()) {
+                    const int ours = ask(list_.hwnd(), start, flags, text), theirs = ask(ordinary_, start, flags, text);
+                    if (ours == theirs) continue;
+                    differences += "\n  start " + std::to_string(start) + ", " + flagNames(flags) + ", \"" +
+                                   jet::format::toUtf8(std::u16string_view(
+                                       reinterpret_cast<const char16_t*>(text.data()), text.size())) +
+                                   "\": ours " + std::to_string(ours) + ", the ordinary list " + std::to_string(theirs);
+                }
+            }
+        }
+        return differences;
+    }
+
+    testhost::Host host_{400, 300};
+    FontListView list_;
+    HWND ordinary_ = nullptr;
+};
+
+TEST_F(FontListFindMessage, AnswersAsAnOrdinaryListViewForEveryStartFlagAndText) {
+    int asked = 0;
+    const std::string differences = compare([&](HWND list, int start, UINT flags, const std::wstring& text) {
+        ++asked;
+        return findWide(list, start, flags, text);
+    });
+    EXPECT_TRUE(differences.empty()) << "of " << asked / 2 << " finds:" << differences;
+
+    list_.deleteAllRows();
+    ListView_DeleteAllItems(ordinary_);
+    const std::string whenEmpty = compare(findWide);
+    EXPECT_TRUE(whenEmpty.empty()) << "the lists emptied:" << whenEmpty;
+}
+
+// The ANSI form of the message, as a program of the system's code page sends
+// it: the text in that code page, which the ordinary list converts.
+TEST_F(FontListFindMessage, AnsiFindsAnswerAsTheOrdinaryListDoes) {
+    const std::string differences = compare([](HWND list, int start, UINT flags, const std::wstring& text) {
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string ansi(static_cast<size_t>(bytes), '\0');
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), bytes, nullptr, nullptr);
+        LVFINDINFOA find{};
+        find.flags = flags;
+        find.psz = ansi.c_str();
+        return static_cast<int>(
+            SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(&find)));
+    });
+    EXPECT_TRUE(differences.empty()) << differences;
 }
 
 // The control's own type-ahead: the letters of a word typed in one go stay

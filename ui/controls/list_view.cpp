@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cwctype>
 
 #include "platform/events.h"
 #include "platform/platform.h"
@@ -164,32 +163,92 @@ std::wstring FontListView::cell(int row, int column) const {
 
 int FontListView::selectedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
 
+namespace {
+
+// Letter case aside, as the platform's list compares names: by the system's
+// case table, which is the same in every locale (the C library's towlower
+// folds only ASCII in the "C" locale).
+std::wstring folded(std::wstring_view text) {
+    std::wstring out(text);
+    if (!out.empty()) CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
+    return out;
+}
+
+}  // namespace
+
+// What a find asks of a name, as the platform's own list reads its flags:
+// LVFI_PARTIAL or LVFI_SUBSTRING its beginning, LVFI_STRING alone the whole
+// name, letter case aside; with none of the three every row answers (so Wine's
+// list, the reference of the tests; Windows by its documentation takes
+// LVFI_WRAP alone as a search for the whole name). LVFI_PARAM finds nothing:
+// these rows carry no item data. LVFI_NEARESTXY means nothing in the list
+// arrangement and is passed over.
+int FontListView::findRow(const LVFINDINFOW& find, int from, int wrapTo) const {
+    const UINT flags = find.flags;
+    if (flags & LVFI_PARAM) return -1;
+    const bool beginning = (flags & (LVFI_PARTIAL | kFindSubstring)) != 0;
+    const bool byText = beginning || (flags & LVFI_STRING);
+    if (byText && !find.psz) return -1;
+    const std::wstring wanted = byText ? folded(find.psz) : std::wstring();
+    auto matches = [&](const std::wstring& name) {
+        if (!byText) return true;
+        if (name.size() < wanted.size() || (!beginning && name.size() != wanted.size())) return false;
+        return folded(std::wstring_view(name).substr(0, wanted.size())) == wanted;
+    };
+    const int n = rowCount();
+    for (int row = std::max(from, 0); row < n; ++row)
+        if (matches(rows_[static_cast<size_t>(row)][0])) return row;
+    for (int row = 0; row < std::min(wrapTo, n); ++row)
+        if (matches(rows_[static_cast<size_t>(row)][0])) return row;
+    return -1;
+}
+
 // Typing letters in the list moves to the next name that begins with them.
 // The control asks with the row to look at first: for a new letter the row
 // after the focused one, while a word is being typed the focused row itself,
 // so that the selection stays on a name as long as it still matches; -1 and
 // indexes past the last row start at the top. With LVFI_WRAP the search goes
 // on from the top to the row before the start.
-int FontListView::findRow(const NMLVFINDITEMW& find) const {
-    const UINT flags = find.lvfi.flags;
-    if (!(flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
-    std::wstring_view wanted = find.lvfi.psz;
-    // LVFI_STRING alone asks for the whole name, LVFI_PARTIAL for its beginning.
-    const bool whole = !(flags & LVFI_PARTIAL);
-    auto matches = [&](const std::wstring& name) {
-        if (name.size() < wanted.size() || (whole && name.size() != wanted.size())) return false;
-        for (size_t i = 0; i < wanted.size(); ++i)
-            if (std::towlower(name[i]) != std::towlower(wanted[i])) return false;
-        return true;
-    };
-    const int n = rowCount();
-    const int start = find.iStart >= 0 && find.iStart < n ? find.iStart : 0;
-    const int looked = (flags & LVFI_WRAP) ? n : n - start;
-    for (int step = 0; step < looked; ++step) {
-        const int row = (start + step) % n;
-        if (matches(rows_[static_cast<size_t>(row)][0])) return row;
+int FontListView::findTypedRow(const NMLVFINDITEMW& find) const {
+    const int start = find.iStart >= 0 && find.iStart < rowCount() ? find.iStart : 0;
+    return findRow(find.lvfi, start, (find.lvfi.flags & LVFI_WRAP) ? start : 0);
+}
+
+// LVM_FINDITEM, as automation and screen readers send it, answered as the
+// platform's own list answers it: the search begins after the start row
+// (-1: at the top; below -1 nothing is found), and LVFI_WRAP goes on from
+// the top up to the start row itself, which is looked at last.
+int FontListView::findRowAfter(int start, const LVFINDINFOW& find) const {
+    if (start < -1) return -1;
+    return findRow(find, start + 1, (find.flags & LVFI_WRAP) ? start + 1 : 0);
+}
+
+// The control would pass LVM_FINDITEM on as LVN_ODFINDITEM with the same
+// start, which its type-ahead uses as the first row to look at: the message
+// is answered here instead, so that each keeps its own meaning.
+LRESULT FontListView::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const int start = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (msg == LVM_FINDITEMW) {
+        if (!lp) return -1;
+        return findRowAfter(start, *reinterpret_cast<const LVFINDINFOW*>(lp));
     }
-    return -1;
+    if (msg == LVM_FINDITEMA) {
+        if (!lp) return -1;
+        // The text in the system's code page, as the platform's list takes it.
+        const auto& ansi = *reinterpret_cast<const LVFINDINFOA*>(lp);
+        LVFINDINFOW find{ansi.flags, nullptr, ansi.lParam, ansi.pt, ansi.vkDirection};
+        std::wstring text;
+        if (ansi.psz) {
+            const int chars = MultiByteToWideChar(CP_ACP, 0, ansi.psz, -1, nullptr, 0);
+            if (chars <= 0) return -1;
+            text.resize(static_cast<size_t>(chars));
+            MultiByteToWideChar(CP_ACP, 0, ansi.psz, -1, text.data(), chars);
+            text.resize(static_cast<size_t>(chars) - 1);  // the terminating zero
+            find.psz = text.c_str();
+        }
+        return findRowAfter(start, find);
+    }
+    return Control::handleSubclassMessage(msg, wp, lp);
 }
 
 void FontListView::copySelectedName() const {
@@ -213,7 +272,7 @@ bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
         break;
     }
     case LVN_ODFINDITEMW:
-        result = findRow(reinterpret_cast<NMLVFINDITEMW&>(header));
+        result = findTypedRow(reinterpret_cast<NMLVFINDITEMW&>(header));
         break;
     case NM_CLICK:
         platform::raiseEvent(onClick);

@@ -25,6 +25,11 @@
 
 namespace morvane::ui {
 
+// LVFI_SUBSTRING: from Vista on, LVM_FINDITEM's second name for a search by
+// the names' beginning (LVFI_PARTIAL); the headers the program builds with,
+// which speak of XP, lack it.
+inline constexpr UINT kFindSubstring = 0x0004;
+
 struct ListViewArgs : ControlArgs {
     FontSpec font;
     COLORREF textColor = RGB(0, 0, 0);
@@ -77,7 +82,14 @@ private:
     void takeOverColumnWidth();
     void fitColumnWidth(size_t from = 0, size_t to = SIZE_MAX);
     void syncRowCount();
-    int findRow(const NMLVFINDITEMW& find) const;
+    // The first row from `from` to the last, then (`wrapTo` > 0) from the
+    // top to the row before `wrapTo`, whose name `find` asks for; or -1.
+    int findRow(const LVFINDINFOW& find, int from, int wrapTo) const;
+    // LVN_ODFINDITEM from the control's own type-ahead: `start` first.
+    int findTypedRow(const NMLVFINDITEMW& find) const;
+    // LVM_FINDITEM: the rows after `start`.
+    int findRowAfter(int start, const LVFINDINFOW& find) const;
+    LRESULT handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
     std::vector<std::array<std::wstring, kColumns>> rows_;
     // What names measure in the list's font: the advance of each ASCII
