@@ -70,13 +70,31 @@ std::vector<Font> exportedRows(const std::string& file = kCatalogue) {
     return rows;
 }
 
-// The oracle's sort key of one character. The catalogue's names are ASCII
-// and Chinese; anything else is beyond this oracle and fails the test.
+// Of all the characters that Unicode's simple case folding changes, these
+// fold into ASCII: the capitals, LATIN SMALL LETTER LONG S and KELVIN SIGN;
+// and the Cyrillic capitals of the catalogue's code page fold to their small
+// forms.
+char16_t lower(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+    if (c == u'\u017F') return u's';
+    if (c == u'\u212A') return u'k';
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 32);
+    if (c == 0x0401) return 0x0451;
+    return c;
+}
+
+// The Cyrillic letters of the catalogue's code page: А..я, Ё and ё.
+bool cyrillic(char16_t c) { return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451; }
+
+// The oracle's sort key of one character. The catalogue's names are ASCII,
+// Chinese and Cyrillic, whose letters follow the Latin ones, by their small
+// forms; anything else is beyond this oracle and fails the test.
 uint64_t oracleWeight(char16_t c) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    c = lower(c);
     if (c >= u'0' && c <= u'9') return (1ull << 32) | c;
     if (c >= u'a' && c <= u'z') return (2ull << 32) | c;
     if (c < 0x80) return c;
+    if (cyrillic(c)) return (3ull << 32) | c;
     EXPECT_TRUE(c >= 0x4E00 && c <= 0x9FFF) << "character beyond the oracle: " << int(c);
     static iconv_t cd = iconv_open("GB2312", "UTF-16LE");
     char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
@@ -84,24 +102,15 @@ uint64_t oracleWeight(char16_t c) {
     char* ip = in;
     char* op = reinterpret_cast<char*>(gb);
     size_t il = 2, ol = sizeof gb;
-    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 2) return (3ull << 32) | (gb[0] << 8) | gb[1];
+    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 2) return (4ull << 32) | (gb[0] << 8) | gb[1];
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    return (3ull << 32) | 0x10000 | c;
+    return (4ull << 32) | 0x10000 | c;
 }
 
 std::vector<uint64_t> oracleKey(const std::u16string& s) {
     std::vector<uint64_t> key;
     for (char16_t c : s) key.push_back(oracleWeight(c));
     return key;
-}
-
-// Of all the characters that Unicode's simple case folding changes, these
-// fold into ASCII: the capitals, LATIN SMALL LETTER LONG S and KELVIN SIGN.
-char16_t lower(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-    if (c == u'\u017F') return u's';
-    if (c == u'\u212A') return u'k';
-    return c;
 }
 
 bool oracleLike(std::u16string_view p, std::u16string_view t) {
@@ -209,7 +218,8 @@ TEST_F(CatalogueOracle, NameSearchesMatchTheOracle) {
         u"gb",       u"5000",   u"%%%%",
         u"k",        u"K",      u"\u212A",
         u"\u212Aai", u"ſhx",    u"ſ",
-        u".ſh",
+        u".ſh",      u"шрифт",  u"ГОСТ",
+        u"гост п",   u"Д-4",
     };
     for (const auto& typed : searches) {
         SCOPED_TRACE(toUtf8(typed));

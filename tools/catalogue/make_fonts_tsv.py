@@ -1,19 +1,29 @@
 #!/usr/bin/env python3
 """Regenerates resources/catalogue/fonts.tsv, the text source of the font catalogue.
 
-Usage: make_fonts_tsv.py <shx-font-names.txt> <fonts.tsv>
+Usage: make_fonts_tsv.py [--names <shx-font-names.txt>] [--output <fonts.tsv>]
+       make_fonts_tsv.py --find-names
 
-The names come first from a list of real SHX font file names; the ones that
-cannot go into the catalogue (wrong length, characters the search cannot take)
-are left out, and plausible names are made up to reach the catalogue's shape:
-how many names end in ".SHX" and ".shx", how many hold "_" or "-", which names
-were cut by the 20-character column, which rows were deleted.  The output
-depends on nothing but the input file: no clock and no random source.
+The names are by default data/shx-font-names.txt of the first folder named
+"shared" beside the repository or beside one of the folders above it (a
+fresh clone has shared/ beside it); --find-names prints that file's path, or
+fails.  The output is by default the repository's resources/catalogue/fonts.tsv.
+The build never runs this: its output is committed.
+
+The live rows take every real SHX font file name of the list that the
+catalogue can hold (its length, its characters, its extension) as far as the
+catalogue's shape lets them: how many names end in ".SHX" and ".shx", how many
+hold "_" or "-" or Chinese characters, which names were cut by the
+20-character column.  Only where the real names run out are plausible names
+made up.  The deleted rows take real names the live rows leave over.  The
+output depends on nothing but the input file: no clock and no random source.
 
 Each output line is one row as it lies in the table, in page order:
     state <TAB> full name (the dropped column) <TAB> 字体名 <TAB> 下载地址
 where state is "live" or "deleted".
 """
+import argparse
+import os
 import re
 import sys
 
@@ -30,10 +40,29 @@ WITH_UNDERSCORE, WITH_DASH = 90, 119
 WITH_CHINESE = 15
 HIGHEST_ID, UNUSED_IDS = 2073, 18
 
-# Letters, digits, blank and the few signs real file names use.  "%", "'" and
-# "[" never: the search hands the typed text to LIKE.
-ALLOWED = re.compile(r"^[A-Za-z0-9 ._\-@!\u4e00-\u9fff]+$")
+# Of ASCII, letters, digits, blank and the few signs real file names use:
+# "%", "'" and "[" never, as the search hands the typed text to LIKE.
+ASCII_ALLOWED = re.compile(r"^[A-Za-z0-9 ._\-@!]$")
 CHINESE = re.compile(r"[\u4e00-\u9fff]")
+# The program's texts are in this code page: a name it cannot hold cannot be
+# listed.
+CODE_PAGE = "gbk"
+
+
+def allowed(name):
+    """Every character an allowed ASCII one, or a letter of another script that
+    the program's code page holds (Chinese, Cyrillic, ...)."""
+    for c in name:
+        if ord(c) < 0x80:
+            if not ASCII_ALLOWED.match(c):
+                return False
+        elif not c.isalpha():
+            return False
+    try:
+        name.encode(CODE_PAGE)
+    except UnicodeEncodeError:
+        return False
+    return True
 
 # Names longer than the column, stored cut; the dropped column keeps them whole.
 CUT_NAMES = [
@@ -78,17 +107,50 @@ def kind(name):
     return ("_" in name, "-" in name)
 
 
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def default_source():
+    """The real names of the first shared/ folder beside the repository or
+    beside a folder above it, or None."""
+    folder = REPOSITORY
+    while os.path.dirname(folder) != folder:
+        source = os.path.join(os.path.dirname(folder), "shared", "data", "shx-font-names.txt")
+        if os.path.isfile(source):
+            return source
+        folder = os.path.dirname(folder)
+    return None
+
+
+def fits(name):
+    """A real name that a live row can hold whole: 5 to 19 characters (a name
+    of 20 would be taken for a cut one), ".SHX" or ".shx", allowed characters."""
+    return 5 <= len(name) < NAME_COLUMN_CHARS and name[-4:] in (".SHX", ".shx") and allowed(name)
+
+
 def main():
-    source, target = sys.argv[1], sys.argv[2]
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--names", help="the list of real SHX font file names")
+    parser.add_argument("--output", default=os.path.join(REPOSITORY, "resources", "catalogue", "fonts.tsv"))
+    parser.add_argument("--find-names", action="store_true", help="print where the names are found, or fail")
+    args = parser.parse_args()
+    source = args.names or default_source()
+    if not source:
+        raise SystemExit(f"no shared/data/shx-font-names.txt beside {REPOSITORY} or above it: give --names")
+    if args.find_names:
+        print(source)
+        return
+    target = args.output
     real = [l for l in open(source, encoding="utf-8").read().split("\n") if l]
     reserved = {n.lower() for n in CUT_NAMES + SINGLE_LINE_NAMES + [TWICE]}
     usable = [n for n in real
-              if ALLOWED.match(n) and 5 <= len(n) < NAME_COLUMN_CHARS
-              and n[-4:] in (".SHX", ".shx") and n.lower() not in reserved
-              and not n.lower().startswith("single-line")]
+              if fits(n) and n.lower() not in reserved and not n.lower().startswith("single-line")]
     taken = {n.lower() for n in real} | reserved | {n.lower() for n in MADE_UP_CHINESE}
 
-    chinese = [n for n in usable if CHINESE.search(n)] + MADE_UP_CHINESE
+    real_chinese = [n for n in usable if CHINESE.search(n)]
+    chinese = spread(real_chinese, min(len(real_chinese), WITH_CHINESE))
+    chinese += MADE_UP_CHINESE[:WITH_CHINESE - len(chinese)]
     rest = [n for n in usable if not CHINESE.search(n)]
 
     def pool(ext, has_us, has_dash):
@@ -166,6 +228,10 @@ def main():
             address = " " + address
         lines.append("\t".join([state, full, name, address]))
     check([r for r in rows if r[0] == "live"], lines)
+    made_up = real_first(live, real)
+    deleted_made_up = sum(n.lower() not in {r.lower() for r in real} for n in deleted_names)
+    print(f"{target}: {len(live)} live rows, {len(live) - len(made_up)} of them with real names, "
+          f"{len(made_up)} made up; {len(deleted_names)} deleted rows, {deleted_made_up} made up", file=sys.stderr)
     with open(target, "w", encoding="utf-8", newline="\n") as out:
         out.write("\n".join(lines) + "\n")
 
@@ -178,7 +244,7 @@ def check(live, lines):
     assert sum(n.endswith(".SHX") for n in names) == UPPER_EXT
     assert sum(n.endswith(".shx") for n in names) == LOWER_EXT
     assert sum(len(n) == NAME_COLUMN_CHARS for n in names) == 8
-    assert all(5 <= len(n) <= NAME_COLUMN_CHARS and ALLOWED.match(n) for n in names)
+    assert all(5 <= len(n) <= NAME_COLUMN_CHARS and allowed(n) for n in names)
     assert sum("_" in n for n in names) == WITH_UNDERSCORE, sum("_" in n for n in names)
     assert sum("-" in n for n in names) == WITH_DASH, sum("-" in n for n in names)
     assert sum(bool(CHINESE.search(n)) for n in names) == WITH_CHINESE
@@ -189,6 +255,30 @@ def check(live, lines):
     assert len(set(ids)) == LIVE_ROWS and min(ids) == 1 and max(ids) == HIGHEST_ID
     lengths = [len(l.split("\t")[3]) for l in lines[1:] if l.startswith("live\t")]
     assert min(lengths) == 39 and max(lengths) == 43, (min(lengths), max(lengths))
+
+
+def real_first(live, real):
+    """The made-up names of the live rows; fails when one of them could have
+    been a real name that no row shows: one of the same extension, the same
+    signs and script, which the shape of the catalogue would take alike."""
+    known = {n.lower() for n in real}
+    shown = {name.lower() for _, name in live}
+
+    def slot(n):
+        return (n[-4:], "_" in n, "-" in n, bool(CHINESE.search(n)))
+
+    left_over = {}
+    for n in real:
+        if fits(n) and n.lower() not in shown:
+            left_over.setdefault(slot(n), []).append(n)
+    made_up = [name for full, name in live if full.lower() not in known]
+    for name in made_up:
+        # The shape names these itself: the cut names and the four
+        # "Single-line" ones.
+        if len(name) == NAME_COLUMN_CHARS or name.startswith("Single-line"):
+            continue
+        assert slot(name) not in left_over, (name, left_over[slot(name)][:5])
+    return made_up
 
 
 if __name__ == "__main__":
