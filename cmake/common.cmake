@@ -60,6 +60,14 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh")
 endif()
 
+# The name the exe is handed out under (scripts/release.sh): the version
+# resource says it, the release tests check it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(MORVANE_EXE_NAME morvane-x64.exe)
+else()
+  set(MORVANE_EXE_NAME morvane.exe)
+endif()
+
 # Native tools (catalogue builder) used by the cross build; the native
 # build tree is given by the build script.
 set(MORVANE_HOST_BIN_DIR "" CACHE PATH "Directory with the native build's tools")
