@@ -230,15 +230,19 @@ def check_version(exe, version, name):
     return faults
 
 
+def report(subject, faults, verdict):
+    """Prints each fault, or the verdict when there is none; the exit code."""
+    for fault in faults:
+        print(f"{subject}: {fault}")
+    if not faults:
+        print(f"{subject}: {verdict}")
+    return 1 if faults else 0
+
+
 def main():
     mode, exe, *rest = sys.argv[1:]
     checks = {"stamp": check_stamp, "manifest": check_manifest, "version": check_version}
-    faults = checks[mode](exe, *rest)
-    for fault in faults:
-        print(f"{exe}: {fault}")
-    if not faults:
-        print(f"{exe}: {mode} as it should be")
-    return 1 if faults else 0
+    return report(exe, checks[mode](exe, *rest), f"{mode} as it should be")
 
 
 if __name__ == "__main__":
