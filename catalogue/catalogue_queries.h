@@ -20,7 +20,14 @@ class Connection;
 class RecordSet;
 }  // namespace jet::query
 
-namespace morvane::catalogue {
+namespace catalogue {
+
+// The catalogue's table, the columns that the program reads, and the order
+// of the whole listing.
+inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
+inline constexpr wchar_t kNameColumn[] = L"字体名";
+inline constexpr wchar_t kAddressColumn[] = L"下载地址";
+inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
 
 class CatalogueConnection {
 public:
@@ -80,4 +87,4 @@ private:
     std::wstring lastQuery_;
 };
 
-}  // namespace morvane::catalogue
+}  // namespace catalogue

@@ -12,7 +12,7 @@ root=${1:?usage: check_layers.sh <source tree>}
 # From the bottom up; folders on one line are side by side and include
 # neither each other.
 layers=(
-  "resources"
+  "base resources"
   "jet/format"
   "jet/writer jet/query"
   "platform"
@@ -25,7 +25,7 @@ layers=(
 
 # The program's folders at the top of the tree, the layers' and those that
 # hold layers.
-tops=(resources jet platform catalogue ui app)
+tops=(base resources jet platform catalogue ui app)
 
 declare -A rank
 for i in "${!layers[@]}"; do

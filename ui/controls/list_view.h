@@ -23,18 +23,21 @@
 
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 // LVFI_SUBSTRING: from Vista on, LVM_FINDITEM's second name for a search by
 // the names' beginning (LVFI_PARTIAL); the headers the program builds with,
 // which speak of XP, lack it.
 inline constexpr UINT kFindSubstring = 0x0004;
 
-struct ListViewArgs : ControlArgs {
-    FontSpec font;
+// What a list sets beyond the settings of every kind.
+struct ListViewLook {
+    FontSpec font = {};
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backColor = RGB(255, 255, 255);
 };
+
+struct ListViewArgs : ControlArgs, ListViewLook {};
 
 class FontListView : public Control {
 public:
@@ -102,4 +105,4 @@ private:
     int columnWidth_ = 0;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls
