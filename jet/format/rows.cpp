@@ -89,6 +89,12 @@ void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row,
     size_t fixedEnd = tableEnd;
     if (hasVariable) {
         variableCount = row.u16(tableEnd - kVariableCountSize, "variable column count");
+        // Variable columns are some of the row's columns: a row that holds
+        // more variable values than columns does not say which is whose.
+        if (variableCount > stored) [[unlikely]]
+            fail(row.where() + ", row " + std::to_string(rowNumber),
+                 "row of " + std::to_string(stored) + " columns holds " + std::to_string(variableCount) +
+                     " variable values");
         size_t tableBytes = kVariableCountSize + size_t(variableCount) * kVariableOffsetSize + kEndOfDataSize;
         if (tableEnd < kColumnCountSize + tableBytes)
             fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold " + std::to_string(variableCount) +
@@ -238,7 +244,11 @@ namespace {
 void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
                     const std::function<void(std::span<const StoredValue>)>& callback) {
     std::vector<StoredValue> values;
+    // The moved rows that pointers reached, and those that stand on the
+    // table's pages: each must be reached once, or a pointer to it is lost
+    // and the row would go missing without a word.
     std::set<uint32_t> moved;
+    std::vector<uint32_t> standing;
     const std::vector<uint32_t> map = readUsageMap(pages, layout.usedPagesMap, "table's page usage map");
     for (size_t first = 0; first < map.size();) {
         // Pages that follow one another in the file are read together.
@@ -254,7 +264,11 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
                 notTheTablesPage(page, def);
             for (uint16_t i = 0; i < page.rowCount(); ++i) {
                 RowSlot slot = page.slot(i);
-                if (slot.deleted) continue;
+                if (slot.deleted) {
+                    if (slot.moved) [[unlikely]]
+                        standing.push_back(map[k] << 8 | i);
+                    continue;
+                }
                 Bytes row = page.rowBytes(slot);
                 uint16_t number = i;
                 if (slot.overflow) [[unlikely]]
@@ -266,6 +280,11 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
         }
         first += run;
     }
+    if (standing.size() != moved.size()) [[unlikely]]
+        for (const uint32_t pointer : standing)
+            if (!moved.count(pointer))
+                fail(pageName(pointerPage(pointer)), "row " + std::to_string(pointerRow(pointer)) +
+                                                         " stands moved, but no overflow pointer reaches it");
 }
 
 void scanRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
