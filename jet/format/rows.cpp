@@ -22,46 +22,40 @@ constexpr size_t kVariableOffsetSize = 2;
 constexpr size_t kEndOfDataSize = 2;
 constexpr size_t kOverflowPointerSize = 4;
 
-// The row that the overflow slot `row` of page `page` points to. Access
-// moves a row once: the slot it left keeps a pointer, and the row stands in
-// its new place flagged as moved (the deleted bit alone), which a scan
-// passes over. So the row pointed to must carry exactly that flag (a
-// deleted row, a live one or a further pointer is no moved row), and no
-// moved row may be reached from two slots: `reached` holds those reached
-// so far in this scan.
-// `slot` becomes the moved row's number on its page.
+// The row that the overflow slot `row` (slot `slot` of page `page`) points
+// to; `slot` becomes the moved row's number on its page. Access moves a row
+// once: the slot it left keeps a pointer, and the row stands in its new
+// place flagged as moved (the deleted bit alone), which a scan passes over.
+// So the row pointed to must carry exactly that flag (a deleted row, a live
+// one or a further pointer is no moved row), and no moved row may be
+// reached from two slots: `reached` holds those reached so far in this
+// scan.
 Bytes followOverflow(const Pages& pages, const TableDef& def, const Bytes& row, uint32_t page, uint16_t& slot,
                      std::set<uint32_t>& reached) {
-    using namespace data_page_layout;
-    const std::string from = pageName(page) + ", row " + std::to_string(slot);
+    auto from = [&] { return pageName(page) + ", row " + std::to_string(slot); };
     if (row.size() < kOverflowPointerSize)
-        fail(from, "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
+        fail(from(), "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
     const uint32_t pointer = row.u32(0);
-    const std::string to =
-        "row " + std::to_string(pointerRow(pointer)) + " of page " + std::to_string(pointerPage(pointer));
+    auto to = [&] {
+        return "overflow pointer to row " + std::to_string(pointerRow(pointer)) + " of page " +
+               std::to_string(pointerPage(pointer));
+    };
     DataPage target(pages.page(pointerPage(pointer), PageType::Data, "overflow row"));
     if (target.owner() != def.definitionPage)
         fail(target.bytes().where(), "overflow row points to a page of table definition " +
                                          std::to_string(target.owner()) + ", not " +
                                          std::to_string(def.definitionPage));
     const RowSlot moved = target.slot(pointerRow(pointer));
-    const uint16_t flags = target.bytes().u16(kRowTableOffset + size_t(pointerRow(pointer)) * kRowTableEntryBytes) &
-                           (kDeletedFlag | kOverflowFlag);
-    if (flags != kDeletedFlag)
-        fail(from, "overflow pointer to " + to + ", which is not a moved row (" +
-                       (flags == 0               ? "a live row"
-                        : flags == kOverflowFlag ? "another overflow pointer"
-                                                 : "a deleted row") +
-                       ")");
-    if (!reached.insert(pointer).second)
-        fail(from, "overflow pointer to " + to + ", which another slot reached before");
+    if (!moved.moved)
+        fail(from(), to() + ", which is not a moved row (" +
+                         (moved.deleted    ? "a deleted row"
+                          : moved.overflow ? "another overflow pointer"
+                                           : "a live row") +
+                         ")");
+    if (!reached.insert(pointer).second) fail(from(), to() + ", which another slot reached before");
     slot = pointerRow(pointer);
     return target.rowBytes(moved);
 }
-
-}  // namespace
-
-namespace {
 
 [[noreturn]] void longerThanColumn(const Bytes& row, uint16_t rowNumber, const ColumnDef& col, size_t units) {
     fail(row.where() + ", row " + std::to_string(rowNumber),
