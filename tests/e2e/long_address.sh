@@ -24,23 +24,27 @@ rows=$(printf '%s\n' "$catalogue" | wc -l)
 other=$(morvane_unique_name "$catalogue" LONGADDR.SHX) || fail "no unique name in the planted catalogue"
 other_address=$(printf '%s\n' "$catalogue" | awk -F'\t' -v n="$other" '$1 == n {print $2}')
 
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d '\r' || true; }
+state() { morvane_read "$read_window" Morvane; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
-wait_count() { for _ in $(seq 120); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
-wait_until() { for _ in $(seq 60); do "$@" && return 0; sleep 0.5; done; return 1; }
-alive() { kill -0 "$MORVANE_PID" 2>/dev/null; }
+counts() { [ "$(count)" = "$1" ]; }
+wait_count() { morvane_until 60 counts "$1"; }
+wait_until() { morvane_until 30 "$@"; }
+in_search_box() { morvane_has_focus "$read_window" Morvane $'Edit\t2,93'; }
+panel_hidden() { state | grep -P '^Edit\thidden\t3,112\t' >/dev/null; }
 
 morvane_launch "$exe"
 trap restore EXIT
 win=$(morvane_find_window Morvane) || fail "no main window"
-sleep 1
+wait_until morvane_answers "$read_window" Morvane || fail "the window does not answer"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
 wait_count "共 $rows 条记录" || fail "count at start: '$(count)', the file holds $rows rows"
 
-at 496 492 click 1; sleep 0.5              # 显示字体列表
+at 496 492 click 1                         # 显示字体列表
+wait_until panel_hidden || fail "the help panel did not hide"
 search_and_click() { # name
-  at 200 103 click 1; sleep 0.3
+  at 200 103 click 1
+  wait_until in_search_box || fail "a click did not put the keys in the search box"
   xdotool key ctrl+a BackSpace
   xdotool type --delay 50 "$1"
   wait_count "共 1 条记录" || fail "count for $1: '$(count)'"
@@ -52,7 +56,7 @@ search_and_click LONGADDR
 search_and_click "$other"
 reached() { grep -qxF "$other_address" "$log"; }
 wait_until reached || fail "the browser did not get $other_address (got: $(cut -c1-80 "$log"))"
-alive || fail "the program ended"
+morvane_running || fail "the program ended"
 [ "$(wc -l <"$log")" = 1 ] || fail "the browser got more than the one page: $(cut -c1-80 "$log")"
 
 xdotool key Escape
