@@ -56,6 +56,65 @@ void patch(Bytes& b, size_t at, const Bytes& was, const Bytes& becomes) {
 
 size_t slotAt(uint32_t page, int row) { return page * P + 14 + 2 * size_t(row); }
 
+// A data page's row slots: the row's offset in the page and two flags.
+constexpr uint16_t kOffsetMask = 0x1fff, kOverflowFlag = 0x4000, kDeletedFlag = 0x8000;
+
+uint16_t slot(const Bytes& b, uint32_t page, int row) {
+    return uint16_t(b[slotAt(page, row)] | b[slotAt(page, row) + 1] << 8);
+}
+int rowsOn(const Bytes& b, uint32_t page) { return b[page * P + 12] | b[page * P + 13] << 8; }
+
+// The planted faults are placed by what the built catalogue holds, found
+// here, so that they stay the same faults whatever names the catalogue
+// carries.
+struct RowAt {
+    uint32_t page = 0;
+    int row = 0;
+};
+
+// The first row of the table's pages, from `from` on, whose slot has
+// exactly the flags `flags`.
+RowAt firstRowFlagged(const Bytes& b, uint16_t flags, uint32_t from = kFirstRows) {
+    for (uint32_t page = from; page <= kLastRows; ++page)
+        for (int row = 0; row < rowsOn(b, page); ++row)
+            if ((slot(b, page, row) & (kOverflowFlag | kDeletedFlag)) == flags) return {page, row};
+    ADD_FAILURE() << "the built catalogue has no row with flags " << flags;
+    return {};
+}
+
+int liveRowsOn(const Bytes& b, uint32_t page) {
+    int live = 0;
+    for (int row = 0; row < rowsOn(b, page); ++row) live += (slot(b, page, row) & (kOverflowFlag | kDeletedFlag)) == 0;
+    return live;
+}
+
+// Sets the flags of a row's slot, keeping its offset.
+void flag(Bytes& b, RowAt at, uint16_t flags) {
+    const uint16_t v = uint16_t((slot(b, at.page, at.row) & kOffsetMask) | flags);
+    jetfixture::put16(b, slotAt(at.page, at.row), v);
+}
+
+// Makes the live row `from` an overflow pointer to `to`: the slot's flag,
+// and in place of the row's bytes the row number and the page number.
+void pointOverflow(Bytes& b, RowAt from, RowAt to) {
+    ASSERT_EQ(slot(b, from.page, from.row) & (kOverflowFlag | kDeletedFlag), 0)
+        << "row " << from.row << " of page " << from.page;
+    const size_t at = from.page * P + (slot(b, from.page, from.row) & kOffsetMask);
+    flag(b, from, kOverflowFlag);
+    b[at] = uint8_t(to.row);
+    b[at + 1] = uint8_t(to.page);
+    b[at + 2] = uint8_t(to.page >> 8);
+    b[at + 3] = uint8_t(to.page >> 16);
+}
+
+// The source of every overflow planted: a live row on a page of its own.
+constexpr RowAt kSource{11, 21}, kSecondSource{11, 20};
+// The writer marks a deleted row with both flags; a moved row, the target
+// of an overflow pointer, with the deleted flag alone.
+constexpr uint16_t kDeletedRow = kOverflowFlag | kDeletedFlag, kMovedRow = kDeletedFlag;
+
+std::string placeOf(RowAt r) { return "row " + std::to_string(r.row) + " of page " + std::to_string(r.page); }
+
 // Page 9 as a data page of 数据表1 holding one row: a name and an address
 // of `characters` characters, stored compressed so that it fits the page.
 void onePageRow(Bytes& b, size_t characters) {
@@ -77,65 +136,78 @@ void onePageRow(Bytes& b, size_t characters) {
 
 struct Planted {
     const char* name;
-    std::function<void(Bytes&)> plant;
-    // A fragment of the failed listing's description; null when the
-    // listing opens, with `rows` rows.
-    const char* refused;
-    int32_t rows = 0;
+    // Plants the fault and gives a fragment of the failed listing's
+    // description, or empty when the listing opens, with rows() rows.
+    std::function<std::string(Bytes&)> plant;
+    std::function<int32_t(const Bytes&)> rows = [](const Bytes&) { return 0; };
 };
 
 const Planted kPlanted[] = {
-    // Page 11's slot 21 made an overflow pointer to page 61's row 22, a deleted row.
+    // A live row's slot made an overflow pointer to a deleted row.
     {"overflow_to_deleted_row",
      [](Bytes& b) {
-         patch(b, 45112, {0x72, 0x04}, {0x72, 0x44});
-         patch(b, 46194, {0x03, 0x00, 0x56, 0x00}, {0x16, 0x3d, 0x00, 0x00});
-     },
-     "page 11, row 21: overflow pointer to row 22 of page 61, which is not a moved row (a deleted row)"},
+         const RowAt deleted = firstRowFlagged(b, kDeletedRow, kSource.page + 1);
+         pointOverflow(b, kSource, deleted);
+         return "page 11, row 21: overflow pointer to " + placeOf(deleted) +
+                ", which is not a moved row (a deleted row)";
+     }},
     {"overflow_to_live_row",
      [](Bytes& b) {
-         patch(b, 45112, {0x72, 0x04}, {0x72, 0x44});
-         patch(b, 46194, {0x03, 0x00, 0x56, 0x00}, {0x00, 0x0c, 0x00, 0x00});
-     },
-     "overflow pointer to row 0 of page 12, which is not a moved row (a live row)"},
-    // Row 22 of page 61 marked as moved, and two slots pointing to it.
+         pointOverflow(b, kSource, {12, 0});
+         return std::string("overflow pointer to row 0 of page 12, which is not a moved row (a live row)");
+     }},
+    // A deleted row marked as moved, and two slots pointing to it.
     {"two_overflows_to_one_row",
      [](Bytes& b) {
-         patch(b, slotAt(61, 22), {0x59, 0xc3}, {0x59, 0x83});
-         patch(b, 45112, {0x72, 0x04}, {0x72, 0x44});
-         patch(b, 46194, {0x03, 0x00, 0x56, 0x00}, {0x16, 0x3d, 0x00, 0x00});
-         patch(b, slotAt(11, 20), {0xfb, 0x04}, {0xfb, 0x44});
-         patch(b, 11 * P + 0x4fb, {}, {0x16, 0x3d, 0x00, 0x00});
-     },
-     "page 11, row 21: overflow pointer to row 22 of page 61, which another slot reached before"},
+         const RowAt target = firstRowFlagged(b, kDeletedRow, kSource.page + 1);
+         flag(b, target, kMovedRow);
+         pointOverflow(b, kSecondSource, target);
+         pointOverflow(b, kSource, target);
+         return "page 11, row 21: overflow pointer to " + placeOf(target) + ", which another slot reached before";
+     }},
     {"moved_row_without_pointer",
      [](Bytes& b) {
-         patch(b, 45112, {0x72, 0x04}, {0x72, 0x84});
-     },
-     "page 11: row 21 stands moved, but no overflow pointer reaches it"},
-    {"rows_zeroed", [](Bytes& b) { std::fill_n(b.begin() + kFirstRows * P, P, 0); },
-     "page 9: table's page usage map: expected a data page, found page type 0"},
+         flag(b, kSource, kMovedRow);
+         return std::string("page 11: row 21 stands moved, but no overflow pointer reaches it");
+     }},
+    {"rows_zeroed",
+     [](Bytes& b) {
+         std::fill_n(b.begin() + kFirstRows * P, P, 0);
+         return std::string("page 9: table's page usage map: expected a data page, found page type 0");
+     }},
     {"rows_of_another_table",
      [](Bytes& b) {
          for (uint32_t page = kFirstRows; page <= kLastRows; ++page) jetfixture::put32(b, page * P + 4, 2);
-     },
-     "page 9: the usage map of table 数据表1 marks this page, but it is a data page of table definition 2, not 6"},
+         return std::string(
+             "page 9: the usage map of table 数据表1 marks this page, but it is a data page of table definition 2, "
+             "not 6");
+     }},
     {"usage_map_marks_system_page",
      [](Bytes& b) {
          // The inline map (page 1, row 9) starts at page 9: its first byte
          // stands for pages 9 to 16. Page 8 belongs to MSysObjects.
          const size_t map = P + 0xd80;
          patch(b, map + 1, {0x09, 0x00, 0x00, 0x00}, {0x08, 0x00, 0x00, 0x00});
+         return std::string("page 8: the usage map of table 数据表1 marks this page");
+     }},
+    {"address_longer_than_its_column",
+     [](Bytes& b) {
+         onePageRow(b, 4000);
+         return std::string(
+             "page 9, row 0: column 下载地址 holds a text of 4000 characters, longer than the column's maximum of 255");
+     }},
+    {"address_as_long_as_its_column",
+     [](Bytes& b) {
+         onePageRow(b, 255);
+         return std::string();
      },
-     "page 8: the usage map of table 数据表1 marks this page"},
-    {"address_longer_than_its_column", [](Bytes& b) { onePageRow(b, 4000); },
-     "page 9, row 0: column 下载地址 holds a text of 4000 characters, longer than the column's maximum of 255"},
-    {"address_as_long_as_its_column", [](Bytes& b) { onePageRow(b, 255); }, nullptr, kLiveRows - 30 + 1},
+     [](const Bytes& built) { return kLiveRows - liveRowsOn(built, kFirstRows) + 1; }},
     {"row_count_hint_at_its_most",
      [](Bytes& b) {
          patch(b, kDefinition * P + 16, {0x07, 0x08, 0x00, 0x00}, {0xff, 0xff, 0xff, 0xff});
+         return std::string();
      },
-     nullptr, kLiveRows},
+     [](const Bytes&) { return kLiveRows; }},
 };
 
 class PlantedCatalogue : public ::testing::TestWithParam<Planted> {
@@ -150,10 +222,11 @@ protected:
 };
 
 TEST_P(PlantedCatalogue, IsRefusedWithThePlaceOrReadAsItStands) {
-    Bytes bytes = builtCatalogue();
-    ASSERT_EQ(bytes.size(), 242 * P) << MORVANE_CATALOGUE_MDB;
-    GetParam().plant(bytes);
-    if (HasFatalFailure()) return;
+    const Bytes built = builtCatalogue();
+    ASSERT_EQ(built.size(), 242 * P) << MORVANE_CATALOGUE_MDB;
+    Bytes bytes = built;
+    const std::string refused = GetParam().plant(bytes);
+    if (HasFailure()) return;
     const auto path = dir_ / "mrvn.mdb";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -166,14 +239,13 @@ TEST_P(PlantedCatalogue, IsRefusedWithThePlaceOrReadAsItStands) {
          {u"select * from 数据表1 order by 字体名 ASC", u"select * from 数据表1 order by 下载地址 ASC"}) {
         RecordSet rs;
         const Outcome listed = rs.open(connection, query);
-        if (GetParam().refused) {
+        if (!refused.empty()) {
             EXPECT_FALSE(listed);
             EXPECT_EQ(rs.recordCount(), -1);
-            EXPECT_NE(toUtf8(listed.description).find(GetParam().refused), std::string::npos)
-                << toUtf8(listed.description);
+            EXPECT_NE(toUtf8(listed.description).find(refused), std::string::npos) << toUtf8(listed.description);
         } else {
             ASSERT_TRUE(listed) << toUtf8(listed.description);
-            EXPECT_EQ(rs.recordCount(), GetParam().rows);
+            EXPECT_EQ(rs.recordCount(), GetParam().rows(built));
         }
     }
 }
