@@ -296,7 +296,10 @@ public:
         }
         if (!ended) groups_.fail(groups_.endPlace(), "the file ends before its EOF record");
         std::string format = groups_.formatName();
-        if (!version_.empty()) format += " " + version_;
+        if (!version_.empty()) {
+            format += ' ';
+            format += version_;
+        }
         return format;
     }
 
@@ -358,9 +361,12 @@ private:
         if (g.code == kVariableName) {
             variable_ = view(g.text);
         } else if (variable_ == "$ACADVER" && g.code == kPrimaryText) {
-            version_ = view(g.text);
-            utf8_ = version_.size() == kFirstUtf8Release.size() && version_.starts_with("AC") &&
-                    std::string_view(version_) >= kFirstUtf8Release;
+            // "AC" and four digits; anything else says nothing of the release.
+            std::string_view v = view(g.text);
+            bool release = v.size() == kFirstUtf8Release.size() && v.starts_with("AC") &&
+                           v.substr(2).find_first_not_of("0123456789") == std::string_view::npos;
+            version_ = release ? v : std::string_view();
+            utf8_ = release && v >= kFirstUtf8Release;
         } else if (variable_ == "$DWGCODEPAGE" && g.code == kMoreText) {
             codePageName_ = view(g.text);
             codePage_ = findCodePage(codePageName_);
@@ -465,7 +471,7 @@ private:
     FontCollector& out_;
     Record record_ = Record::other;
     std::string_view section_, table_, variable_;
-    std::string version_;
+    std::string_view version_;
     std::string_view codePageName_;
     const CodePage* codePage_ = nullptr;
     bool utf8_ = false;
