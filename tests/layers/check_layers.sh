@@ -14,7 +14,7 @@ root=${1:?usage: check_layers.sh <source tree>}
 layers=(
   "base resources"
   "jet/format"
-  "jet/writer jet/query"
+  "jet/writer jet/query drawing"
   "platform"
   "catalogue"
   "ui/controls"
@@ -25,7 +25,7 @@ layers=(
 
 # The program's folders at the top of the tree, the layers' and those that
 # hold layers.
-tops=(base resources jet platform catalogue ui app)
+tops=(base resources jet drawing platform catalogue ui app)
 
 declare -A rank
 for i in "${!layers[@]}"; do
