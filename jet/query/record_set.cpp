@@ -74,15 +74,19 @@ size_t RecordSet::columnIndex(std::u16string_view column) const noexcept {
     return index;
 }
 
-const RowStore::Cell* RecordSet::cell(std::u16string_view column) const noexcept {
-    if (!hasCurrentRow()) return nullptr;
+const RowStore::Cell* RecordSet::cell(int32_t row, std::u16string_view column) const noexcept {
+    if (!open_ || row < 0 || row >= recordCount()) return nullptr;
     const size_t index = columnIndex(column);
     if (index == result_.store->columns().size()) return nullptr;
-    return &result_.store->cell(size_t(position_), index);
+    return &result_.store->cell(size_t(row), index);
 }
 
 std::optional<std::u16string_view> RecordSet::text(std::u16string_view column) const noexcept {
-    const RowStore::Cell* c = cell(column);
+    return textAt(position_, column);
+}
+
+std::optional<std::u16string_view> RecordSet::textAt(int32_t k, std::u16string_view column) const noexcept {
+    const RowStore::Cell* c = cell(k, column);
     if (!c || (c->kind != RowStore::Kind::Text && c->kind != RowStore::Kind::Null)) return std::nullopt;
     return result_.store->text(*c);
 }
@@ -91,7 +95,7 @@ Outcome RecordSet::read(std::u16string_view column, jet::Value& value) const noe
     if (!open_) return Outcome::failure(u"The record set is not open.");
     if (columnIndex(column) == result_.store->columns().size())
         return guard([&] { throw QueryError(u"The result has no column \"" + std::u16string(column) + u"\"."); });
-    const RowStore::Cell* c = cell(column);
+    const RowStore::Cell* c = cell(position_, column);
     if (!c) return Outcome::failure(u"There is no current row.");
     return guard([&] { value = result_.store->value(*c); });
 }

@@ -28,6 +28,8 @@ inline constexpr wchar_t kSearchHint[] = L"  请输入CAD字体名称查询";
 inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
 inline constexpr wchar_t kNameColumn[] = L"字体名";
 inline constexpr wchar_t kAddressColumn[] = L"下载地址";
+inline constexpr char16_t kNameField[] = u"字体名";
+inline constexpr char16_t kAddressField[] = u"下载地址";
 inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
 inline constexpr COLORREF kHintColor = 0x808080;
 inline constexpr COLORREF kTypingColor = 0x000000;
@@ -35,7 +37,9 @@ inline constexpr COLORREF kTypingColor = 0x000000;
 // True when `text` is neither empty nor exactly the search hint.
 bool IsSearchText(std::wstring_view text);
 
-class MainWindow : public platform::Window {
+// The window is also where its list's rows come from: row k of the list is
+// record n − 1 − k of 记录集1's answer of n records.
+class MainWindow : public platform::Window, private ListRows {
 public:
     MainWindow();
     ~MainWindow() override;
@@ -73,6 +77,7 @@ private:
     void bindHandlers();
     void dragWindow();
     void openChatPage();
+    std::u16string_view text(size_t row, int column) const override;
 
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
@@ -94,6 +99,7 @@ private:
     WindowBackground background_;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
+    int32_t shownRecords_ = 0;  // the records of the answer the list shows
 };
 
 }  // namespace morvane::ui
