@@ -124,10 +124,16 @@ int finalMessageBox(const wchar_t* text, UINT flags, const wchar_t* caption) noe
     return messageBoxFunction(nullptr, text, caption, flags);
 }
 
+// The longest address that Windows' browser takes; the shell's "open" verb
+// is not built for longer ones (on some systems it overflows its stack on
+// a few thousand characters and takes the program with it).
+constexpr size_t kLongestAddress = 2083;
+
 bool webAddressToOpen(std::wstring_view address, std::wstring* opened) {
     size_t start = address.find_first_not_of(L" \t");
     if (start == std::wstring_view::npos) return false;
     std::wstring_view rest = address.substr(start);
+    if (rest.size() > kLongestAddress) return false;
     if (!startsWithNoCase(rest, L"http://") && !startsWithNoCase(rest, L"https://")) return false;
     if (opened) opened->assign(rest);
     return true;

@@ -44,9 +44,10 @@ int finalMessageBox(const wchar_t* text, UINT flags, const wchar_t* caption) noe
 
 // Hands a web address to the shell's "open" verb. Leading blanks are
 // skipped; only texts that then begin with "http://" or "https://" (any
-// letter case) are opened, so an address read from a file that another
-// program could have written never starts a program. The outcome is not
-// examined.
+// letter case) and are no longer than an address can be (2,083
+// characters) are opened, so an address read from a file that another
+// program could have written never starts a program nor overruns the
+// shell. The outcome is not examined.
 void openAddress(std::wstring_view address);
 
 // True when openAddress would hand `address` to the shell; `opened` then

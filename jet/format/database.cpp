@@ -183,20 +183,28 @@ class LocatedRow final : public StoredRow {
 public:
     LocatedRow(const Pages& pages, const TableDef& def, const TableLayout& layout)
         : pages_(pages), def_(def), layout_(layout) {}
-    void set(std::span<const StoredValue> values) { values_ = values; }
+    void set(std::span<const StoredValue> values) {
+        values_ = values;
+        ++row_;
+    }
 
     size_t size() const override { return values_.size(); }
     bool isNull(size_t c) const override { return values_[c].state == StoredValue::State::Null; }
-    Value value(size_t c) const override { return decodeStored(pages_, def_, layout_, c, values_[c]); }
+    Value value(size_t c) const override { return decodeStored(pages_, def_, layout_, c, values_[c], owner(c)); }
     bool appendText(size_t c, std::u16string& out) const override {
-        return appendStoredText(pages_, def_, c, values_[c], out);
+        return appendStoredText(pages_, def_, c, values_[c], owner(c), out);
     }
 
 private:
+    // A value read twice is the same value, and may read its rows again.
+    LongValueOwner owner(size_t c) const { return {&longValues_, row_ * values_.size() + c}; }
+
     const Pages& pages_;
     const TableDef& def_;
     const TableLayout& layout_;
     std::span<const StoredValue> values_;
+    uint64_t row_ = 0;
+    mutable LongValueRows longValues_;
 };
 
 }  // namespace

@@ -18,7 +18,8 @@ constexpr size_t kPointerOffset = 4;
 constexpr size_t kChainNextOffset = 0;  // each chain row begins with the pointer to the next
 constexpr size_t kChainDataOffset = 4;
 
-Bytes longValueRow(const Pages& pages, uint32_t pointer) {
+Bytes longValueRow(const Pages& pages, uint32_t pointer, const LongValueOwner& owner) {
+    if (owner.rows) owner.rows->claim(pointer, owner.value);
     Bytes row = pointedRow(pages, pointer, "long value reference");
     if (!DataPage(pages.page(pointerPage(pointer), PageType::Data, "long value reference")).isLongValuePage())
         fail(row.where(), "long value reference points to a page that is not a long value (LVAL) page");
@@ -27,13 +28,23 @@ Bytes longValueRow(const Pages& pages, uint32_t pointer) {
 
 }  // namespace
 
-std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored) {
+void LongValueRows::claim(uint32_t pointer, uint64_t value) {
+    const auto [at, added] = owners_.try_emplace(pointer, value);
+    if (!added && at->second != value)
+        fail(pageName(pointerPage(pointer)),
+             "long value row " + std::to_string(pointerRow(pointer)) + " belongs to two values (its chain is shared)");
+}
+
+std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored, LongValueOwner owner) {
     if (stored.size() < kReferenceSize)
         fail(stored.where(), "long value reference of " + std::to_string(stored.size()) + " bytes, expected " +
                                  std::to_string(kReferenceSize));
     uint32_t head = stored.u32(kLengthOffset);
     uint32_t length = head & kLengthMask;
     uint32_t pointer = stored.u32(kPointerOffset);
+    if (uint64_t(length) > uint64_t(pages.count()) * kPageSize)
+        fail(stored.where(), "long value declares " + std::to_string(length) + " bytes, more than the file's " +
+                                 std::to_string(pages.count()) + " pages hold");
     switch (head & kKindMask) {
     case kInline: {
         Bytes value = stored.sub(kReferenceSize, stored.size() - kReferenceSize, "inline long value");
@@ -43,7 +54,7 @@ std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored) {
         return std::vector<uint8_t>(value.data(), value.data() + length);
     }
     case kSingleRow: {
-        Bytes row = longValueRow(pages, pointer);
+        Bytes row = longValueRow(pages, pointer, owner);
         if (row.size() < length)
             fail(row.where(), "long value declares " + std::to_string(length) + " bytes but its row holds " +
                                   std::to_string(row.size()));
@@ -61,7 +72,7 @@ std::vector<uint8_t> readLongValue(const Pages& pages, const Bytes& stored) {
             if (!seen.insert(pointer).second)
                 fail(pageName(pointerPage(pointer)),
                      "long value chain loops back to row " + std::to_string(pointerRow(pointer)));
-            Bytes row = longValueRow(pages, pointer);
+            Bytes row = longValueRow(pages, pointer, owner);
             uint32_t next = row.u32(kChainNextOffset, "next long value row");
             size_t take = std::min<size_t>(row.size() - kChainDataOffset, length - out.size());
             out.insert(out.end(), row.data() + kChainDataOffset, row.data() + kChainDataOffset + take);

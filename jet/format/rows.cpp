@@ -22,30 +22,57 @@ constexpr size_t kVariableOffsetSize = 2;
 constexpr size_t kEndOfDataSize = 2;
 constexpr size_t kOverflowPointerSize = 4;
 
-// The row that an overflow slot points to, after any further moves.
-Bytes followOverflow(const Pages& pages, const TableDef& def, Bytes row) {
-    std::set<uint32_t> seen;
-    for (;;) {
-        if (row.size() < kOverflowPointerSize)
-            fail(row.where(), "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
-        uint32_t pointer = row.u32(0);
-        if (!seen.insert(pointer).second)
-            fail(row.where(), "overflow rows loop back to row " + std::to_string(pointerRow(pointer)) + " of page " +
-                                  std::to_string(pointerPage(pointer)));
-        DataPage target(pages.page(pointerPage(pointer), PageType::Data, "overflow row"));
-        if (target.owner() != def.definitionPage)
-            fail(target.bytes().where(), "overflow row points to a page of table definition " +
-                                             std::to_string(target.owner()) + ", not " +
-                                             std::to_string(def.definitionPage));
-        RowSlot slot = target.slot(pointerRow(pointer));
-        row = target.rowBytes(slot);
-        if (!slot.overflow) return row;
-    }
+// The row that the overflow slot `row` of page `page` points to. Access
+// moves a row once: the slot it left keeps a pointer, and the row stands in
+// its new place flagged as moved (the deleted bit alone), which a scan
+// passes over. So the row pointed to must carry exactly that flag (a
+// deleted row, a live one or a further pointer is no moved row), and no
+// moved row may be reached from two slots: `reached` holds those reached
+// so far in this scan.
+// `slot` becomes the moved row's number on its page.
+Bytes followOverflow(const Pages& pages, const TableDef& def, const Bytes& row, uint32_t page, uint16_t& slot,
+                     std::set<uint32_t>& reached) {
+    using namespace data_page_layout;
+    const std::string from = pageName(page) + ", row " + std::to_string(slot);
+    if (row.size() < kOverflowPointerSize)
+        fail(from, "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
+    const uint32_t pointer = row.u32(0);
+    const std::string to =
+        "row " + std::to_string(pointerRow(pointer)) + " of page " + std::to_string(pointerPage(pointer));
+    DataPage target(pages.page(pointerPage(pointer), PageType::Data, "overflow row"));
+    if (target.owner() != def.definitionPage)
+        fail(target.bytes().where(), "overflow row points to a page of table definition " +
+                                         std::to_string(target.owner()) + ", not " +
+                                         std::to_string(def.definitionPage));
+    const RowSlot moved = target.slot(pointerRow(pointer));
+    const uint16_t flags = target.bytes().u16(kRowTableOffset + size_t(pointerRow(pointer)) * kRowTableEntryBytes) &
+                           (kDeletedFlag | kOverflowFlag);
+    if (flags != kDeletedFlag)
+        fail(from, "overflow pointer to " + to + ", which is not a moved row (" +
+                       (flags == 0               ? "a live row"
+                        : flags == kOverflowFlag ? "another overflow pointer"
+                                                 : "a deleted row") +
+                       ")");
+    if (!reached.insert(pointer).second)
+        fail(from, "overflow pointer to " + to + ", which another slot reached before");
+    slot = pointerRow(pointer);
+    return target.rowBytes(moved);
 }
 
 }  // namespace
 
-void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, std::vector<StoredValue>& out) {
+namespace {
+
+[[noreturn]] void longerThanColumn(const Bytes& row, uint16_t rowNumber, const ColumnDef& col, size_t units) {
+    fail(row.where() + ", row " + std::to_string(rowNumber),
+         "column " + toUtf8(col.name) + " holds a text of " + std::to_string(units) +
+             " characters, longer than the column's maximum of " + std::to_string(col.maxLength / 2));
+}
+
+}  // namespace
+
+void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, uint16_t rowNumber,
+               std::vector<StoredValue>& out) {
     const size_t size = row.size();
     const uint16_t stored = row.u16(0, "row column count");
     const size_t maskSize = (size_t(stored) + 7) / 8;
@@ -122,22 +149,29 @@ void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row,
             v.bytes = row.sub(start, end - start, "variable value");
         }
         v.state = StoredValue::State::Stored;
-        if (col.type == DataType::Text) checkText(v.bytes, "text value");
+        // A longer text than the column declares is one no engine wrote,
+        // and one that its readers need not be ready for.
+        if (col.type == DataType::Text) {
+            const size_t units = checkText(v.bytes, "text value");
+            if (units > col.maxLength / 2) [[unlikely]]
+                longerThanColumn(row, rowNumber, col, units);
+        }
     }
 }
 
 namespace {
 
 // A memo's text, read from its long value rows.
-Bytes memoText(const Pages& pages, const StoredValue& stored, std::vector<uint8_t>& bytes) {
-    bytes = readLongValue(pages, stored.bytes);
+Bytes memoText(const Pages& pages, const StoredValue& stored, const LongValueOwner& owner,
+               std::vector<uint8_t>& bytes) {
+    bytes = readLongValue(pages, stored.bytes, owner);
     return Bytes(bytes, "memo value on page", stored.bytes.page());
 }
 
 }  // namespace
 
 Value decodeStored(const Pages& pages, const TableDef& def, const TableLayout& layout, size_t c,
-                   const StoredValue& stored) {
+                   const StoredValue& stored, const LongValueOwner& owner) {
     const ColumnDef& col = def.columns[c];
     switch (stored.state) {
     case StoredValue::State::Null:
@@ -156,10 +190,10 @@ Value decodeStored(const Pages& pages, const TableDef& def, const TableLayout& l
     case DataType::Binary:
         return std::vector<uint8_t>(b.data(), b.data() + b.size());
     case DataType::Ole:
-        return readLongValue(pages, b);
+        return readLongValue(pages, b, owner);
     case DataType::Memo: {
         std::vector<uint8_t> bytes;
-        return decodeText(memoText(pages, stored, bytes), "memo value");
+        return decodeText(memoText(pages, stored, owner, bytes), "memo value");
     }
     default:
         return decodeFixed(col.type, b, layout.columns[c].scale);
@@ -167,7 +201,7 @@ Value decodeStored(const Pages& pages, const TableDef& def, const TableLayout& l
 }
 
 bool appendStoredText(const Pages& pages, const TableDef& def, size_t c, const StoredValue& stored,
-                      std::u16string& out) {
+                      const LongValueOwner& owner, std::u16string& out) {
     if (stored.state != StoredValue::State::Stored) return false;
     switch (def.columns[c].type) {
     case DataType::Text:
@@ -175,7 +209,7 @@ bool appendStoredText(const Pages& pages, const TableDef& def, size_t c, const S
         return true;
     case DataType::Memo: {
         std::vector<uint8_t> bytes;
-        appendText(memoText(pages, stored, bytes), "memo value", out);
+        appendText(memoText(pages, stored, owner, bytes), "memo value", out);
         return true;
     }
     default:
@@ -183,17 +217,28 @@ bool appendStoredText(const Pages& pages, const TableDef& def, size_t c, const S
     }
 }
 
-void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row,
+void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row, uint16_t rowNumber,
                std::vector<Value>& out) {
     std::vector<StoredValue> stored;
-    locateRow(def, layout, row, stored);
+    locateRow(def, layout, row, rowNumber, stored);
     out.resize(stored.size());
-    for (size_t c = 0; c < stored.size(); ++c) out[c] = decodeStored(pages, def, layout, c, stored[c]);
+    for (size_t c = 0; c < stored.size(); ++c) out[c] = decodeStored(pages, def, layout, c, stored[c], {});
 }
+
+namespace {
+
+[[noreturn]] void notTheTablesPage(const DataPage& page, const TableDef& def) {
+    fail(page.bytes().where(), "the usage map of table " + toUtf8(def.name) +
+                                   " marks this page, but it is a data page of table definition " +
+                                   std::to_string(page.owner()) + ", not " + std::to_string(def.definitionPage));
+}
+
+}  // namespace
 
 void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
                     const std::function<void(std::span<const StoredValue>)>& callback) {
     std::vector<StoredValue> values;
+    std::set<uint32_t> moved;
     const std::vector<uint32_t> map = readUsageMap(pages, layout.usedPagesMap, "table's page usage map");
     for (size_t first = 0; first < map.size();) {
         // Pages that follow one another in the file are read together.
@@ -201,18 +246,20 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
         while (first + run < map.size() && run < Pages::kRunPages && map[first + run] == map[first] + run) ++run;
         pages.loadRun(map[first], run);
         for (size_t k = first; k < first + run; ++k) {
-            Bytes p = pages.page(map[k], "table's page usage map");
-            // The map can still mark pages the table gave up; only the data
-            // pages that name this table as their owner hold its rows.
-            if (p.u8(0) != static_cast<uint8_t>(PageType::Data)) continue;
-            DataPage page(p);
-            if (page.owner() != def.definitionPage) continue;
+            // Every page that the map marks holds rows of the table: one
+            // that is not its data page means the table lost rows there,
+            // and the rows left are not the table.
+            DataPage page(pages.page(map[k], PageType::Data, "table's page usage map"));
+            if (page.owner() != def.definitionPage) [[unlikely]]
+                notTheTablesPage(page, def);
             for (uint16_t i = 0; i < page.rowCount(); ++i) {
                 RowSlot slot = page.slot(i);
                 if (slot.deleted) continue;
                 Bytes row = page.rowBytes(slot);
-                if (slot.overflow) row = followOverflow(pages, def, row);
-                locateRow(def, layout, row, values);
+                uint16_t number = i;
+                if (slot.overflow) [[unlikely]]
+                    row = followOverflow(pages, def, row, map[k], number, moved);
+                locateRow(def, layout, row, number, values);
                 callback(values);
                 pages.releaseSingles();
             }
@@ -224,8 +271,11 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
 void scanRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
               const std::function<void(std::span<const Value>)>& callback) {
     std::vector<Value> values(def.columns.size());
+    LongValueRows longValues;
+    uint64_t value = 0;
     scanStoredRows(pages, def, layout, [&](std::span<const StoredValue> stored) {
-        for (size_t c = 0; c < stored.size(); ++c) values[c] = decodeStored(pages, def, layout, c, stored[c]);
+        for (size_t c = 0; c < stored.size(); ++c)
+            values[c] = decodeStored(pages, def, layout, c, stored[c], {&longValues, value++});
         callback(values);
     });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jet/format/database.h"
+#include "jet/format/memo.h"
 #include "jet/format/pages.h"
 #include "jet/format/table_definition.h"
 
@@ -25,20 +26,24 @@ struct StoredValue {
 };
 
 // Finds the value of each column of `def` in `row`, in order, with every
-// check that decoding the row makes of its layout and of its texts.
-void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, std::vector<StoredValue>& out);
+// check that decoding the row makes of its layout and of its texts (no text
+// longer than its column's maximum). `rowNumber` is the row's slot on its
+// page, for the messages.
+void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, uint16_t rowNumber,
+               std::vector<StoredValue>& out);
 
-// The value that locateRow() found for column `c`.
+// The value that locateRow() found for column `c`; `owner` is the value
+// that a long value is read for.
 Value decodeStored(const Pages& pages, const TableDef& def, const TableLayout& layout, size_t c,
-                   const StoredValue& stored);
+                   const StoredValue& stored, const LongValueOwner& owner);
 
 // Appends the text that locateRow() found for column `c` (a Text or Memo
 // column) to `out`; false, and nothing appended, for a null.
 bool appendStoredText(const Pages& pages, const TableDef& def, size_t c, const StoredValue& stored,
-                      std::u16string& out);
+                      const LongValueOwner& owner, std::u16string& out);
 
 // Decodes `row` into `out`, one value for each column of `def`, in order.
-void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row,
+void decodeRow(const Pages& pages, const TableDef& def, const TableLayout& layout, const Bytes& row, uint16_t rowNumber,
                std::vector<Value>& out);
 
 // Calls `row` for every live row of the table, page by page in the order of

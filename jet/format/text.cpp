@@ -38,12 +38,16 @@ void walkCompressed(const Bytes& stored, const char* what, Put put) {
 
 }  // namespace
 
-void checkCompressedOrOddText(const Bytes& stored, const char* what) {
+size_t checkCompressedOrOddText(const Bytes& stored, const char* what) {
+    size_t units = 0;
     if (isCompressedText(stored.data(), stored.size()))
-        walkCompressed(stored, what, [](char16_t) {});
+        walkCompressed(stored, what, [&](char16_t) { ++units; });
     else if (stored.size() % 2 != 0)
         fail(stored.where(),
              std::string(what) + ": text of odd length " + std::to_string(stored.size()) + " is not UCS-2");
+    else
+        units = stored.size() / 2;
+    return units;
 }
 
 void appendText(const Bytes& stored, const char* what, std::u16string& out) {

@@ -23,13 +23,16 @@ inline bool isCompressedText(const uint8_t* p, size_t n) {
     return n >= 2 && p[0] == kCompressedMarker[0] && p[1] == kCompressedMarker[1];
 }
 
-// Throws the error that decoding `stored` would throw, if any.
-void checkCompressedOrOddText(const Bytes& stored, const char* what);
-// Inline: it runs for every text of every row, and a plain text of even
-// length, as most are, needs no more than a look at its size and start.
-inline void checkText(const Bytes& stored, const char* what) {
+// Throws the error that decoding `stored` would throw, if any; else gives
+// the UTF-16 units that it decodes to.
+size_t checkCompressedOrOddText(const Bytes& stored, const char* what);
+// The same. Inline: it runs for every text of every row, and a plain text
+// of even length, as most are, needs no more than a look at its size and
+// start.
+inline size_t checkText(const Bytes& stored, const char* what) {
     if (stored.size() % 2 != 0 || isCompressedText(stored.data(), stored.size()))
-        checkCompressedOrOddText(stored, what);
+        return checkCompressedOrOddText(stored, what);
+    return stored.size() / 2;
 }
 
 // The program's one conversion between UTF-8 (file paths, messages, the

@@ -337,8 +337,9 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
     }
     RowStore& store = space.scan;
     store.reset(std::move(names));
-    // The definition's count is a hint: a search keeps fewer, and it may be stale.
-    store.reserveRows(std::min<size_t>(table.rowCount, size_t(1) << 24));
+    // No room is taken on the definition's row count: it is a number the
+    // file gives, not the rows it holds, and the store grows from the rows
+    // actually read.
     std::optional<collation::LikePattern> pattern;
     if (likeColumn) pattern.emplace(*parameter);
     tables.scan(table, [&](const jet::StoredRow& row) {

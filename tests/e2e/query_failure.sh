@@ -6,7 +6,10 @@
 # empty list; what the person does next (type, close during a box) never
 # crashes the program, and it ends with exit code 0. Files broken anywhere
 # else (cut short, a page zeroed, bytes flipped) end in one of those ways or
-# open as a catalogue; whichever it is, never in a crash.
+# open as a catalogue; whichever it is, never in a crash. A table that lost
+# rows (a page of it zeroed or given to another table) or holds a value
+# longer than its column is a failed query whose message names the place,
+# never a shorter list shown as the catalogue.
 #   query_failure.sh <morvane.exe> <read_window.exe> <mrvn.mdb as built>
 source "$(dirname "$0")/e2e-lib.sh"
 exe=$1 read_window=$2 mdb=$3
@@ -55,6 +58,8 @@ plant() { # case
     definition-zeroed) zero_page 6 ;;
     definition-flipped) patch_bytes $((6 * 4096 + 40)) FFFFFFFF ;;
     rows-zeroed) zero_page 9 ;;
+    rows-of-another-table) patch_bytes $((9 * 4096 + 4)) 02000000 ;;  # page 9 names MSysObjects as its owner
+    address-over-column) python3 "$(dirname "$0")/plant_long_address.py" "$file" 4000 ;;
     *) fail "no such planted catalogue" ;;
   esac
   chmod a-w "$file"
@@ -103,7 +108,6 @@ start() {
   launch
   wait_box || fail "no message box at start"
   [ "$(boxes | wc -l)" = 1 ] || fail "more than one box at start: $(for w in $(boxes); do xdotool getwindowname "$w"; done)"
-  local said
   said=$(box_text)
   echo "the box says: $said"
   [ -n "$said" ] || fail "the box shows no description"
@@ -137,6 +141,11 @@ connection_fails() {
 
 # What the person does once the window shows the failed result.
 close_button() { at 566 15 click 1; expect_exit_zero; }
+box_named() { # fragment...: the start's box said each of them; then the close button
+  local fragment
+  for fragment in "$@"; do [[ $said == *"$fragment"* ]] || fail "the box does not say '$fragment'"; done
+  close_button
+}
 type_search() { # a search that fails too, and keys typed while its box is up start nothing
   at 496 492 click 1; sleep 0.5            # 显示字体列表
   at 200 103 click 1; sleep 0.5            # into the search box
@@ -223,13 +232,17 @@ cases=(
   "definition-zeroed   survives"
   "definition-flipped  survives"
   "rows-zeroed         survives"
+  "rows-zeroed         box_named 'page 9'"
+  "rows-of-another-table box_named 'page 9' 数据表1"
+  "address-over-column box_named 'page 9, row 0' 下载地址 4000 255"
 )
 for row in "${cases[@]}"; do
   read -r planted action args <<<"$row"
+  eval "set -- $args"
   case="$planted / $action ${args:-}"
   plant "$planted"
   case $action in connection_fails | survives) ;; *) start ;; esac
-  $action $args
+  $action "$@"
   echo "ok [$case]"
 done
 echo PASS

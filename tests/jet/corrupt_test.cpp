@@ -90,13 +90,30 @@ const Fault kFaults[] = {
     {"variable_flag_on_long", [](Bytes& b) { b[kFontsDef * P + kFontsColumns + 15] &= ~1; }, "marked variable-length"},
     {"index_count", [](Bytes& b) { put32(b, kFontsDef * P + 51, 0x7FFFFFFF); }, "index counts"},
     {"index_count_overruns", [](Bytes& b) { put32(b, kFontsDef * P + 47, 500); }, "index name"},
+    {"usage_map_marks_zeroed_page", [](Bytes& b) { std::fill_n(b.begin() + kPageA * P, P, 0); },
+     "page 5: table's page usage map: expected a data page, found page type 0"},
+    {"usage_map_marks_other_tables_page", [](Bytes& b) { put32(b, kPageA * P + 4, kCatalogDef); },
+     "page 5: the usage map of table Fonts marks this page, but it is a data page of table definition 2, not 4"},
+    {"text_longer_than_column", [](Bytes& b) { put16(b, kFontsDef * P + kFontsColumns + 25 + 23, 4); },
+     "page 5, row 0: column Name holds a text of 5 characters, longer than the column's maximum of 2"},
     {"row_column_count", [](Bytes& b) { put16(b, rowAt(b, kPageA, 0), 0xFFFF); }, "null mask"},
     {"row_variable_count", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2, 0x7000); }, "variable column offsets"},
     {"row_end_of_data", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2 * 4 - 2, 0x0FFF); }, "end of data"},
     {"row_variable_offset", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2 * 2, 0x0FF0); },
      "variable value of column Name"},
     {"row_fixed_area", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 0) - 2 - 2 - 2, 10); }, "runs past the fixed area"},
-    {"overflow_loops", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kPageA, 2)); }, "loop back"},
+    {"overflow_to_itself", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kPageA, 2)); }, "not a moved row"},
+    {"overflow_to_live_row", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kPageA, 0)); },
+     "page 5, row 2: overflow pointer to row 0 of page 5, which is not a moved row (a live row)"},
+    {"overflow_to_deleted_row", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kPageA, 1)); },
+     "not a moved row (a deleted row)"},
+    {"two_overflows_to_one_moved_row",
+     [](Bytes& b) {
+         // The deleted row becomes a second pointer to the row that slot 2 moved.
+         setSlot(b, kPageA, 1, uint16_t(rowAt(b, kPageA, 1) - kPageA * P) | jetfixture::kOverflow);
+         put32(b, rowAt(b, kPageA, 1), pointer(kPageB, 0));
+     },
+     "page 5, row 2: overflow pointer to row 0 of page 6, which another slot reached before"},
     {"overflow_to_other_table", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kCatalogData, 0)); }, "not 4"},
     {"overflow_past_end", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(500, 0)); }, "page 500"},
     {"overflow_missing_row", [](Bytes& b) { put32(b, rowAt(b, kPageA, 2), pointer(kPageB, 9)); }, "row 9"},
@@ -108,6 +125,21 @@ const Fault kFaults[] = {
          put32(b, rowAt(b, kLval1, 0), 0);
      },
      "chain ends after 4000"},
+    {"long_value_shared",
+     [](Bytes& b) {
+         // Row 4's Note, a single-row value, pointed at the first row of the moved row's chain.
+         size_t row = rowAt(b, kPageA, 3);
+         size_t off = b[rowEnd(b, kPageA, 3) - 2 - 2 - 6] | b[rowEnd(b, kPageA, 3) - 2 - 2 - 5] << 8;
+         put32(b, row + off + 4, pointer(kLval1, 0));
+     },
+     "page 7: long value row 0 belongs to two values"},
+    {"long_value_longer_than_file",
+     [](Bytes& b) {
+         size_t row = rowAt(b, kPageA, 3);
+         size_t off = b[rowEnd(b, kPageA, 3) - 2 - 2 - 6] | b[rowEnd(b, kPageA, 3) - 2 - 2 - 5] << 8;
+         put32(b, row + off, 0x40000000 | 0x3FFFFFFF);
+     },
+     "long value declares 1073741823 bytes, more than the file's"},
     {"long_value_not_lval_page", [](Bytes& b) { b[kLval1 * P + 4] = 'X'; }, "not a long value"},
     {"long_value_kind",
      [](Bytes& b) {

@@ -186,6 +186,11 @@ void Builder::defineTable(uint32_t definitionPage, Table t) {
         maxCols = std::max<uint16_t>(maxCols, uint16_t(c.number + 1));
         if (!(c.flags & kFixed)) varSlots = std::max<uint16_t>(varSlots, uint16_t(c.variableIndex + 1));
     }
+    // Jet fills a definition's first page before it goes on to the next,
+    // whose content follows from its byte 8 on. So that the definition
+    // breaks about `splitAt` bytes into what this fixture lays out, index
+    // entries fill the first page before it.
+    if (t.splitAt) t.realIndexes += uint32_t((kPageSize - t.splitAt + 11) / 12);
     uint32_t used = usageMapRow(t, t.referenceMap);
     uint32_t free = usageMapRow(t, false);
 
@@ -238,22 +243,22 @@ void Builder::defineTable(uint32_t definitionPage, Table t) {
     append16(d, 0xFFFF);
 
     Bytes& p = page(definitionPage);
-    size_t first = t.splitAt ? t.splitAt : d.size();
-    if (first > kPageSize) throw std::logic_error("table definition does not fit its page");
+    size_t first = std::min<size_t>(d.size(), kPageSize);
     std::fill(p.begin(), p.end(), 0);
     std::copy(d.begin(), d.begin() + first, p.begin());
-    put32(p, 8, uint32_t(first - 8));
-    put16(p, 2, uint16_t(kPageSize - first - 8));
-    if (t.splitAt) {
+    put32(p, 8, uint32_t(d.size() - 8));
+    put16(p, 2, uint16_t(kPageSize - first));
+    for (uint32_t previous = definitionPage; first < d.size();) {
+        const size_t take = std::min<size_t>(d.size() - first, kPageSize - 8);
         uint32_t next = newPage();
         Bytes& q = page(next);
-        Bytes& p0 = page(definitionPage);  // newPage() may have moved the pages
-        put32(p0, 4, next);
+        put32(page(previous), 4, next);  // newPage() may have moved the pages
         q[0] = 0x02;
         q[1] = 0x01;
-        std::copy(d.begin() + first, d.end(), q.begin() + 8);
-        put32(q, 8, 0);
-        put16(q, 2, uint16_t(kPageSize - (d.size() - first) - 16));
+        std::copy(d.begin() + first, d.begin() + first + take, q.begin() + 8);
+        put16(q, 2, uint16_t(kPageSize - 8 - take));
+        first += take;
+        previous = next;
     }
     catalog_.push_back({t.name, definitionPage, 1, t.catalogFlags});
 }

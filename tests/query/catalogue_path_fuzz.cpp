@@ -1,5 +1,8 @@
 // Fuzzes the whole road that the program's catalogue takes, from the file's
-// bytes: connect with the empty password, open the full listing and a name
+// bytes: the input is written to a file beside the target, and the
+// connection opens it through a connection string worded as the program's,
+// so every query reads it as the program does, page by page through the
+// file reader's runs and single pages. Then: connect with the empty password, open the full listing and a name
 // search as the program words them, and read every field of every row by
 // position, as well as the positions before the first and after the last
 // row. Any input must end in a failed Outcome or in a result that keeps the
@@ -11,9 +14,13 @@
 // reader's fixtures.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "jet/query/collation.h"
 #include "jet/query/record_set.h"
@@ -93,11 +100,37 @@ bool ascending(const std::vector<std::u16string>& texts) {
     return true;
 }
 
+// The file that each input is written to: one for each process, beside the
+// target, so that the campaign's processes do not share one and nothing
+// lands outside the build tree.
+std::string inputPath;
+std::u16string connectionString;
+
+void removeInput() { std::remove(inputPath.c_str()); }
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
+    const std::filesystem::path self = std::filesystem::absolute((*argv)[0]);
+    inputPath = (self.parent_path() / ("catalogue_path_fuzz-" + std::to_string(getpid()) + ".mdb")).string();
+    connectionString = u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=";
+    for (const char c : inputPath) {
+        if (static_cast<unsigned char>(c) >= 0x80) std::abort();  // the build tree's path is ASCII
+        connectionString += char16_t(c);
+    }
+    std::atexit(removeInput);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::FILE* file = std::fopen(inputPath.c_str(), "wb");
+        require(file != nullptr);
+        require(std::fwrite(data, 1, size, file) == size);
+        require(std::fclose(file) == 0);
+    }
     Connection connection;
-    const Outcome connected = connection.open(std::vector<uint8_t>(data, data + size), u"");
+    const Outcome connected = connection.open(connectionString);
     require(connected.ok == connection.isOpen());
     if (!connected) {
         require(!connected.description.empty());

@@ -10,15 +10,20 @@
 //   node mdb_reader.mjs <node_modules> <file.mdb> rows <table> <column>...
 //     The rows of one table: values separated by 0x1F, rows by 0x1E; a null
 //     prints as 0x01, a value that is neither text, number nor truth as "-".
-import { readFileSync } from "node:fs";
+//
+//   node mdb_reader.mjs <node_modules> - rows-each <suffix> <table> <column>...
+//     The same for every file named on standard input, one a line, into the
+//     file of that name with <suffix> added: "ok" and a line break before
+//     the rows, or "refused", a tab and mdb-reader's message.
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const [modules, file, mode, ...rest] = process.argv.slice(2);
 const lib = (p) => pathToFileURL(join(modules, "mdb-reader", "lib", "node", p)).href;
 const { default: MDBReader } = await import(lib("index.js"));
-const buffer = readFileSync(file);
-const reader = new MDBReader(buffer);
+const buffer = file === "-" ? null : readFileSync(file);
+const reader = buffer && new MDBReader(buffer);
 
 async function facts() {
     const { Database } = await import(lib("Database.js"));
@@ -44,7 +49,7 @@ async function facts() {
     return out.join("\n") + "\n";
 }
 
-function rows(table, columns) {
+function rows(table, columns, from = reader) {
     const show = (v) => {
         if (v === null || v === undefined) return "\x01";
         if (typeof v === "boolean") return v ? "1" : "0";
@@ -52,7 +57,7 @@ function rows(table, columns) {
         if (typeof v === "number" || typeof v === "bigint") return String(v);
         return "-";
     };
-    return reader.getTable(table).getData().map((r) => columns.map((c) => show(r[c])).join("\x1f")).join("\x1e");
+    return from.getTable(table).getData().map((r) => columns.map((c) => show(r[c])).join("\x1f")).join("\x1e");
 }
 
 if (mode === "facts") {
@@ -60,6 +65,17 @@ if (mode === "facts") {
 } else if (mode === "rows") {
     const [table, ...columns] = rest;
     process.stdout.write(rows(table, columns));
+} else if (mode === "rows-each") {
+    const [suffix, table, ...columns] = rest;
+    for (const path of readFileSync(0, "utf8").split("\n").filter((p) => p !== "")) {
+        let out;
+        try {
+            out = "ok\n" + rows(table, columns, new MDBReader(readFileSync(path)));
+        } catch (e) {
+            out = "refused\t" + String(e && e.message).replace(/\s+/g, " ") + "\n";
+        }
+        writeFileSync(path + suffix, out);
+    }
 } else {
     process.stderr.write(`mdb_reader.mjs: unknown mode ${mode}\n`);
     process.exit(2);

@@ -45,19 +45,23 @@ TEST_P(OpenAddressTest, OnlyWebAddressesReachTheShell) {
     }
 }
 
+// The longest address the shell is handed, and one character more.
+const std::wstring kLongestAddress = L"http://fonts.example/?" + std::wstring(2083 - 22, L'a');
+const std::wstring kTooLongAddress = kLongestAddress + L"a";
+
 INSTANTIATE_TEST_SUITE_P(
     Addresses, OpenAddressTest,
-    ::testing::Values(OpenCase{L"http://fonts.example/soft/show.asp?id=7", L"http://fonts.example/soft/show.asp?id=7"},
-                      OpenCase{L" http://fonts.example/soft/show.asp?id=12",
-                               L"http://fonts.example/soft/show.asp?id=12"},
-                      OpenCase{L"  \thttps://example.org/a b", L"https://example.org/a b"},
-                      OpenCase{L"HTTP://EXAMPLE.ORG/", L"HTTP://EXAMPLE.ORG/"}, OpenCase{L"hTtPs://x", L"hTtPs://x"},
-                      OpenCase{L"http://x/trailing ", L"http://x/trailing "}, OpenCase{L"", nullptr},
-                      OpenCase{L"   ", nullptr}, OpenCase{L"http:/x", nullptr},
-                      OpenCase{L"ftp://example.org/", nullptr},
-                      OpenCase{L"file:///C:/windows/system32/calc.exe", nullptr},
-                      OpenCase{L"C:\\windows\\system32\\calc.exe", nullptr}, OpenCase{L"calc", nullptr},
-                      OpenCase{L"mailto:a@b", nullptr}, OpenCase{L"xhttp://x", nullptr}));
+    ::testing::Values(
+        OpenCase{L"http://fonts.example/soft/show.asp?id=7", L"http://fonts.example/soft/show.asp?id=7"},
+        OpenCase{L" http://fonts.example/soft/show.asp?id=12", L"http://fonts.example/soft/show.asp?id=12"},
+        OpenCase{L"  \thttps://example.org/a b", L"https://example.org/a b"},
+        OpenCase{L"HTTP://EXAMPLE.ORG/", L"HTTP://EXAMPLE.ORG/"}, OpenCase{L"hTtPs://x", L"hTtPs://x"},
+        OpenCase{L"http://x/trailing ", L"http://x/trailing "}, OpenCase{L"", nullptr}, OpenCase{L"   ", nullptr},
+        OpenCase{L"http:/x", nullptr}, OpenCase{L"ftp://example.org/", nullptr},
+        OpenCase{L"file:///C:/windows/system32/calc.exe", nullptr},
+        OpenCase{L"C:\\windows\\system32\\calc.exe", nullptr}, OpenCase{L"calc", nullptr},
+        OpenCase{L"mailto:a@b", nullptr}, OpenCase{L"xhttp://x", nullptr},
+        OpenCase{kLongestAddress.c_str(), kLongestAddress.c_str()}, OpenCase{kTooLongAddress.c_str(), nullptr}));
 
 // The real shell: Wine hands web addresses to xdg-open, which the test
 // environment replaces by a recorder.
