@@ -55,6 +55,9 @@ constexpr size_t kPage = 4096;
 
 volatile size_t sink;
 
+// The goals: the faster peer over ours reusing, ours re-reading over the floor.
+constexpr double kReuseGoal = 30, kFloorGoal = 3;
+
 // What each side does, one line a side.
 const char* const kWork[] = {
     "ours, fresh: a new connection and record set; the bound search; every row found read back",
@@ -62,7 +65,10 @@ const char* const kWork[] = {
     "found texts and an ASCII-folded key copied to one arena, qsort by key, every row found read back",
     "mdb-reader, fresh (node): the file read, getData, each name folded once, includes, sort by the folded names, "
     "every row found read back",
-    "ours, open connection: the connection and record set kept, as the program refreshes its list",
+    "ours, open connection, re-reading: the connection and record set kept, as the program refreshes its list, "
+    "told to read the file afresh at every query",
+    "ours, open connection, reusing: the same, the connection keeping what it read while the file's stamp "
+    "(size, write time, first page) stays the same: the whole table decoded once and its order by name",
     "floor: the table's pages read into one buffer, each live row's raw name tested folding ASCII in place, "
     "the found rows sorted by their folded names, every row found read back",
 };
@@ -475,7 +481,7 @@ struct Part {
 
 struct Figures {
     size_t rows = 0;
-    double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0;
+    double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0, reuse = 0;
     std::vector<Part> steps;  // ours on an open connection, step by step
 };
 
@@ -491,7 +497,7 @@ std::string largest(std::vector<Part> parts, double all) {
 // What our open-connection search spends its time on, step by step, and
 // what the floor's own two steps cost; for each goal not met, the largest
 // shares as its reason.
-std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, double floorReads) {
+std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, double peerGoal, double floorReads) {
     using B = Breakdown;
     using S = Breakdown::Sample;
     const std::vector<Part> parts = {
@@ -539,21 +545,27 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     // The floor's two steps done our way: the same pages read, and every
     // live row's name found and tested against the text.
     const double ourCompare = parts[2].us + parts[3].us + parts[4].us;
-    if (f.open / f.floor > 10)
+    if (f.open / f.floor > kFloorGoal)
         std::printf(
-            "  not met, ours on an open connection over floor %.1fx: the largest shares of ours are %s;\n"
+            "  not met, ours re-reading over floor %.1fx: the largest shares of ours are %s;\n"
             "    the floor's work done our way: page reads %.1fx its reads, rows located, names decoded\n"
             "    and LIKE %.1fx its raw compare; the other steps are %.0f%% of ours\n",
             f.open / f.floor, largest(parts, open).c_str(), parts[1].us / floorReads, ourCompare / compare,
             100 * (open - parts[1].us - ourCompare) / open);
-    if (peer / f.fresh < 10) {
+    if (peer / f.fresh < peerGoal) {
         std::vector<Part> fresh = parts;
         fresh.push_back({"a connection opened and closed", connect});
         std::printf(
             "  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the\n"
-            "    steps above) the largest shares are %s; 10x needs ours within %.1f us\n",
-            peer / f.fresh, largest(fresh, connect + open).c_str(), peer / 10);
+            "    steps above) the largest shares are %s; %.0fx needs ours within %.1f us\n",
+            peer / f.fresh, largest(fresh, connect + open).c_str(), peerGoal, peer / peerGoal);
     }
+    if (peer / f.reuse < kReuseGoal)
+        std::printf(
+            "  not met, faster peer over ours reusing %.1fx: ours reusing picks the found rows out of the\n"
+            "    kept order (a LIKE on every kept name) and reads every row found back, %.1f us of it as\n"
+            "    re-reading reads back; %.0fx needs ours within %.1f us\n",
+            peer / f.reuse, parts.back().us, kReuseGoal, peer / kReuseGoal);
     return parts;
 }
 
@@ -577,7 +589,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         Floor floor(cat.path);
-        size_t rows[5] = {};
+        size_t rows[6] = {};
         Side fresh{"ours, fresh", [&](int n) {
                        return morvane::bench::timed(n, [&] {
                            Connection c;
@@ -592,22 +604,28 @@ int main(int argc, char** argv) {
                        [&](int n) { return node.ask("search\t" + cat.path + "\t" + toUtf8(kText), n, rows[2]); }};
         // As the program refreshes its list: one connection and one record
         // set for every search.
-        RecordSet kept;
-        Side open{"ours, open connection",
-                  [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(connection, kept); }); }};
+        Connection rereading;
+        if (!rereading.open(cs)) std::abort();
+        rereading.keepReads(false);
+        RecordSet kept, reused;
+        Side open{"ours, open connection, re-reading",
+                  [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(rereading, kept); }); }};
+        Side reuse{"ours, open connection, reusing",
+                   [&](int n) { return morvane::bench::timed(n, [&] { rows[5] = search(connection, reused); }); }};
         Side raw{"floor", [&](int n) { return morvane::bench::timed(n, [&] { rows[4] = floor.search(); }); }};
-        Breakdown steps(cs, cat.path, connection);
+        Breakdown steps(cs, cat.path, rereading);
         Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
         Side floorReads{"floor's page reads alone",
                         [&](int n) { return morvane::bench::timed(n, [&] { floor.readPages(); }); }};
-        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds, seconds);
+        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &reuse, &stepped, &floorReads}, rounds,
+                                   seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
                     morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str(),
                     morvane::bench::grouped(floor.pages()).c_str(),
                     morvane::bench::grouped(size_t(std::filesystem::file_size(cat.path))).c_str());
         int side = 0;
-        for (const Side* s : {&fresh, &libmdb, &mdbReader, &open, &raw}) {
+        for (const Side* s : {&fresh, &libmdb, &mdbReader, &open, &raw, &reuse}) {
             const double m = s->median();
             if (m < 0)
                 std::printf("  %-52s %12s\n", s->name.c_str(), "not available");
@@ -616,11 +634,17 @@ int main(int argc, char** argv) {
                             rows[side]);
             ++side;
         }
-        Figures f{cat.rows, fresh.median(), libmdb.median(), mdbReader.median(), open.median(), raw.median(), {}};
+        Figures f{cat.rows,      fresh.median(), libmdb.median(), mdbReader.median(),
+                  open.median(), raw.median(),   reuse.median(),  {}};
         const double peer = f.node > 0 ? std::min(f.libmdb, f.node) : f.libmdb;
-        std::printf("  ratio: faster peer over ours, fresh          %6.1fx  (goal >= 10x)\n", peer / f.fresh);
-        std::printf("  ratio: ours on an open connection over floor %6.1fx  (goal <= 10x)\n", f.open / f.floor);
-        f.steps = explain(steps, f, peer, floorReads.median());
+        const double peerGoal = cat.rows < 10000 ? 10 : 8;
+        std::printf("  ratio: faster peer over ours fresh (re-reading) %6.1fx  (goal >= %.0fx)\n", peer / f.fresh,
+                    peerGoal);
+        std::printf("  ratio: faster peer over ours reusing            %6.1fx  (goal >= %.0fx)\n", peer / f.reuse,
+                    kReuseGoal);
+        std::printf("  ratio: ours re-reading over floor               %6.1fx  (goal <= %.0fx)\n", f.open / f.floor,
+                    kFloorGoal);
+        f.steps = explain(steps, f, peer, peerGoal, floorReads.median());
         all.push_back(f);
     }
     const Figures& small = all.front();

@@ -61,11 +61,16 @@ private:
 };
 
 // An answer: its rows in the query's order. It owns them, so it outlives
-// its connection.
+// its connection. Either the store holds the answer's rows alone, in order,
+// or (an answer from kept rows) `rows` names the store rows it shows.
 struct QueryResult {
     std::shared_ptr<RowStore> store;
+    std::vector<uint32_t> rows;
+    bool picked = false;  // rows names them
 
-    size_t rows() const { return store ? store->rows() : 0; }
+    size_t size() const { return picked ? rows.size() : store ? store->rows() : 0; }
+    // The store row of answer row k.
+    size_t row(size_t k) const { return picked ? rows[k] : k; }
 };
 
 // What one query leaves for the next of the same record set to fill again:
@@ -85,5 +90,29 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
 // over), and FormatError from a damaged file.
 QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
                     QuerySpace& space);
+
+// A table's rows decoded whole, every column, in table order, kept while
+// the file is provably unchanged; and, for each column a query has sorted
+// by, the rows' order by it, so that a later query of the same order only
+// picks its rows out of that order.
+struct KeptTable {
+    const jet::TableDef* table = nullptr;
+    std::shared_ptr<RowStore> store;
+    struct Order {
+        std::vector<uint32_t> ascending, runs;  // as sortRows gives them
+    };
+    std::vector<std::optional<Order>> orders;  // by column
+};
+
+// Every row of the table `query` names, decoded into `kept`: the scan that
+// execute() makes, with every check, keeping every row.
+void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept);
+
+// The table that `query` names, found as execute() finds it.
+const jet::TableDef& findTable(const Tables& tables, const std::u16string& name);
+
+// The answer of `query` from `kept` rows of its table: the same rows in the
+// same order as execute() gives, none of them decoded or copied again.
+QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::optional<std::u16string>& parameter);
 
 }  // namespace jet::query
