@@ -9,9 +9,9 @@
 #include "platform/program.h"
 #include "platform/window.h"
 
-namespace morvane::app {
+namespace app {
 
-using namespace morvane::platform;
+using namespace platform;
 
 namespace {
 
@@ -45,4 +45,4 @@ int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow
     return code;
 }
 
-}  // namespace morvane::app
+}  // namespace app

@@ -6,13 +6,13 @@
 #include <functional>
 #include <memory>
 
-namespace morvane::platform {
+namespace platform {
 class Window;
 }
 
-namespace morvane::app {
+namespace app {
 
 // Start-up, event loop and exit clean-up; returns the exit code.
 int runProgram(const std::function<std::unique_ptr<platform::Window>()>& createStartWindow);
 
-}  // namespace morvane::app
+}  // namespace app

@@ -6,7 +6,7 @@
 #include "platform/program.h"
 #include "jet/query/record_set.h"
 
-namespace morvane::catalogue {
+namespace catalogue {
 
 namespace {
 constexpr wchar_t kProviderPart[] = L"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=";
@@ -105,4 +105,4 @@ std::wstring CatalogueRecordSet::ReadFieldText(const std::wstring& column) const
     }
 }
 
-}  // namespace morvane::catalogue
+}  // namespace catalogue

@@ -20,7 +20,7 @@ class Connection;
 class RecordSet;
 }  // namespace jet::query
 
-namespace morvane::catalogue {
+namespace catalogue {
 
 class CatalogueConnection {
 public:
@@ -80,4 +80,4 @@ private:
     std::wstring lastQuery_;
 };
 
-}  // namespace morvane::catalogue
+}  // namespace catalogue

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace morvane::platform {
+namespace platform {
 
 // True while events are delivered: not during a window build, not after the
 // exit clean-up began.
@@ -70,4 +70,4 @@ void raiseEvent(const Handler& handler, Args&&... args) {
     detail::leaveHandler();
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/program.h"
 
-namespace morvane::platform {
+namespace platform {
 namespace {
 
 int defaultMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags) {
@@ -206,4 +206,4 @@ ShellOpenFunction setShellOpenFunction(ShellOpenFunction f) {
     return old;
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 
-namespace morvane::platform {
+namespace platform {
 
 std::wstring searchPlaceholder;
 
@@ -81,4 +81,4 @@ void programWindowDestroyed() {
     if (loopRunning && !anyProgramWindow()) PostQuitMessage(0);
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace morvane::platform {
+namespace platform {
 
 // The search hint shared by the main window's parts; set by its creation
 // handler and released by the exit routine.
@@ -55,4 +55,4 @@ auto calledByWindows(Work&& work) noexcept -> decltype(work()) {
 // Told by the platform after any program window has been destroyed.
 void programWindowDestroyed();
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "jet/format/text.h"
 
-namespace morvane::platform {
+namespace platform {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -30,4 +30,4 @@ std::wstring loadTextResource(int id) {
     return std::wstring(utf16.begin(), utf16.end());
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

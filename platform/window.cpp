@@ -5,7 +5,7 @@
 #include "platform/events.h"
 #include "platform/program.h"
 
-namespace morvane::platform {
+namespace platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneWindow";
@@ -306,4 +306,4 @@ int runMessageLoop(HWND until) {
     }
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace morvane::platform {
+namespace platform {
 
 struct WindowFrame {
     std::wstring title;
@@ -119,4 +119,4 @@ Window* programWindowFor(HWND hwnd);
 // `until`, until that window is gone. Returns the quit request's code.
 int runMessageLoop(HWND until = nullptr);
 
-}  // namespace morvane::platform
+}  // namespace platform

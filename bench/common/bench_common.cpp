@@ -11,17 +11,17 @@
 #include "jet/writer/database_writer.h"
 #include "tools/catalogue/catalogue_source.h"
 
-namespace morvane::bench {
+namespace bench::common {
 
 std::vector<Catalogue> catalogues() {
     std::vector<Catalogue> out{{2055, MORVANE_BENCH_MDB, "the shipped catalogue"}};
     std::ifstream in(MORVANE_BENCH_SOURCE, std::ios::binary);
-    const auto source = morvane::catalogue::readSource(in);
+    const auto source = tools::catalogue::readSource(in);
     const std::string dir = MORVANE_BENCH_DIR;
     if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) throw std::runtime_error("cannot make " + dir);
     for (size_t copies : {10, 100}) {
-        const auto rows = morvane::catalogue::repeatedRows(source, copies);
-        const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(rows, 0));
+        const auto rows = tools::catalogue::repeatedRows(source, copies);
+        const auto bytes = jet::writer::writeDatabase(tools::catalogue::catalogueDatabase(rows, 0));
         Catalogue c{0, dir + "/catalogue_x" + std::to_string(copies) + ".mdb",
                     "its rows " + std::to_string(copies) + " times over"};
         for (const auto& r : rows) c.rows += !r.deleted;
@@ -121,4 +121,4 @@ std::string grouped(size_t n) {
     return out;
 }
 
-}  // namespace morvane::bench
+}  // namespace bench::common

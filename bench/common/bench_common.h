@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace morvane::bench {
+namespace bench::common {
 
 struct Catalogue {
     size_t rows = 0;  // live rows of 数据表1
@@ -64,4 +64,4 @@ private:
 // "2,055" for 2055.
 std::string grouped(size_t n);
 
-}  // namespace morvane::bench
+}  // namespace bench::common

@@ -44,7 +44,7 @@
 #include "jet/query/text.h"
 
 using namespace jet::query;
-using morvane::bench::Side;
+using bench::common::Side;
 
 namespace {
 
@@ -453,13 +453,13 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
-    morvane::bench::MdbReaderPeer node;
+    bench::common::MdbReaderPeer node;
     std::printf(
         "name search \"%s\": LIKE '%%%s%%' in any letter case, sorted by name, every row found read;\n"
         "medians of %d rounds, the sides taking turns, about %.2f s a side a round\n",
         toUtf8(kText).c_str(), toUtf8(kText).c_str(), rounds, seconds);
     std::vector<Figures> all;
-    for (const auto& cat : morvane::bench::catalogues()) {
+    for (const auto& cat : bench::common::catalogues()) {
         const std::u16string cs = u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fromUtf8(cat.path);
         Connection connection;
         if (!connection.open(cs)) {
@@ -469,7 +469,7 @@ int main(int argc, char** argv) {
         Floor floor(cat.path);
         size_t rows[5] = {};
         Side fresh{"ours, fresh: connect, search, read every row", [&](int n) {
-                       return morvane::bench::timed(n, [&] {
+                       return bench::common::timed(n, [&] {
                            Connection c;
                            if (!c.open(cs)) std::abort();
                            RecordSet rs;
@@ -477,26 +477,26 @@ int main(int argc, char** argv) {
                        });
                    }};
         Side libmdb{"libmdb, fresh: mdb_open, fetch, same LIKE and sort",
-                    [&](int n) { return morvane::bench::timed(n, [&] { rows[1] = mdbtoolsSearch(cat.path); }); }};
+                    [&](int n) { return bench::common::timed(n, [&] { rows[1] = mdbtoolsSearch(cat.path); }); }};
         Side mdbReader{"mdb-reader, fresh: read, filter, sort (node)",
                        [&](int n) { return node.ask("search\t" + cat.path + "\t" + toUtf8(kText), n, rows[2]); }};
         // As the program refreshes its list: one connection and one record
         // set for every search.
         RecordSet kept;
         Side open{"ours, open connection: search, read every row",
-                  [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(connection, kept); }); }};
+                  [&](int n) { return bench::common::timed(n, [&] { rows[3] = search(connection, kept); }); }};
         Side raw{"floor: read the table's pages, LIKE on raw names",
-                 [&](int n) { return morvane::bench::timed(n, [&] { rows[4] = floor.search(); }); }};
+                 [&](int n) { return bench::common::timed(n, [&] { rows[4] = floor.search(); }); }};
         Breakdown steps(cs, cat.path, connection);
         Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
         Side floorReads{"floor's page reads alone",
-                        [&](int n) { return morvane::bench::timed(n, [&] { floor.readPages(); }); }};
-        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds, seconds);
+                        [&](int n) { return bench::common::timed(n, [&] { floor.readPages(); }); }};
+        bench::common::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds, seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
-                    morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str(),
-                    morvane::bench::grouped(floor.pages()).c_str(),
-                    morvane::bench::grouped(size_t(std::filesystem::file_size(cat.path))).c_str());
+                    bench::common::grouped(cat.rows).c_str(), cat.what.c_str(),
+                    bench::common::grouped(floor.pages()).c_str(),
+                    bench::common::grouped(size_t(std::filesystem::file_size(cat.path))).c_str());
         int side = 0;
         for (const Side* s : {&fresh, &libmdb, &mdbReader, &open, &raw}) {
             const double m = s->median();
@@ -518,7 +518,7 @@ int main(int argc, char** argv) {
     const Figures& large = all.back();
     auto perRow = [&](double Figures::*side) { return (large.*side / large.rows) / (small.*side / small.rows); };
     std::printf("\ntime per row at %s rows over the time per row at %s (goal <= 1.3):\n",
-                morvane::bench::grouped(large.rows).c_str(), morvane::bench::grouped(small.rows).c_str());
+                bench::common::grouped(large.rows).c_str(), bench::common::grouped(small.rows).c_str());
     std::printf("  ours, fresh %.2f; ours, open connection %.2f; floor %.2f; libmdb %.2f; mdb-reader %.2f\n",
                 perRow(&Figures::fresh), perRow(&Figures::open), perRow(&Figures::floor), perRow(&Figures::libmdb),
                 perRow(&Figures::node));

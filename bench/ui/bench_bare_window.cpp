@@ -30,7 +30,7 @@
 #include <cstdio>
 #include <string>
 
-namespace morvane::bench {
+namespace bench::ui {
 namespace {
 
 constexpr wchar_t kBareTitle[] = L"Morvane bare window";
@@ -238,10 +238,10 @@ int drive(int runs, const std::wstring& morvane) {
 }
 
 }  // namespace
-}  // namespace morvane::bench
+}  // namespace bench::ui
 
 int wmain(int argc, wchar_t** argv) {
-    using namespace morvane::bench;
+    using namespace bench::ui;
     if (argc > 1 && !wcscmp(argv[1], L"--window")) {
         stay = argc > 2 && !wcscmp(argv[2], L"--stay");
         return bareWindow();

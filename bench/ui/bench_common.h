@@ -11,17 +11,17 @@
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::bench {
+namespace bench::ui {
 
 // The program's own main window, loaded as the shell loads it (COM first),
 // shown and active; null when it could not be loaded.
-inline ui::MainWindow* loadMainWindow() {
+inline ::ui::main::MainWindow* loadMainWindow() {
     OleInitialize(nullptr);
-    auto window = ui::createMainWindow();
-    auto* main = static_cast<ui::MainWindow*>(window.get());
+    auto window = ::ui::main::createMainWindow();
+    auto* main = static_cast<::ui::main::MainWindow*>(window.get());
     if (!platform::loadWindow(std::move(window), false)) return nullptr;
     pumpMessages();
     return main;
 }
 
-}  // namespace morvane::bench
+}  // namespace bench::ui

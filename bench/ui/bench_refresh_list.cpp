@@ -14,11 +14,11 @@
 #include "platform/platform.h"
 #include "platform/program.h"
 
-namespace morvane::bench {
+namespace bench::ui {
 namespace {
 
-using ui::FontListView;
-using ui::MainWindow;
+using ::ui::controls::FontListView;
+using ::ui::main::MainWindow;
 
 struct Row {
     std::wstring name, address;
@@ -102,16 +102,16 @@ void platformStoreFill(HWND list, const std::vector<Row>& rows) {
 // RefreshList's catalogue work alone: open, count, every positioned read.
 size_t queryOnly(MainWindow& w, const std::wstring& text) {
     auto& rs = w.recordSet();
-    if (ui::IsSearchText(text))
+    if (::ui::main::IsSearchText(text))
         rs.OpenNameSearch(text);
     else
-        rs.OpenSorted(ui::kCatalogueTable, ui::kFullListingOrder);
+        rs.OpenSorted(::ui::main::kCatalogueTable, ::ui::main::kFullListingOrder);
     size_t chars = platform::integerToText(rs.RecordCount()).size();
     const int32_t n = rs.RecordCount();
     for (int32_t k = n - 1; k >= 0; --k) {
         rs.MoveToIndex(k);
-        chars += rs.ReadFieldText(ui::kNameColumn).size();
-        chars += rs.ReadFieldText(ui::kAddressColumn).size();
+        chars += rs.ReadFieldText(::ui::main::kNameColumn).size();
+        chars += rs.ReadFieldText(::ui::main::kAddressColumn).size();
     }
     return chars;
 }
@@ -271,6 +271,6 @@ int run(int runs) {
 }
 
 }  // namespace
-}  // namespace morvane::bench
+}  // namespace bench::ui
 
-int wmain(int argc, wchar_t** argv) { return morvane::bench::run(morvane::bench::argumentOr(argc, argv, 1, 31)); }
+int wmain(int argc, wchar_t** argv) { return bench::ui::run(bench::ui::argumentOr(argc, argv, 1, 31)); }

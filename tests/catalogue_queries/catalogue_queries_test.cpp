@@ -12,9 +12,9 @@
 #include "platform/platform.h"
 #include "catalogue/catalogue_queries.h"
 
-using namespace morvane::catalogue;
-using morvane::platform::MessageBoxFunction;
-using morvane::platform::setMessageBoxFunction;
+using namespace catalogue;
+using platform::MessageBoxFunction;
+using platform::setMessageBoxFunction;
 
 namespace {
 
@@ -45,13 +45,13 @@ class CatalogueQueries : public ::testing::Test {
 protected:
     void SetUp() override {
         messageBoxes.clear();
-        previous = morvane::platform::setMessageBoxFunction(recordMessageBox);
+        previous = platform::setMessageBoxFunction(recordMessageBox);
         path = besideTest(L"catalogue_queries.mdb").wstring();
         ASSERT_TRUE(connection.ConnectCatalogue(path, L""));
         ASSERT_TRUE(records.BindConnection(connection));
     }
     void TearDown() override {
-        morvane::platform::setMessageBoxFunction(previous);
+        platform::setMessageBoxFunction(previous);
         EXPECT_TRUE(messageBoxes.empty() || expectMessages);
     }
 
@@ -64,7 +64,7 @@ protected:
         return out;
     }
 
-    morvane::platform::MessageBoxFunction previous = nullptr;
+    platform::MessageBoxFunction previous = nullptr;
     bool expectMessages = false;
     std::wstring path;
     CatalogueConnection connection;

@@ -13,7 +13,7 @@
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 
-using namespace morvane::ui;
+using namespace ui::controls;
 using testhost::colorNear;
 using testhost::Host;
 
@@ -204,7 +204,7 @@ TEST(TransparentLabel, PressesAreDroppedWhileEventsAreHeld) {
     int presses = 0;
     label.onLeftButtonDown = [&](int, int, unsigned) { ++presses; };
     {
-        morvane::platform::EventHold hold;
+        platform::EventHold hold;
         SendMessageW(label.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     }
     EXPECT_EQ(presses, 0);
@@ -373,7 +373,7 @@ TEST_F(PictureButtonTest, DisabledButtonStaysNormalAndNeverClicks) {
 TEST_F(PictureButtonTest, ClickIsDroppedWhileEventsAreHeld) {
     PictureButton b;
     make(b, true);
-    morvane::platform::EventHold hold;
+    platform::EventHold hold;
     send(b, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
     send(b, WM_LBUTTONUP, 0, 5, 5);
     EXPECT_EQ(clicks, 0);

@@ -9,10 +9,10 @@
 #include "ui/controls/font.h"
 #include "ui/controls/picture.h"
 
-using morvane::ui::Font;
-using morvane::ui::FontSpec;
-using morvane::ui::Picture;
 using testhost::colorNear;
+using ui::controls::Font;
+using ui::controls::FontSpec;
+using ui::controls::Picture;
 
 namespace {
 

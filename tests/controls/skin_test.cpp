@@ -11,7 +11,7 @@
 #include "ui/controls/push_button.h"
 #include "ui/controls/skin.h"
 
-using namespace morvane::ui;
+using namespace ui::controls;
 using testhost::colorNear;
 using testhost::Host;
 using testhost::pixelOf;

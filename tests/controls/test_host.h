@@ -17,12 +17,12 @@
 
 namespace testhost {
 
-using morvane::testing::closeTo;
-using morvane::testing::colorNear;
-using morvane::testing::pixelOf;
-using morvane::testing::pump;
-using morvane::testing::pumpUntil;
-using morvane::testing::windowPixelOf;
+using tests::support::closeTo;
+using tests::support::colorNear;
+using tests::support::pixelOf;
+using tests::support::pump;
+using tests::support::pumpUntil;
+using tests::support::windowPixelOf;
 
 // One top-level window serves every test of a program: destroying a
 // top-level window under Wine without a window manager waits for the X
@@ -80,7 +80,7 @@ private:
         auto* self = reinterpret_cast<Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         LRESULT result = 0;
         if (self && self->extraMessage && self->extraMessage(msg, wp, lp, result)) return result;
-        if (morvane::ui::handleParentMessage(msg, wp, lp, result)) return result;
+        if (ui::controls::handleParentMessage(msg, wp, lp, result)) return result;
         if (self && msg == WM_ERASEBKGND) {
             RECT rc;
             GetClientRect(hwnd, &rc);

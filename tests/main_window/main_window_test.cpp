@@ -35,8 +35,6 @@
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_impl.h"
 
-using namespace morvane;
-
 namespace {
 
 constexpr int kWidth = 585, kHeight = 527;
@@ -122,8 +120,8 @@ std::wstring withoutLeadingBlanks(const std::wstring& s) {
 // Message pumps. Keys go through the window's keyboard rules first, as in
 // the program's own loop.
 
-using morvane::testing::pump;
-using morvane::testing::pumpUntil;
+using tests::support::pump;
+using tests::support::pumpUntil;
 
 void settle() {
     for (int i = 0; i < 5; ++i) {
@@ -184,7 +182,7 @@ LRESULT CALLBACK windowSpy(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
 // ---------------------------------------------------------------------------
 // The window under test.
 
-ui::MainWindow* window = nullptr;
+ui::main::MainWindow* window = nullptr;
 HWND windowHandle = nullptr;
 bool touched = false;  // used since it was created
 int clicks = 0, activations = 0;
@@ -215,8 +213,8 @@ BOOL CALLBACK findProgramWindow(HWND h, LPARAM lp) {
 
 bool openWindow() {
     closeWindow();
-    auto owned = std::make_unique<ui::MainWindow>();
-    ui::MainWindow* w = owned.get();
+    auto owned = std::make_unique<ui::main::MainWindow>();
+    ui::main::MainWindow* w = owned.get();
     listClears = 0;
     if (!platform::loadWindow(std::move(owned), false)) return false;
     // This thread's own window: another program on the display may carry the same title.
@@ -244,8 +242,8 @@ bool openWindow() {
 }
 
 HWND ctl(const wchar_t* name) { return window->control(name); }
-ui::EditBox& searchBox() { return window->searchBox(); }
-ui::FontListView& fontList() { return window->fontList(); }
+ui::controls::EditBox& searchBox() { return window->searchBox(); }
+ui::controls::FontListView& fontList() { return window->fontList(); }
 std::wstring textOf(HWND h) { return platform::readText(h); }
 std::wstring countLabel() { return textOf(ctl(L"透明标签_记录数")); }
 std::wstring countText(int n) { return L"共 " + std::to_wstring(n) + L" 条记录"; }
@@ -661,12 +659,12 @@ TEST(FontListWidth, EveryNameOfEveryScriptFits) {
     HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 420, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(host);
-    ui::ListViewArgs args;
+    ui::controls::ListViewArgs args;
     args.parent = host;
     args.width = 580;
     args.height = 409;
     args.font = {L"宋体", 16, FW_NORMAL};
-    ui::FontListView list;
+    ui::controls::FontListView list;
     ASSERT_TRUE(list.create(args));
     list.insertColumn(0, L"name", 140);
     list.insertColumn(1, L"address", 400);
@@ -686,7 +684,7 @@ TEST(FontListWidth, EveryNameOfEveryScriptFits) {
     int widestSoFar = 0;
     for (const Fill& f : fills) {
         {
-            std::optional<ui::FontListView::RedrawPause> pause;
+            std::optional<ui::controls::FontListView::RedrawPause> pause;
             if (f.paused) pause.emplace(list);
             list.deleteAllRows();
             for (const auto& name : f.names) list.setCell(list.appendRow(), 0, name);
@@ -1141,10 +1139,10 @@ TEST_P(HeaderLinks, APressOpensItsAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HeaderLinks,
-                         ::testing::Values(LinkCase{L"透明标签_官网", settings::homePageAddress},
-                                           LinkCase{L"透明标签_官网1", std::wstring(L"http://") + settings::chatHost +
-                                                                           L"/msgrd?V=1&Uin=" + settings::chatAccount +
-                                                                           L"&Site=" + settings::chatSiteLabel +
+                         ::testing::Values(LinkCase{L"透明标签_官网", resources::homePageAddress},
+                                           LinkCase{L"透明标签_官网1", std::wstring(L"http://") + resources::chatHost +
+                                                                           L"/msgrd?V=1&Uin=" + resources::chatAccount +
+                                                                           L"&Site=" + resources::chatSiteLabel +
                                                                            L"&Menu=yes"}));
 
 TEST_F(MainWindowTest, PressesOnTheTitleAndTheCountOpenNothing) {

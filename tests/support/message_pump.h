@@ -7,7 +7,7 @@
 
 #include "platform/window.h"
 
-namespace morvane::testing {
+namespace tests::support {
 
 // Dispatches everything queued for this thread, with the keyboard rules of
 // program windows applied first, as the program's own loop does; other
@@ -33,4 +33,4 @@ inline bool pumpUntil(const std::function<bool()>& done) {
     return false;
 }
 
-}  // namespace morvane::testing
+}  // namespace tests::support

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-namespace morvane::testing {
+namespace tests::support {
 
 // The colour of a pixel of `hwnd`'s client area.
 inline COLORREF pixelOf(HWND hwnd, int x, int y) {
@@ -40,4 +40,4 @@ inline ::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, 
                                          << ") within " << tolerance;
 }
 
-}  // namespace morvane::testing
+}  // namespace tests::support

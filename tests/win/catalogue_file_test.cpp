@@ -8,7 +8,7 @@
 
 #include "catalogue/catalogue_file.h"
 
-using namespace morvane::catalogue;
+using namespace catalogue;
 
 namespace {
 

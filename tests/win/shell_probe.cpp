@@ -26,8 +26,6 @@
 #include "ui/controls/label.h"
 #include "ui/controls/push_button.h"
 
-using namespace morvane;
-
 namespace {
 
 std::wstring mode;
@@ -52,11 +50,11 @@ int silentBox(HWND, const wchar_t*, const wchar_t*, UINT flags) {
 class ProbeWindow : public platform::Window {
     platform::WindowFrame frame() const override { return {L"Shell probe", 200, 100}; }
     bool createControls() override {
-        auto labelArgs = ui::placedAt<ui::LabelArgs>(hwnd(), 0, 0, 100, 20);
+        auto labelArgs = ui::controls::placedAt<ui::controls::LabelArgs>(hwnd(), 0, 0, 100, 20);
         labelArgs.text = L"label";
         label_.create(labelArgs);
         label_.onLeftButtonDown = [](int, int, unsigned) { throw std::runtime_error("label"); };
-        auto buttonArgs = ui::placedAt<ui::PushButtonArgs>(hwnd(), 0, 30, 100, 20);
+        auto buttonArgs = ui::controls::placedAt<ui::controls::PushButtonArgs>(hwnd(), 0, 30, 100, 20);
         buttonArgs.text = L"button";
         button_.create(buttonArgs);
         button_.onLeftButtonDown = [](int, int, unsigned) { throw std::runtime_error("button"); };
@@ -96,8 +94,8 @@ class ProbeWindow : public platform::Window {
     }
     void onDestroyed() override { note("destroyed"); }
 
-    ui::TransparentLabel label_;
-    ui::PushButton button_;
+    ui::controls::TransparentLabel label_;
+    ui::controls::PushButton button_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/events.h"
 #include "platform/program.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 namespace {
 
 // Links a window to its control object, for the parent's notification
@@ -226,4 +226,4 @@ LRESULT CALLBACK Control::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     });
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -16,7 +16,7 @@
 
 #include "ui/controls/font.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 // A colour that stands for the system's button-face colour, resolved when
 // used so that a change of system colours is followed.
@@ -138,4 +138,4 @@ bool handleCommand(WPARAM wp, LPARAM lp);
 // for all) and paint it before returning.
 void repaintNow(HWND hwnd, const RECT* rect = nullptr);
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -22,7 +22,7 @@
 #include "ui/controls/push_button.h"
 #include "ui/controls/list_view.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 // Which member of the window `W` a row creates.
 template <class W>
@@ -149,4 +149,4 @@ bool createControlTable(W& window, std::span<const ControlRow<W>> rows, int firs
     return true;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

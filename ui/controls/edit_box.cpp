@@ -6,7 +6,7 @@
 
 #include "platform/events.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 int EditBox::singleLineHeight(HFONT font) {
     HDC dc = GetDC(nullptr);
@@ -93,4 +93,4 @@ LRESULT EditBox::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return written;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

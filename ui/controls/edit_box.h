@@ -4,7 +4,7 @@
 
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 struct EditBoxArgs : ControlArgs {
     FontSpec font;
@@ -48,4 +48,4 @@ private:
     int programWrites_ = 0;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <utility>
 
-namespace morvane::ui {
+namespace ui::controls {
 
 LOGFONTW fontParameters(const FontSpec& wanted) {
     LOGFONTW lf{};
@@ -48,4 +48,4 @@ Font& Font::operator=(Font&& other) noexcept {
     return *this;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace morvane::ui {
+namespace ui::controls {
 
 struct FontSpec {
     std::wstring face;  // empty: no stored font
@@ -38,4 +38,4 @@ private:
 // The creation parameters of a stored font, as CreateFontIndirect takes them.
 LOGFONTW fontParameters(const FontSpec& wanted);
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -1,6 +1,6 @@
 #include "ui/controls/label.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool TransparentLabel::create(const LabelArgs& args) {
     if (!registerOwnClass(kClassName)) return false;
@@ -86,4 +86,4 @@ LRESULT TransparentLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -4,7 +4,7 @@
 
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 enum class LabelLayout {
     SingleLine,  // vertically centred, cut at the label's edges
@@ -38,4 +38,4 @@ private:
     LabelLayout layout_ = LabelLayout::SingleLine;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -8,7 +8,7 @@
 #include "platform/events.h"
 #include "platform/platform.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool FontListView::create(const ListViewArgs& args) {
     static bool initialised = [] {
@@ -232,4 +232,4 @@ bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
     return true;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

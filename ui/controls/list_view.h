@@ -23,7 +23,7 @@
 
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 struct ListViewArgs : ControlArgs {
     FontSpec font;
@@ -90,4 +90,4 @@ private:
     int columnWidth_ = 0;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

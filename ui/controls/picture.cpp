@@ -17,7 +17,7 @@ extern "C" {
 
 #include "platform/resources.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 namespace {
 
 // Larger pictures than this are refused rather than allocated: the
@@ -291,4 +291,4 @@ void Picture::drawStretched(HDC dc, const RECT& rect) const {
     DeleteDC(source);
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

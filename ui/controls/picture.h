@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace morvane::ui {
+namespace ui::controls {
 
 class Picture {
 public:
@@ -61,4 +61,4 @@ private:
     friend bool decodeGif(const void*, size_t, Picture&);
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -1,6 +1,6 @@
 #include "ui/controls/picture_box.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool PictureBox::create(const PictureBoxArgs& args) {
     if (!registerOwnClass(kClassName)) return false;
@@ -23,4 +23,4 @@ void PictureBox::paint(HDC dc) {
     if (picture_) picture_->drawStretched(dc, client);
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -7,7 +7,7 @@
 #include "ui/controls/control.h"
 #include "ui/controls/picture.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 struct PictureBoxArgs : ControlArgs {
     std::shared_ptr<const Picture> picture;
@@ -30,4 +30,4 @@ private:
     COLORREF backColor_ = kButtonFaceColor;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -4,7 +4,7 @@
 
 #include "platform/events.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool PictureButton::create(const PictureButtonArgs& args) {
     if (!registerOwnClass(kClassName)) return false;
@@ -97,4 +97,4 @@ LRESULT PictureButton::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -7,7 +7,7 @@
 #include "ui/controls/control.h"
 #include "ui/controls/picture.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 struct PictureButtonArgs : ControlArgs {
     // All but the normal picture may be missing; a missing one shows the
@@ -39,4 +39,4 @@ private:
     State state_ = State::Normal;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

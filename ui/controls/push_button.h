@@ -4,7 +4,7 @@
 
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 struct PushButtonArgs : ControlArgs {
     FontSpec font;
@@ -23,4 +23,4 @@ private:
     LRESULT handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

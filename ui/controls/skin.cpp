@@ -8,7 +8,7 @@
 
 #include "platform/program.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 namespace {
 
 constexpr UINT_PTR kSkinSubclassId = 0x534B;  // 'SK'
@@ -590,4 +590,4 @@ int skinScheme() { return currentScheme; }
 
 bool skinRestyles(HWND hwnd) { return skinned.count(hwnd) != 0; }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

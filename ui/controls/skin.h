@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-namespace morvane::ui {
+namespace ui::controls {
 
 // Scheme 1 blue, 2 olive green (the program's), 3 silver. Removes any
 // restyling in place first; a number outside 1 to 3 only removes it.
@@ -24,4 +24,4 @@ int skinScheme();
 // it leaves alone, such as a borderless edit box: their state is followed).
 bool skinRestyles(HWND hwnd);
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

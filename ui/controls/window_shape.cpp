@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool setWindowShape(HWND window, const Picture& picture, COLORREF keyColor) {
     if (!window || picture.empty()) return false;
@@ -42,4 +42,4 @@ const Picture& WindowBackground::picture() {
     return *picture_;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

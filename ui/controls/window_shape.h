@@ -9,7 +9,7 @@
 
 #include "ui/controls/picture.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 // An empty picture leaves the shape unchanged. Returns whether it changed.
 bool setWindowShape(HWND window, const Picture& picture, COLORREF keyColor = 0xFFFFFF);
@@ -32,4 +32,4 @@ private:
     std::unique_ptr<Picture> picture_;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 void MainWindow::PrepareFontList() {
     fontList_.insertColumn(0, L"   CAD字体名", 140);
@@ -16,7 +16,7 @@ void MainWindow::PrepareFontList() {
 
 void MainWindow::RefreshList() {
     // One repaint for the whole rebuild instead of one per row.
-    FontListView::RedrawPause pause(fontList_);
+    controls::FontListView::RedrawPause pause(fontList_);
     fontList_.deleteAllRows();
     std::wstring text = searchBox_.text();
     if (IsSearchText(text)) {
@@ -49,4 +49,4 @@ void MainWindow::OnFontListClicked() {
 
 void MainWindow::OnFontListActivated() { platform::setFocus(fontList_.hwnd()); }
 
-}  // namespace morvane::ui
+}  // namespace ui::main

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 void MainWindow::hideInstructions() {
     // 按钮1 has the focus from the click; hiding it hands the focus to the
@@ -17,4 +17,4 @@ void MainWindow::showInstructions() {
     platform::setVisible(showListButton_.hwnd(), true);
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::main

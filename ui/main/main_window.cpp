@@ -14,7 +14,7 @@
 #include "ui/controls/skin.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 namespace {
 
 constexpr int kWidth = 585;
@@ -27,10 +27,10 @@ constexpr int kSkinScheme = 2;  // olive green
 constexpr wchar_t kConnectionFailed[] = L"数据库连接失败！！";
 constexpr int kFirstControlId = 1000;
 
-const FontSpec kSimSun16Bold{L"宋体", 16, FW_BOLD};
-const FontSpec kSimSun10{L"宋体", 10, FW_NORMAL};
-const FontSpec kSimSun12{L"宋体", 12, FW_NORMAL};
-const FontSpec kSimSun16{L"宋体", 16, FW_NORMAL};
+const controls::FontSpec kSimSun16Bold{L"宋体", 16, FW_BOLD};
+const controls::FontSpec kSimSun10{L"宋体", 10, FW_NORMAL};
+const controls::FontSpec kSimSun12{L"宋体", 12, FW_NORMAL};
+const controls::FontSpec kSimSun16{L"宋体", 16, FW_NORMAL};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 }  // namespace
@@ -53,25 +53,25 @@ platform::WindowFrame MainWindow::frame() const {
 bool MainWindow::createControls() {
     // The control table, from the top of the stacking order to the bottom.
     // clang-format off
-    static const ControlRow<MainWindow> kControls[] = {
+    static const controls::ControlRow<MainWindow> kControls[] = {
         {.name = L"按钮1", .control = &MainWindow::showListButton_, .x = 424, .y = 472, .width = 144, .height = 40,
          .tabStop = true, .text = L"显示字体列表", .font = kSimSun16Bold},
         {.name = L"编辑框1", .control = &MainWindow::helpText_, .x = 3, .y = 112, .width = 579, .height = 409,
          .tabStop = true, .textResource = IDR_HELP_TEXT, .backColor = kWhite, .multiLine = true},
         {.name = L"透明标签_关于1", .control = &MainWindow::helpLink_, .x = 496, .y = 4, .width = 29, .height = 18,
-         .text = L"说明", .textColor = kHeaderText, .pointer = Pointer::Hand},
+         .text = L"说明", .textColor = kHeaderText, .pointer = controls::Pointer::Hand},
         {.name = L"透明标签_记录数", .control = &MainWindow::countLabel_, .x = 22, .y = 71, .width = 96, .height = 16,
          .textColor = kCountText},
         {.name = L"透明标签_cad", .control = &MainWindow::titleText_, .x = 31, .y = 5, .width = 169, .height = 18,
          .text = L"Morvane  2011.8月", .textColor = kHeaderText},
         {.name = L"透明标签_官网1", .control = &MainWindow::chatLink_, .x = 412, .y = 4, .width = 29, .height = 18,
-         .text = L"留言", .textColor = kHeaderText, .pointer = Pointer::Hand},
+         .text = L"留言", .textColor = kHeaderText, .pointer = controls::Pointer::Hand},
         {.name = L"透明标签_官网", .control = &MainWindow::homePageLink_, .x = 370, .y = 4, .width = 29, .height = 18,
-         .text = L"官网", .textColor = kHeaderText, .pointer = Pointer::Hand},
+         .text = L"官网", .textColor = kHeaderText, .pointer = controls::Pointer::Hand},
         {.name = L"图形按钮1", .control = &MainWindow::closeButton_, .x = 552, .y = 1, .width = 28, .height = 28,
-         .pointer = Pointer::Hand, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
+         .pointer = controls::Pointer::Hand, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
         {.name = L"透明标签_关于", .control = &MainWindow::aboutLink_, .x = 454, .y = 4, .width = 29, .height = 18,
-         .text = L"关于", .textColor = kHeaderText, .pointer = Pointer::Hand},
+         .text = L"关于", .textColor = kHeaderText, .pointer = controls::Pointer::Hand},
         {.name = L"图片框_搜索", .control = &MainWindow::magnifier_, .x = 568, .y = 96, .width = 13, .height = 13,
          .picture = IDR_SEARCH_MAGNIFIER},
         {.name = L"按钮_X", .control = &MainWindow::clearButton_, .x = 564, .y = 94, .width = 18, .height = 18,
@@ -85,7 +85,7 @@ bool MainWindow::createControls() {
     };
     // clang-format on
     std::vector<platform::ControlEntry> entries;
-    if (!createControlTable<MainWindow>(*this, kControls, kFirstControlId, entries)) return false;
+    if (!controls::createControlTable<MainWindow>(*this, kControls, kFirstControlId, entries)) return false;
     for (platform::ControlEntry& entry : entries) addControl(std::move(entry));
     bindHandlers();
     return true;
@@ -94,9 +94,9 @@ bool MainWindow::createControls() {
 void MainWindow::bindHandlers() {
     dragArea_.onLeftButtonDown = [this](int, int, unsigned) { dragWindow(); };
     closeButton_.onClick = [this] { platform::destroyWindow(*this); };
-    homePageLink_.onLeftButtonDown = [](int, int, unsigned) { platform::openAddress(settings::homePageAddress); };
+    homePageLink_.onLeftButtonDown = [](int, int, unsigned) { platform::openAddress(resources::homePageAddress); };
     chatLink_.onLeftButtonDown = [this](int, int, unsigned) { openChatPage(); };
-    aboutLink_.onLeftButtonDown = [](int, int, unsigned) { showAboutWindow(); };
+    aboutLink_.onLeftButtonDown = [](int, int, unsigned) { about::showAboutWindow(); };
     helpLink_.onLeftButtonDown = [this](int, int, unsigned) { showInstructions(); };
     showListButton_.onClick = [this] { hideInstructions(); };
 
@@ -110,7 +110,7 @@ void MainWindow::bindHandlers() {
 }
 
 void MainWindow::onCreated() {
-    switchSkinOn(kSkinScheme);
+    controls::switchSkinOn(kSkinScheme);
     background_.shapeWindow(hwnd(), kShapeKey);
 
     catalogue::ExtractCatalogue(catalogue::CatalogueFilePath());
@@ -131,22 +131,22 @@ bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && fontList_.handleNotify(*header, result)) return true;
     }
-    return handleParentMessage(message, wParam, lParam, result);
+    return controls::handleParentMessage(message, wParam, lParam, result);
 }
 
 void MainWindow::dragWindow() { platform::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0); }
 
 void MainWindow::openChatPage() {
     std::wstring address = L"http://";
-    address += settings::chatHost;
+    address += resources::chatHost;
     address += L"/msgrd?V=1&Uin=";
-    address += settings::chatAccount;
+    address += resources::chatAccount;
     address += L"&Site=";
-    address += settings::chatSiteLabel;
+    address += resources::chatSiteLabel;
     address += L"&Menu=yes";
     platform::openAddress(address);
 }
 
 std::unique_ptr<platform::Window> createMainWindow() { return std::make_unique<MainWindow>(); }
 
-}  // namespace morvane::ui
+}  // namespace ui::main

@@ -5,8 +5,8 @@
 
 #include "platform/window.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 std::unique_ptr<platform::Window> createMainWindow();
 
-}  // namespace morvane::ui
+}  // namespace ui::main

@@ -21,7 +21,7 @@
 #include "ui/controls/push_button.h"
 #include "ui/controls/list_view.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 // The texts of the main window's parts that handlers compare or write.
 inline constexpr wchar_t kSearchHint[] = L"  请输入CAD字体名称查询";
@@ -57,9 +57,9 @@ public:
     void hideInstructions();
 
     // The parts that tests and benchmarks drive and read.
-    FontListView& fontList() { return fontList_; }
-    EditBox& searchBox() { return searchBox_; }
-    TransparentLabel& countLabel() { return countLabel_; }
+    controls::FontListView& fontList() { return fontList_; }
+    controls::EditBox& searchBox() { return searchBox_; }
+    controls::TransparentLabel& countLabel() { return countLabel_; }
     catalogue::CatalogueRecordSet& recordSet() { return 记录集1; }
 
 protected:
@@ -76,24 +76,24 @@ private:
 
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
-    PushButton showListButton_;
-    EditBox helpText_;
-    TransparentLabel helpLink_;
-    TransparentLabel countLabel_;
-    TransparentLabel titleText_;
-    TransparentLabel chatLink_;
-    TransparentLabel homePageLink_;
-    PictureButton closeButton_;
-    TransparentLabel aboutLink_;
-    PictureBox magnifier_;
-    PushButton clearButton_;
-    EditBox searchBox_;
-    TransparentLabel dragArea_;
-    FontListView fontList_;
+    controls::PushButton showListButton_;
+    controls::EditBox helpText_;
+    controls::TransparentLabel helpLink_;
+    controls::TransparentLabel countLabel_;
+    controls::TransparentLabel titleText_;
+    controls::TransparentLabel chatLink_;
+    controls::TransparentLabel homePageLink_;
+    controls::PictureButton closeButton_;
+    controls::TransparentLabel aboutLink_;
+    controls::PictureBox magnifier_;
+    controls::PushButton clearButton_;
+    controls::EditBox searchBox_;
+    controls::TransparentLabel dragArea_;
+    controls::FontListView fontList_;
 
-    WindowBackground background_;
+    controls::WindowBackground background_;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::main

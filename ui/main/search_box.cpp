@@ -7,7 +7,7 @@
 #include "platform/program.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 void MainWindow::OnSearchBoxGotFocus() {
     if (searchBox_.text() == platform::searchPlaceholder) {
@@ -35,4 +35,4 @@ void MainWindow::OnClearButtonClicked() {
     OnSearchBoxLostFocus();
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::main
