@@ -83,23 +83,23 @@ MdbReaderPeer::MdbReaderPeer() {
         close(down[1]), close(up[0]);
         return;
     }
-    to_ = fdopen(down[1], "w");
-    from_ = fdopen(up[0], "r");
+    to_ = base::File(fdopen(down[1], "w"));
+    from_ = base::File(fdopen(up[0], "r"));
 }
 
 MdbReaderPeer::~MdbReaderPeer() {
-    if (to_) std::fclose(to_);
-    if (from_) std::fclose(from_);
+    to_.close();
+    from_.close();
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
 }
 
 std::vector<double> MdbReaderPeer::ask(const std::string& request, int count, size_t& rows) {
     std::vector<double> times;
     if (!available()) return times;
-    std::fprintf(to_, "%s\t%d\n", request.c_str(), count);
-    std::fflush(to_);
+    std::fprintf(to_.get(), "%s\t%d\n", request.c_str(), count);
+    std::fflush(to_.get());
     std::string line;
-    for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) line += char(c);
+    for (int c; (c = std::fgetc(from_.get())) != EOF && c != '\n';) line += char(c);
     const size_t open = line.find('['), close = line.find(']');
     if (open == std::string::npos || close == std::string::npos) return times;
     for (size_t at = open + 1; at < close;) {

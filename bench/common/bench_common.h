@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "base/file.h"
+
 namespace bench::common {
 
 struct Catalogue {
@@ -57,8 +59,8 @@ public:
 
 private:
     pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
+    base::File to_;
+    base::File from_;
 };
 
 // "2,055" for 2055.

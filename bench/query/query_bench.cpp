@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file.h"
 #include "bench/common/bench_common.h"
 #include "jet/format/database.h"
 #include "jet/format/header.h"
@@ -222,8 +223,8 @@ public:
     Breakdown(const std::u16string& connectionString, const std::string& path, const Connection& connection)
         : connectionString_(connectionString),
           connection_(connection),
-          file_(std::fopen(path.c_str(), "rb")),
-          pageFile_(file_) {
+          file_(base::File::open(path.c_str(), "rb")),
+          pageFile_(file_.get()) {
         std::vector<uint8_t> first(kPage);
         pageFile_.read(0, first);
         header_ = jet::format::readHeader(first, pageFile_.size());
@@ -235,7 +236,6 @@ public:
         command_.setText(kSearch);
         command_.setParameter(u"%" + kText + u"%");
     }
-    ~Breakdown() { std::fclose(file_); }
 
     // n samples of every step; the first call only sets the count of a round.
     std::vector<double> run(int n) {
@@ -344,7 +344,7 @@ private:
 
     std::u16string connectionString_;
     const Connection& connection_;
-    std::FILE* file_;
+    base::File file_;
     StreamPageFile pageFile_;
     jet::format::Header header_;
     std::unique_ptr<jet::format::Pages> pages_;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file.h"
 #include "jet/query/outcome.h"
 #include "jet/query/table_source.h"
 
@@ -42,7 +43,7 @@ public:
 
 private:
     std::unique_ptr<TableSource> source_;
-    std::FILE* file_ = nullptr;
+    base::File file_;
 };
 
 }  // namespace jet::query
