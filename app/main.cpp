@@ -6,5 +6,5 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The command line is ignored: the program has no arguments.
-    return app::runProgram([] { return ui::main::createMainWindow(); });
+    return app::runProgram([] { return ui::main::createMainWindow(); }, ui::main::releaseSearchPlaceholder);
 }

@@ -13,6 +13,8 @@ class Window;
 namespace app {
 
 // Start-up, event loop and exit clean-up; returns the exit code.
-int runProgram(const std::function<std::unique_ptr<platform::Window>()>& createStartWindow);
+// `exitRoutine` is the one routine the exit clean-up runs (it releases what
+// the program's windows share), except on the fatal-error path.
+int runProgram(const std::function<std::unique_ptr<platform::Window>()>& createStartWindow, void (*exitRoutine)());
 
 }  // namespace app

@@ -22,6 +22,13 @@ class RecordSet;
 
 namespace catalogue {
 
+// The catalogue's table, the columns that the program reads, and the order
+// of the whole listing.
+inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
+inline constexpr wchar_t kNameColumn[] = L"字体名";
+inline constexpr wchar_t kAddressColumn[] = L"下载地址";
+inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
+
 class CatalogueConnection {
 public:
     CatalogueConnection() noexcept;  // empty when the engine object cannot be made

@@ -3,6 +3,7 @@
 // kind, with no query and no measuring, in the same run.
 //
 // Usage: bench_refresh_list.exe [runs]    (default 31)
+#include "platform/owners.h"
 #include "bench/ui/bench_common.h"
 
 #include <commctrl.h>
@@ -105,13 +106,13 @@ size_t queryOnly(MainWindow& w, const std::wstring& text) {
     if (::ui::main::IsSearchText(text))
         rs.OpenNameSearch(text);
     else
-        rs.OpenSorted(::ui::main::kCatalogueTable, ::ui::main::kFullListingOrder);
+        rs.OpenSorted(catalogue::kCatalogueTable, catalogue::kFullListingOrder);
     size_t chars = platform::integerToText(rs.RecordCount()).size();
     const int32_t n = rs.RecordCount();
     for (int32_t k = n - 1; k >= 0; --k) {
         rs.MoveToIndex(k);
-        chars += rs.ReadFieldText(::ui::main::kNameColumn).size();
-        chars += rs.ReadFieldText(::ui::main::kAddressColumn).size();
+        chars += rs.ReadFieldText(catalogue::kNameColumn).size();
+        chars += rs.ReadFieldText(catalogue::kAddressColumn).size();
     }
     return chars;
 }
@@ -130,16 +131,15 @@ LRESULT CALLBACK routeFloorNotifications(HWND window, UINT message, WPARAM wPara
 // at each refresh would pay: one device context, the list's font.
 double measureAllNames(HWND list, const std::vector<Row>& rows) {
     double t0 = nowMs();
-    HDC dc = GetDC(list);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    platform::WindowDc window(list);
+    HDC dc = window.get();
+    platform::Selection selected(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
     volatile LONG widest = 0;
     for (const auto& r : rows) {
         SIZE size{};
         GetTextExtentPoint32W(dc, r.name.c_str(), static_cast<int>(r.name.size()), &size);
         if (size.cx > widest) widest = size.cx;
     }
-    SelectObject(dc, old);
-    ReleaseDC(list, dc);
     return nowMs() - t0;
 }
 
@@ -209,7 +209,7 @@ int run(int runs) {
     std::printf("RefreshList against the floor, median of %d runs, rounds interleaved (ms)\n", runs);
     std::printf("%-11s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor", "R/floor",
                 "+paint", "+paint", "R/floor", "query", "measure", "store");
-    Scenario scenarios[] = {{"catalogue", platform::searchPlaceholder}, {"search \"a\"", L"a"}};
+    Scenario scenarios[] = {{"catalogue", ::ui::main::searchPlaceholder}, {"search \"a\"", L"a"}};
     double worst = 0, worstPainted = 0, worstQueryShare = 0;
     for (const auto& s : scenarios) {
         box.setText(s.text);  // "a" refreshes here already: a warm-up

@@ -7,6 +7,7 @@
 // a step sends has been handled before the next step looks at the result.
 #include <gtest/gtest.h>
 
+#include "platform/owners.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/pixels.h"
 #include <windows.h>
@@ -401,7 +402,8 @@ TEST_F(AboutWindowTest, KeyColourPixelsAreCutOutOfTheOutline) {
 
     Script()
         .act([&](AboutWindow& w) {
-            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            platform::Region owned(CreateRectRgn(0, 0, 0, 0));
+            HRGN region = owned.get();
             ASSERT_NE(GetWindowRgn(w.hwnd(), region), ERROR) << "the window has a shape";
             std::set<std::pair<int, int>> holes;
             for (int y = 0; y < kHeight; ++y)
@@ -412,14 +414,13 @@ TEST_F(AboutWindowTest, KeyColourPixelsAreCutOutOfTheOutline) {
             EXPECT_TRUE(PtInRegion(region, 390, 0));
             EXPECT_FALSE(PtInRegion(region, kWidth, 0)) << "nothing beyond the picture";
             EXPECT_FALSE(PtInRegion(region, 0, kHeight));
-            DeleteObject(region);
         })
         .act([](AboutWindow&) { pressKey(VK_ESCAPE); })
         .run();
 }
 
 TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
-    ui::controls::switchSkinOn(2);  // as the main window's creation handler does
+    ui::controls::switchSkinOn(ui::controls::SkinScheme::OliveGreen);  // as the main window's creation handler does
     Script()
         .act([](AboutWindow& w) { RedrawWindow(w.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); })
         .settle()
@@ -434,7 +435,7 @@ TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
         })
         .act([](AboutWindow&) { pressKey(VK_ESCAPE); })
         .run();
-    ui::controls::switchSkinOn(0);
+    ui::controls::switchSkinOn(ui::controls::SkinScheme::Off);
 }
 
 // Keys ----------------------------------------------------------------------

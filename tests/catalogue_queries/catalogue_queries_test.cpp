@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/owners.h"
 #include "platform/platform.h"
 #include "catalogue/catalogue_queries.h"
 
@@ -174,12 +175,11 @@ TEST_F(CatalogueQueries, UnboundOrUnconnectedRecordSets) {
     EXPECT_FALSE(bad.ConnectCatalogue(besideTest(L"missing.mdb").wstring(), L""));
     const auto broken = besideTest(L"broken.mdb");
     {
-        HANDLE f =
-            CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        platform::KernelHandle f(
+            CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(f);
         DWORD written;
-        WriteFile(f, "not a database", 14, &written, nullptr);
-        CloseHandle(f);
+        WriteFile(f.get(), "not a database", 14, &written, nullptr);
     }
     EXPECT_FALSE(bad.ConnectCatalogue(broken.wstring(), L""));
     DeleteFileW(broken.c_str());
@@ -195,10 +195,9 @@ TEST_F(CatalogueQueries, ConnectionHoldsTheFile) {
     const auto copy = dir / L"mrvn.mdb";
     ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE));
     const auto exclusiveWrite = [&] {
-        HANDLE f = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(f);
-        return true;
+        platform::KernelHandle f(
+            CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(f);
     };
     {
         CatalogueConnection held;

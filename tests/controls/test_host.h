@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "platform/owners.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/pixels.h"
 #include "ui/controls/control.h"
@@ -44,7 +45,7 @@ public:
             ShowWindow(shared, SW_SHOW);
         }
         hwnd_ = shared;
-        brush_ = CreateSolidBrush(background);
+        brush_.reset(CreateSolidBrush(background));
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetWindowPos(hwnd_, HWND_TOPMOST, 40, 40, width, height, SWP_SHOWWINDOW);
         SetForegroundWindow(hwnd_);
@@ -57,7 +58,6 @@ public:
         // Children go now; the objects that owned them see them gone.
         while (HWND child = GetWindow(hwnd_, GW_CHILD)) DestroyWindow(child);
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DeleteObject(brush_);
         pump();
     }
     Host(const Host&) = delete;
@@ -84,22 +84,20 @@ private:
         if (self && msg == WM_ERASEBKGND) {
             RECT rc;
             GetClientRect(hwnd, &rc);
-            FillRect(reinterpret_cast<HDC>(wp), &rc, self->brush_);
+            FillRect(reinterpret_cast<HDC>(wp), &rc, self->brush_.get());
             return 1;
         }
         if (self && msg == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (ps.fErase) FillRect(dc, &ps.rcPaint, self->brush_);
-            if (self->extraPaint) self->extraPaint(dc);
-            EndPaint(hwnd, &ps);
+            platform::PaintScope painting(hwnd);
+            if (painting.erase()) FillRect(painting.get(), &painting.area(), self->brush_.get());
+            if (self->extraPaint) self->extraPaint(painting.get());
             return 0;
         }
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
 
     HWND hwnd_ = nullptr;
-    HBRUSH brush_ = nullptr;
+    platform::Brush brush_;
 };
 
 }  // namespace testhost

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/file.h"
 #include "platform/events.h"
 #include "platform/platform.h"
 #include "platform/program.h"
@@ -29,15 +30,19 @@
 namespace {
 
 std::wstring mode;
+// A text the probe's windows share, as the program's search hint is;
+// released by the exit routine.
+std::wstring sharedText;
+void releaseSharedText() {
+    sharedText.clear();
+    sharedText.shrink_to_fit();
+}
 HWND probeWindow = nullptr;
 
 void note(const char* what) {
     wchar_t path[MAX_PATH];
     if (!GetEnvironmentVariableW(L"MORVANE_PROBE_LOG", path, MAX_PATH)) return;
-    if (FILE* f = _wfopen(path, L"a")) {
-        std::fprintf(f, "%s\n", what);
-        std::fclose(f);
-    }
+    if (base::File f(_wfopen(path, L"a")); f) std::fprintf(f.get(), "%s\n", what);
 }
 
 int silentBox(HWND, const wchar_t*, const wchar_t*, UINT flags) {
@@ -62,7 +67,7 @@ class ProbeWindow : public platform::Window {
     }
     void onCreated() override {
         probeWindow = hwnd();
-        platform::searchPlaceholder = L"hint";
+        sharedText = L"hint";
         if (mode == L"end") {
             note("ending");
             platform::endProgram(0);
@@ -103,11 +108,13 @@ class ProbeWindow : public platform::Window {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     mode = commandLine ? commandLine : L"";
     platform::setMessageBoxFunction(silentBox);
-    int code = app::runProgram([]() -> std::unique_ptr<platform::Window> {
-        if (mode == L"fatal") return nullptr;
-        return std::make_unique<ProbeWindow>();
-    });
-    note(platform::searchPlaceholder.empty() ? "placeholder released" : "placeholder kept");
+    int code = app::runProgram(
+        []() -> std::unique_ptr<platform::Window> {
+            if (mode == L"fatal") return nullptr;
+            return std::make_unique<ProbeWindow>();
+        },
+        releaseSharedText);
+    note(sharedText.empty() ? "placeholder released" : "placeholder kept");
     platform::raiseEvent([] { note("event after exit"); });
     return code;
 }

@@ -21,10 +21,6 @@ class AboutWindow : public platform::Window {
 public:
     static constexpr int kWidth = 395;
     static constexpr int kHeight = 294;
-    // Pixels of the background picture in this colour are cut out of the
-    // window's outline.
-    static constexpr COLORREF kShapeKeyColor = RGB(0, 255, 0);
-
     AboutWindow();
 
 protected:

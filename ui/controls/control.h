@@ -63,10 +63,10 @@ public:
     std::wstring text() const;
     virtual void setText(std::wstring_view text);
 
+    // platform::isVisible and platform::setVisible: at once, without
+    // activating; a control hidden with the focus hands it to its window.
     bool visible() const;
-    // Shows (without activating) or hides at once.
     void setVisible(bool visible);
-    bool enabled() const;
     void setEnabled(bool enabled);
 
     // Left button went down over the control: position in client

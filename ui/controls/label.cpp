@@ -1,5 +1,7 @@
 #include "ui/controls/label.h"
 
+#include "platform/owners.h"
+
 namespace ui::controls {
 
 bool TransparentLabel::create(const LabelArgs& args) {
@@ -11,10 +13,6 @@ bool TransparentLabel::create(const LabelArgs& args) {
     // first and leaves the label out of their clipping, so the text lands
     // on the picture behind it.
     return createWindow(args, kClassName, 0, WS_EX_TRANSPARENT);
-}
-
-void TransparentLabel::setText(std::wstring_view text) {
-    if (hwnd_) SetWindowTextW(hwnd_, std::wstring(text).c_str());  // repaints in WM_SETTEXT
 }
 
 void TransparentLabel::setTextColor(COLORREF color) {
@@ -56,13 +54,12 @@ void TransparentLabel::paint(HDC dc) {
     if (content.empty()) return;
     RECT client;
     GetClientRect(hwnd_, &client);
-    HGDIOBJ oldFont = SelectObject(dc, font());
+    platform::Selection selected(dc, font());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, resolveColor(textColor_));
     UINT format = DT_LEFT | DT_NOPREFIX;
     format |= layout_ == LabelLayout::SingleLine ? (DT_SINGLELINE | DT_VCENTER) : DT_WORDBREAK;
     DrawTextW(dc, content.c_str(), static_cast<int>(content.size()), &client, format);
-    SelectObject(dc, oldFont);
 }
 
 LRESULT TransparentLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {

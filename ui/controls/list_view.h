@@ -25,11 +25,14 @@
 
 namespace ui::controls {
 
-struct ListViewArgs : ControlArgs {
-    FontSpec font;
+// What a list sets beyond the settings of every kind.
+struct ListViewLook {
+    FontSpec font = {};
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backColor = RGB(255, 255, 255);
 };
+
+struct ListViewArgs : ControlArgs, ListViewLook {};
 
 class FontListView : public Control {
 public:

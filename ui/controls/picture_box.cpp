@@ -1,5 +1,7 @@
 #include "ui/controls/picture_box.h"
 
+#include "platform/owners.h"
+
 namespace ui::controls {
 
 bool PictureBox::create(const PictureBoxArgs& args) {
@@ -9,17 +11,11 @@ bool PictureBox::create(const PictureBoxArgs& args) {
     return createWindow(args, kClassName, 0, 0);
 }
 
-void PictureBox::setPicture(std::shared_ptr<const Picture> picture) {
-    picture_ = std::move(picture);
-    if (hwnd_) repaintNow(hwnd_);
-}
-
 void PictureBox::paint(HDC dc) {
     RECT client;
     GetClientRect(hwnd_, &client);
-    HBRUSH back = CreateSolidBrush(resolveColor(backColor_));
-    FillRect(dc, &client, back);
-    DeleteObject(back);
+    platform::Brush back(CreateSolidBrush(resolveColor(backColor_)));
+    FillRect(dc, &client, back.get());
     if (picture_) picture_->drawStretched(dc, client);
 }
 

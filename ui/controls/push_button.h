@@ -6,9 +6,12 @@
 
 namespace ui::controls {
 
-struct PushButtonArgs : ControlArgs {
-    FontSpec font;
+// What a push button sets beyond the settings of every kind.
+struct PushButtonLook {
+    FontSpec font = {};
 };
+
+struct PushButtonArgs : ControlArgs, PushButtonLook {};
 
 class PushButton : public Control {
 public:

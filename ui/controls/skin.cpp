@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/owners.h"
+#include "platform/platform.h"
 #include "platform/program.h"
 
 namespace ui::controls {
@@ -25,8 +27,8 @@ struct Scheme {
     Band pressedFace, normalFace;
 };
 
-// Index 0 is scheme 1. The program uses only olive green; the other two
-// keep their fixed frame colours with gradients in the same spirit.
+// By SkinScheme, Blue first. The program uses only olive green; the other
+// two keep their fixed frame colours with gradients in the same spirit.
 const Scheme kSchemes[3] = {
     {RGB(0, 60, 115),
      RGB(123, 158, 189),
@@ -89,14 +91,14 @@ struct Skinned {
     bool readOnly = false;
 };
 
-int currentScheme = 0;
+SkinScheme currentScheme = SkinScheme::Off;
 HHOOK hook = nullptr;
 DWORD skinThread = 0;
 // Never freed: a window destroyed during the program's static destruction
 // still reaches the skin's handling and must find its registry intact.
 std::map<HWND, std::unique_ptr<Skinned>>& skinned = *new std::map<HWND, std::unique_ptr<Skinned>>;
 
-const Scheme& scheme() { return kSchemes[currentScheme - 1]; }
+const Scheme& scheme() { return kSchemes[static_cast<int>(currentScheme) - static_cast<int>(SkinScheme::Blue)]; }
 
 COLORREF shade(COLORREF c, int by) {
     auto channel = [by](int v) { return v - by < 0 ? 0 : v - by; };
@@ -149,7 +151,9 @@ bool classify(HWND hwnd, Kind& kind) {
         return true;
     }
     if (classIs(name, WC_COMBOBOXW)) {
-        if ((style & 3) == CBS_SIMPLE) return false;
+        // The low two bits of a combo box's style say which of the three kinds it is.
+        constexpr LONG kComboKindBits = CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST;
+        if ((style & kComboKindBits) == CBS_SIMPLE) return false;
         kind = Kind::Other;
         return true;
     }
@@ -186,9 +190,8 @@ void fillSolid(HDC dc, const RECT& r, COLORREF c) {
 }
 
 void frame(HDC dc, const RECT& r, COLORREF c) {
-    HBRUSH brush = CreateSolidBrush(c);
-    FrameRect(dc, &r, brush);
-    DeleteObject(brush);
+    platform::Brush brush(CreateSolidBrush(c));
+    FrameRect(dc, &r, brush.get());
 }
 
 // Top edge to bottom edge.
@@ -246,13 +249,12 @@ UINT textFormat(LONG style) {
 }
 
 void drawButtonText(HWND hwnd, HDC dc, const Skinned& s, RECT area) {
-    const int length = GetWindowTextLengthW(hwnd);
-    if (length == 0) return;
-    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-    GetWindowTextW(hwnd, text.data(), length + 1);
+    const std::wstring text = platform::readText(hwnd);
+    if (text.empty()) return;
+    const int length = static_cast<int>(text.size());
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
     if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    HGDIOBJ oldFont = SelectObject(dc, font);
+    platform::Selection selected(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, (s.disabled || s.indeterminate) ? kDisabledButtonText : kButtonText);
     if (s.pressed) OffsetRect(&area, 1, 1);
@@ -275,7 +277,6 @@ void drawButtonText(HWND hwnd, HDC dc, const Skinned& s, RECT area) {
         break;
     }
     DrawTextW(dc, text.data(), length, &area, format);
-    SelectObject(dc, oldFont);
 }
 
 void drawPushButton(HWND hwnd, HDC target, const Skinned& s) {
@@ -284,9 +285,10 @@ void drawPushButton(HWND hwnd, HDC target, const Skinned& s) {
     const int w = client.right, h = client.bottom;
     if (w <= 0 || h <= 0) return;
     // Drawn off screen and copied in one go, so no step ever shows.
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, w, h);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    platform::MemoryDc canvas(target);
+    platform::Bitmap bitmap(CreateCompatibleBitmap(target, w, h));
+    platform::Selection selected(canvas.get(), bitmap.get());
+    HDC dc = canvas.get();
 
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     HBRUSH parentBrush = nullptr;
@@ -330,9 +332,6 @@ void drawPushButton(HWND hwnd, HDC target, const Skinned& s) {
     drawButtonText(hwnd, dc, s, inside);
 
     BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 void drawEditFrame(HWND hwnd, const Skinned& s) {
@@ -343,18 +342,16 @@ void drawEditFrame(HWND hwnd, const Skinned& s) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF outer = s.disabled ? shade(face, kDisabledFrameShade) : scheme().editFrame;
     const COLORREF inner = (s.disabled || s.readOnly) ? face : GetSysColor(COLOR_WINDOW);
-    HDC dc = GetWindowDC(hwnd);
-    frame(dc, window, outer);
-    frame(dc, inset(window, 1), inner);
-    ReleaseDC(hwnd, dc);
+    platform::WindowDc dc(hwnd, platform::WindowDc::Area::WholeWindow);
+    frame(dc.get(), window, outer);
+    frame(dc.get(), inset(window, 1), inner);
 }
 
 void redraw(HWND hwnd, const Skinned& s) {
     if (!IsWindowVisible(hwnd)) return;
     if (s.kind == Kind::PushButton) {
-        HDC dc = GetDC(hwnd);
-        drawPushButton(hwnd, dc, s);
-        ReleaseDC(hwnd, dc);
+        platform::WindowDc dc(hwnd);
+        drawPushButton(hwnd, dc.get(), s);
     } else if (s.kind == Kind::Edit) {
         drawEditFrame(hwnd, s);
     }
@@ -411,10 +408,8 @@ LRESULT skinMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Skinned& s) {
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            drawPushButton(hwnd, dc, s);
-            EndPaint(hwnd, &ps);
+            platform::PaintScope painting(hwnd);
+            drawPushButton(hwnd, painting.get(), s);
             return 0;
         }
         case WM_PRINTCLIENT:
@@ -542,7 +537,7 @@ LRESULT CALLBACK callWindowHook(int code, WPARAM wp, LPARAM lp) {
             const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
             // By WM_CREATE the window has its class, style and text, and has
             // not drawn anything yet.
-            if (call->message == WM_CREATE && currentScheme) restyle(call->hwnd);
+            if (call->message == WM_CREATE && currentScheme != SkinScheme::Off) restyle(call->hwnd);
         }
         return CallNextHookEx(hook, code, wp, lp);
     });
@@ -572,21 +567,21 @@ void removeSkin() {
         RemoveWindowSubclass(hwnd, skinProc, kSkinSubclassId);
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
-    currentScheme = 0;
+    currentScheme = SkinScheme::Off;
 }
 
 }  // namespace
 
-void switchSkinOn(int schemeNumber) {
+void switchSkinOn(SkinScheme wanted) {
     removeSkin();
-    if (schemeNumber < 1 || schemeNumber > 3) return;
-    currentScheme = schemeNumber;
+    if (wanted == SkinScheme::Off) return;
+    currentScheme = wanted;
     skinThread = GetCurrentThreadId();
     EnumThreadWindows(skinThread, restyleTopLevel, 0);
     hook = SetWindowsHookExW(WH_CALLWNDPROC, callWindowHook, nullptr, skinThread);
 }
 
-int skinScheme() { return currentScheme; }
+SkinScheme skinScheme() { return currentScheme; }
 
 bool skinRestyles(HWND hwnd) { return skinned.count(hwnd) != 0; }
 

@@ -21,18 +21,18 @@ void MainWindow::RefreshList() {
     std::wstring text = searchBox_.text();
     if (IsSearchText(text)) {
         记录集1.OpenNameSearch(text);
-        platform::setVisible(clearButton_.hwnd(), true);
+        clearButton_.setVisible(true);
     } else {
-        记录集1.OpenSorted(kCatalogueTable, kFullListingOrder);
-        platform::setVisible(clearButton_.hwnd(), false);
+        记录集1.OpenSorted(catalogue::kCatalogueTable, catalogue::kFullListingOrder);
+        clearButton_.setVisible(false);
     }
     countLabel_.setText(L"共 " + platform::integerToText(记录集1.RecordCount()) + L" 条记录");
 
     const int32_t n = 记录集1.RecordCount();
     for (int32_t k = n - 1; k >= 0; --k) {
         记录集1.MoveToIndex(k);
-        std::wstring name = 记录集1.ReadFieldText(kNameColumn);
-        std::wstring address = 记录集1.ReadFieldText(kAddressColumn);
+        std::wstring name = 记录集1.ReadFieldText(catalogue::kNameColumn);
+        std::wstring address = 记录集1.ReadFieldText(catalogue::kAddressColumn);
         int row = fontList_.appendRow();
         fontList_.setCell(row, 0, std::move(name));
         fontList_.setCell(row, 1, std::move(address));
@@ -44,7 +44,7 @@ void MainWindow::OnFontListClicked() {
     int32_t n = 记录集1.RecordCount();
     // No row selected: position n, after the last record, where none is current.
     记录集1.MoveToIndex(n - 1 - i);
-    platform::openAddress(记录集1.ReadFieldText(kAddressColumn));
+    platform::openAddress(记录集1.ReadFieldText(catalogue::kAddressColumn));
 }
 
 void MainWindow::OnFontListActivated() { platform::setFocus(fontList_.hwnd()); }

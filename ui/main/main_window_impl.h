@@ -10,29 +10,28 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/window.h"
-#include "ui/controls/window_shape.h"
 #include "catalogue/catalogue_queries.h"
+#include "platform/window.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
+#include "ui/controls/list_view.h"
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#include "ui/controls/list_view.h"
+#include "ui/controls/window_shape.h"
+#include "ui/main/main_window.h"
 
 namespace ui::main {
 
-// The texts of the main window's parts that handlers compare or write.
+// The search hint that the creation handler puts into searchPlaceholder,
+// and the colours of the search box's text while it shows the hint and
+// while the user types.
 inline constexpr wchar_t kSearchHint[] = L"  请输入CAD字体名称查询";
-inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
-inline constexpr wchar_t kNameColumn[] = L"字体名";
-inline constexpr wchar_t kAddressColumn[] = L"下载地址";
-inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
 inline constexpr COLORREF kHintColor = 0x808080;
 inline constexpr COLORREF kTypingColor = 0x000000;
 
-// True when `text` is neither empty nor exactly the search hint.
+// True when `text` is neither empty nor exactly searchPlaceholder.
 bool IsSearchText(std::wstring_view text);
 
 class MainWindow : public platform::Window {
