@@ -6,5 +6,5 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The command line is ignored: the program has no arguments.
-    return morvane::app::runProgram([] { return morvane::ui::createMainWindow(); });
+    return app::runProgram([] { return ui::main::createMainWindow(); }, ui::main::releaseSearchPlaceholder);
 }

@@ -1,7 +1,5 @@
 #include "app/shell.h"
 
-#include <ole2.h>
-
 #include <string>
 
 #include "platform/events.h"
@@ -9,9 +7,9 @@
 #include "platform/program.h"
 #include "platform/window.h"
 
-namespace morvane::app {
+namespace app {
 
-using namespace morvane::platform;
+using namespace platform;
 
 namespace {
 
@@ -28,11 +26,11 @@ void makeProgramFolderCurrent() {
 
 }  // namespace
 
-int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow) {
-    OleInitialize(nullptr);
+int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow, void (*exitRoutine)()) {
+    startOle();
     makeProgramFolderCurrent();
     hiddenOwnerWindow();
-    registerExitRoutine();
+    registerExitRoutine(exitRoutine);
     int code = 0;
     try {
         if (!loadWindow(createStartWindow(), false)) fatalError();
@@ -45,4 +43,4 @@ int runProgram(const std::function<std::unique_ptr<Window>()>& createStartWindow
     return code;
 }
 
-}  // namespace morvane::app
+}  // namespace app

@@ -6,13 +6,15 @@
 #include <functional>
 #include <memory>
 
-namespace morvane::platform {
+namespace platform {
 class Window;
 }
 
-namespace morvane::app {
+namespace app {
 
 // Start-up, event loop and exit clean-up; returns the exit code.
-int runProgram(const std::function<std::unique_ptr<platform::Window>()>& createStartWindow);
+// `exitRoutine` is the one routine the exit clean-up runs (it releases what
+// the program's windows share), except on the fatal-error path.
+int runProgram(const std::function<std::unique_ptr<platform::Window>()>& createStartWindow, void (*exitRoutine)());
 
-}  // namespace morvane::app
+}  // namespace app

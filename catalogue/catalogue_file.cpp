@@ -4,7 +4,7 @@
 #include "platform/resources.h"
 #include "resources/resource_ids.h"
 
-namespace morvane::catalogue {
+namespace catalogue {
 
 std::span<const uint8_t> catalogueDatabase() { return platform::resourceBytes(IDR_CATALOGUE_DATABASE); }
 
@@ -17,4 +17,4 @@ bool ExtractCatalogue(const std::wstring& path) {
     return platform::writeFile(path, block);
 }
 
-}  // namespace morvane::catalogue
+}  // namespace catalogue

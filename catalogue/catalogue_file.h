@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace morvane::catalogue {
+namespace catalogue {
 
 // The database file, byte for byte, as the program carries it.
 std::span<const uint8_t> catalogueDatabase();
@@ -21,4 +21,4 @@ std::wstring CatalogueFilePath();
 // read-only, stays as it was.
 bool ExtractCatalogue(const std::wstring& path);
 
-}  // namespace morvane::catalogue
+}  // namespace catalogue

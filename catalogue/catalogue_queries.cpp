@@ -4,19 +4,19 @@
 
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "base/text.h"
 #include "jet/query/record_set.h"
 
-namespace morvane::catalogue {
+namespace catalogue {
 
 namespace {
 constexpr wchar_t kProviderPart[] = L"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=";
 constexpr wchar_t kPasswordPart[] = L";Jet OLEDB:Database Password=";
-constexpr wchar_t kNameSearch[] = L"select * from 数据表1 where 字体名 like ? order by 字体名 ASC";
 
-// wchar_t is UTF-16 on Windows, so the texts pass over unchanged.
-static_assert(sizeof(wchar_t) == sizeof(char16_t));
-std::u16string toEngine(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
-std::wstring fromEngine(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring nameSearch() {
+    return std::wstring(L"select * from ") + kCatalogueTable + L" where " + kNameColumn + L" like ? order by " +
+           kFullListingOrder;
+}
 }  // namespace
 
 CatalogueConnection::CatalogueConnection() noexcept : engine_(new (std::nothrow) jet::query::Connection) {}
@@ -29,7 +29,7 @@ bool CatalogueConnection::ConnectCatalogue(const std::wstring& path, const std::
         if (!text.empty()) connectionString_ = std::move(text);
         if (connectionString_.empty() || !engine_) return false;
         engine_->close();
-        return engine_->open(toEngine(connectionString_)).ok;
+        return engine_->open(base::fromWide(connectionString_)).ok;
     } catch (...) {
         return false;
     }
@@ -52,8 +52,8 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
     try {
         lastQuery_ = text;
         jet::query::Command command;
-        command.setText(toEngine(text));
-        if (parameter) command.setParameter(toEngine(*parameter));
+        command.setText(base::fromWide(text));
+        if (parameter) command.setParameter(base::fromWide(*parameter));
         opened = connection_->engine_ ? engine_->open(*connection_->engine_, command)
                                       : jet::query::Outcome::failure(u"The connection does not exist.");
     } catch (...) {
@@ -64,7 +64,7 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
     // No caption of its own: the platform's default is shown. Without the
     // memory for the box the program cannot go on.
     try {
-        platform::messageBox(fromEngine(opened.description), MB_OK, nullptr);
+        platform::messageBox(base::toWide(opened.description), MB_OK, nullptr);
     } catch (...) {
         platform::fatalError();
     }
@@ -83,7 +83,7 @@ bool CatalogueRecordSet::OpenSorted(const wchar_t* table, const wchar_t* orderCl
 bool CatalogueRecordSet::OpenNameSearch(const std::wstring& text) noexcept {
     try {
         const std::wstring pattern = L"%" + text + L"%";
-        return openQuery(kNameSearch, &pattern);
+        return openQuery(nameSearch(), &pattern);
     } catch (...) {
         return false;
     }
@@ -98,8 +98,8 @@ void CatalogueRecordSet::MoveToIndex(int32_t k) noexcept {
 std::wstring CatalogueRecordSet::ReadFieldText(const std::wstring& column) const noexcept {
     try {
         if (!engine_) return {};
-        const std::optional<std::u16string_view> text = engine_->text(toEngine(column));
-        return text ? std::wstring(text->begin(), text->end()) : std::wstring();
+        const std::optional<std::u16string_view> text = engine_->text(base::fromWide(column));
+        return text ? base::toWide(*text) : std::wstring();
     } catch (...) {
         return {};
     }
@@ -110,4 +110,4 @@ std::u16string_view CatalogueRecordSet::FieldTextAt(int32_t k, std::u16string_vi
     return engine_->textAt(k, column).value_or(std::u16string_view());
 }
 
-}  // namespace morvane::catalogue
+}  // namespace catalogue

@@ -21,7 +21,17 @@ class Connection;
 class RecordSet;
 }  // namespace jet::query
 
-namespace morvane::catalogue {
+namespace catalogue {
+
+// The catalogue's table, the columns that the program reads, and the order
+// of the whole listing.
+inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
+inline constexpr wchar_t kNameColumn[] = L"字体名";
+inline constexpr wchar_t kAddressColumn[] = L"下载地址";
+inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
+// The same column names as the engine takes them, for reads in place.
+inline constexpr char16_t kNameField[] = u"字体名";
+inline constexpr char16_t kAddressField[] = u"下载地址";
 
 class CatalogueConnection {
 public:
@@ -85,4 +95,4 @@ private:
     std::wstring lastQuery_;
 };
 
-}  // namespace morvane::catalogue
+}  // namespace catalogue

@@ -39,6 +39,8 @@ if(NOT TARGET gtest)
   if(MINGW)
     # GoogleTest's platform hook for the win32 thread model (see the header).
     target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/tests/support/gtest_port)
+    # The hook holds its event with the program's owner of a handle.
+    target_include_directories(gtest PUBLIC ${PROJECT_SOURCE_DIR})
   endif()
 endif()
 

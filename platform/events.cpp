@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace morvane::platform {
+namespace platform {
 namespace {
 
 int holdDepth = 0;
@@ -59,4 +59,4 @@ void abandonHandler() {
 }
 
 }  // namespace detail
-}  // namespace morvane::platform
+}  // namespace platform

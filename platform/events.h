@@ -1,24 +1,25 @@
 // Event delivery rules shared by every window and control of the program.
 //
-// Handlers run one at a time on the GUI thread. None runs while a window's
-// controls are being built, nor once the exit clean-up has begun. A handler
-// may run nested inside another (a property write that raises an event, a
-// message box or a modal loop), and work deferred from a handler (destroying
-// a window) waits until the handlers it could pull the ground from under
-// have returned: every one of them, or those above a modal loop's level.
+// Handlers run one at a time on the GUI thread. None runs while delivery is
+// held back (a window being built, see platform/window.h) nor once the exit
+// clean-up has begun. A handler may run nested inside another (a property
+// write that raises an event, a message box or a modal loop), and work
+// deferred from a handler waits until the handlers it could pull the ground
+// from under have returned: every one of them, or those above a given
+// level (a modal loop's).
 #pragma once
 
 #include <functional>
 #include <type_traits>
 #include <utility>
 
-namespace morvane::platform {
+namespace platform {
 
 // True while events are delivered: not during a window build, not after the
 // exit clean-up began.
 bool eventsDelivered();
 
-// Held while a window's controls are built; nests.
+// Holds delivery back while it lives; nests.
 class EventHold {
 public:
     EventHold();
@@ -70,4 +71,4 @@ void raiseEvent(const Handler& handler, Args&&... args) {
     detail::leaveHandler();
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

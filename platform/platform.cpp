@@ -4,9 +4,10 @@
 
 #include <vector>
 
+#include "platform/owners.h"
 #include "platform/program.h"
 
-namespace morvane::platform {
+namespace platform {
 namespace {
 
 int defaultMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags) {
@@ -145,28 +146,22 @@ void openAddress(std::wstring_view address) {
 }
 
 bool copyText(HWND owner, std::wstring_view text) {
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    GlobalMemory memory((text.size() + 1) * sizeof(wchar_t));
     if (!memory) return false;
-    if (auto* copy = static_cast<wchar_t*>(GlobalLock(memory))) {
-        text.copy(copy, text.size());
-        copy[text.size()] = L'\0';
-        GlobalUnlock(memory);
-    } else {
-        GlobalFree(memory);
-        return false;
+    {
+        GlobalLockScope<wchar_t> copy(memory.get());
+        if (!copy.get()) return false;
+        text.copy(copy.get(), text.size());
+        copy.get()[text.size()] = L'\0';
     }
     // Opened only once the text is ready, and only emptied once opened, so
     // that a failure anywhere leaves the clipboard with what it held.
-    if (!OpenClipboard(owner)) {
-        GlobalFree(memory);
-        return false;
-    }
+    if (!OpenClipboard(owner)) return false;
     EmptyClipboard();
+    const bool held = SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr;
     // Once set, the memory belongs to the clipboard.
-    const bool held = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (held) memory.release();
     CloseClipboard();
-    if (!held) GlobalFree(memory);
     return held;
 }
 
@@ -188,13 +183,14 @@ bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
         return false;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    KernelHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     DWORD written = 0;
     bool ok = bytes.size() <= MAXDWORD &&
-              WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
               written == bytes.size();
-    bool closed = CloseHandle(file) != 0;
+    bool closed = file.close();
     return ok && closed;
 }
 
@@ -212,4 +208,4 @@ ShellOpenFunction setShellOpenFunction(ShellOpenFunction f) {
     return old;
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvane::platform {
+namespace platform {
 
 // The caption every program message box carries unless it names its own.
 inline constexpr wchar_t kDefaultMessageCaption[] = L"信息：";
@@ -74,4 +74,4 @@ using ShellOpenFunction = void (*)(const std::wstring& address);
 MessageBoxFunction setMessageBoxFunction(MessageBoxFunction f);
 ShellOpenFunction setShellOpenFunction(ShellOpenFunction f);
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -1,14 +1,14 @@
 #include "platform/program.h"
 
-#include <ole2.h>
+#include <optional>
+#include <utility>
 
 #include "platform/events.h"
+#include "platform/owners.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
-namespace morvane::platform {
-
-std::wstring searchPlaceholder;
+namespace platform {
 
 namespace {
 
@@ -17,12 +17,8 @@ constexpr wchar_t kFatalMessage[] = L"Morvane 发生严重错误（内存不足�
 
 HWND ownerWindow = nullptr;
 bool loopRunning = false;
-bool exitRoutineRegistered = false;
-
-void exitRoutine() {
-    searchPlaceholder.clear();
-    searchPlaceholder.shrink_to_fit();
-}
+void (*exitRoutine)() = nullptr;
+std::optional<OleScope> programOle;
 
 void createOwnerWindow() {
     WNDCLASSEXW wc{};
@@ -42,21 +38,20 @@ HWND hiddenOwnerWindow() {
     return ownerWindow;
 }
 
-void registerExitRoutine() { exitRoutineRegistered = true; }
-void cancelExitRoutine() { exitRoutineRegistered = false; }
+void startOle() { programOle.emplace(); }
+
+void registerExitRoutine(void (*routine)()) { exitRoutine = routine; }
+void cancelExitRoutine() { exitRoutine = nullptr; }
 void messageLoopStarting() { loopRunning = true; }
 
 void exitCleanup() {
     stopEventsForGood();
-    if (exitRoutineRegistered) {
-        exitRoutineRegistered = false;
-        exitRoutine();
-    }
+    if (auto routine = std::exchange(exitRoutine, nullptr)) routine();
     if (ownerWindow) {
         DestroyWindow(ownerWindow);
         ownerWindow = nullptr;
     }
-    OleUninitialize();
+    programOle.reset();
 }
 
 void fatalError() noexcept {
@@ -81,4 +76,4 @@ void programWindowDestroyed() {
     if (loopRunning && !anyProgramWindow()) PostQuitMessage(0);
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

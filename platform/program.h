@@ -1,25 +1,25 @@
 // The program's lifetime as every window sees it: the hidden owner window,
-// the exit clean-up, ending the program (the fatal way too), and the rule that the program ends
-// once its last window has gone. The start-up (app/shell) sets these going.
+// the exit clean-up, ending the program (the fatal way too), and the rule
+// that the program ends once its last window has gone. The start-up
+// (app/shell) sets these going; how one window lives is told in
+// platform/window.h.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
+namespace platform {
 
-namespace morvane::platform {
-
-// The search hint shared by the main window's parts; set by its creation
-// handler and released by the exit routine.
-extern std::wstring searchPlaceholder;
+// Initialises OLE (and with it COM) on the GUI thread for the program's
+// life; the exit clean-up uninitialises it.
+void startOle();
 
 // The invisible tool window that owns the windows that are to have no
 // taskbar button of their own; made on first use.
 HWND hiddenOwnerWindow();
 
-// Whether the exit clean-up runs the exit routine: the start-up registers
-// it, a failed start-up cancels it.
-void registerExitRoutine();
+// The one routine that the exit clean-up runs, once, before anything else
+// goes: the start-up registers it, a failed start-up cancels it.
+void registerExitRoutine(void (*routine)());
 void cancelExitRoutine();
 
 // From here on, the destruction of the last program window asks the message
@@ -55,4 +55,4 @@ auto calledByWindows(Work&& work) noexcept -> decltype(work()) {
 // Told by the platform after any program window has been destroyed.
 void programWindowDestroyed();
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "jet/format/text.h"
+#include "base/text.h"
 
-namespace morvane::platform {
+namespace platform {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -24,10 +24,7 @@ std::wstring loadTextResource(int id) {
     auto bytes = resourceBytes(id);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    // wchar_t is UTF-16 on Windows: the converted text passes over unchanged.
-    static_assert(sizeof(wchar_t) == sizeof(char16_t));
-    const std::u16string utf16 = jet::format::fromUtf8(text);
-    return std::wstring(utf16.begin(), utf16.end());
+    return base::toWide(base::fromUtf8(text));
 }
 
-}  // namespace morvane::platform
+}  // namespace platform

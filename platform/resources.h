@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvane::platform {
+namespace platform {
 
 // The bytes of RCDATA resource `id` of the program file, valid while the
 // program runs; empty when the resource is missing.
@@ -19,4 +19,4 @@ std::span<const uint8_t> resourceBytes(int id);
 // when the resource is missing.
 std::wstring loadTextResource(int id);
 
-}  // namespace morvane::platform
+}  // namespace platform

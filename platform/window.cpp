@@ -5,7 +5,7 @@
 #include "platform/events.h"
 #include "platform/program.h"
 
-namespace morvane::platform {
+namespace platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneWindow";
@@ -298,12 +298,15 @@ int runMessageLoop(HWND until) {
             return static_cast<int>(msg.wParam);
         }
         if (got < 0) return 0;
-        HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (Window* w = top ? programWindowFor(top) : nullptr; w && IsWindowEnabled(top) && w->preTranslate(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        dispatchMessage(msg);
     }
 }
 
-}  // namespace morvane::platform
+void dispatchMessage(const MSG& msg) {
+    HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (Window* w = top ? programWindowFor(top) : nullptr; w && IsWindowEnabled(top) && w->preTranslate(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+}  // namespace platform

@@ -1,10 +1,33 @@
 // A program window: its frame, its control table and its handlers.
 //
-// A window is built with events held back: its controls are created hidden
-// in the order of its control table, stacked in that order (the first row on
-// top), those visible at start are shown, and only then does its creation
-// handler run, before the window is first shown. The platform owns every
-// loaded window object and deletes it when its window has been destroyed.
+// The life of a window, told here and nowhere else. The platform owns
+// every loaded window object from loadWindow on and deletes it when its
+// window has gone.
+//
+//   state      what moves it to the next state            done by
+//   ---------  -----------------------------------------  -------------------------
+//   Building   frame made, controls created hidden in     loadWindow, with events
+//              table order (createControls), stacked in   held back (EventHold)
+//              that order (the first row on top), those
+//              visible at start shown. A failure here:
+//              the window is destroyed, never shown.
+//   Created    the creation handler (onCreated) runs, as  loadWindow (raiseEvent)
+//              an event; it may destroy the window or
+//              end the program, and the window is then
+//              never shown.
+//   Open       shown and activated, the focus by the      loadWindow; a modal
+//              focus rule. A modal window disables the    window runs its own
+//              other program windows and runs a loop of   message loop
+//              its own until it is destroyed.
+//   Closing    asked to go (destroyWindow, WM_CLOSE,      destroyWindow, through
+//              Esc): waits until the running handlers     deferUntilHandlersReturn
+//              have returned (for a modal window, those   (platform/events.h)
+//              run from its own loop).
+//   Destroyed  a modal window enables again the windows   WM_DESTROY and
+//              it disabled; onDestroyed releases what     WM_NCDESTROY in the
+//              the window owns, the object is deleted,    window procedure
+//              and the program ends after its last
+//              window (platform/program.h).
 #pragma once
 
 #include <windows.h>
@@ -14,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-namespace morvane::platform {
+namespace platform {
 
 struct WindowFrame {
     std::wstring title;
@@ -42,7 +65,6 @@ public:
     Window& operator=(const Window&) = delete;
 
     HWND hwnd() const { return hwnd_; }
-    bool isModal() const { return modal_; }
 
     // The control of that name in the control table, or null.
     HWND control(std::wstring_view name) const;
@@ -62,11 +84,11 @@ protected:
     Window() = default;
 
     virtual WindowFrame frame() const = 0;
-    // Creates every control hidden, in the order of the control table, and
-    // registers each with addControl. False when a control could not be
-    // created: the window is then destroyed and not loaded.
+    // Building: creates every control hidden, in the order of the control
+    // table, and registers each with addControl. False when a control could
+    // not be created.
     virtual bool createControls() = 0;
-    // The creation handler.
+    // Created: the creation handler.
     virtual void onCreated() {}
     // Draws the window's background (after the background colour).
     virtual void paintBackground(HDC /*dc*/) {}
@@ -74,7 +96,7 @@ protected:
     virtual bool onMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
         return false;
     }
-    // The window is going: release what it owns.
+    // Destroyed: release what the window owns.
     virtual void onDestroyed() {}
 
     void addControl(ControlEntry entry);
@@ -101,22 +123,25 @@ private:
     int destroyDepth_ = 0;
 };
 
-// Loads a window: built, creation handler run, shown and activated. A modal
-// window is owned by the hidden owner window, the other program windows are
-// disabled, and the call returns once it is destroyed and they are enabled
-// again. False when the window or one of its controls could not be created.
+// Takes a window from Building to Open (see the top of this file). A modal
+// window is owned by the hidden owner window, and the call returns once it
+// is destroyed. False when the window or one of its controls could not be
+// created.
 bool loadWindow(std::unique_ptr<Window> window, bool modal);
 
-// Destroys the window once the handlers running have returned (all of them;
-// for a modal window those run from its own loop); returns at once.
+// Moves the window to Closing; returns at once.
 void destroyWindow(Window& window);
 
 // The program's windows, the hidden owner window not included.
 bool anyProgramWindow();
 Window* programWindowFor(HWND hwnd);
 
+// Hands a message taken from the queue on: the keyboard rules of the
+// enabled program window it is for first, then translated and dispatched.
+void dispatchMessage(const MSG& msg);
+
 // The message loop of the GUI thread, until the quit request, or, with
 // `until`, until that window is gone. Returns the quit request's code.
 int runMessageLoop(HWND until = nullptr);
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -11,17 +11,17 @@
 #include "jet/writer/database_writer.h"
 #include "tools/catalogue/catalogue_source.h"
 
-namespace morvane::bench {
+namespace bench::common {
 
 std::vector<Catalogue> catalogues() {
     std::vector<Catalogue> out{{2055, MORVANE_BENCH_MDB, "the shipped catalogue"}};
     std::ifstream in(MORVANE_BENCH_SOURCE, std::ios::binary);
-    const auto source = morvane::catalogue::readSource(in);
+    const auto source = tools::catalogue::readSource(in);
     const std::string dir = MORVANE_BENCH_DIR;
     if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) throw std::runtime_error("cannot make " + dir);
     for (size_t copies : {10, 100}) {
-        const auto rows = morvane::catalogue::repeatedRows(source, copies);
-        const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(rows, 0));
+        const auto rows = tools::catalogue::repeatedRows(source, copies);
+        const auto bytes = jet::writer::writeDatabase(tools::catalogue::catalogueDatabase(rows, 0));
         Catalogue c{0, dir + "/catalogue_x" + std::to_string(copies) + ".mdb",
                     "its rows " + std::to_string(copies) + " times over"};
         for (const auto& r : rows) c.rows += !r.deleted;
@@ -83,23 +83,23 @@ MdbReaderPeer::MdbReaderPeer() {
         close(down[1]), close(up[0]);
         return;
     }
-    to_ = fdopen(down[1], "w");
-    from_ = fdopen(up[0], "r");
+    to_ = base::File(fdopen(down[1], "w"));
+    from_ = base::File(fdopen(up[0], "r"));
 }
 
 MdbReaderPeer::~MdbReaderPeer() {
-    if (to_) std::fclose(to_);
-    if (from_) std::fclose(from_);
+    to_.close();
+    from_.close();
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
 }
 
 std::vector<double> MdbReaderPeer::ask(const std::string& request, int count, size_t& rows) {
     std::vector<double> times;
     if (!available()) return times;
-    std::fprintf(to_, "%s\t%d\n", request.c_str(), count);
-    std::fflush(to_);
+    std::fprintf(to_.get(), "%s\t%d\n", request.c_str(), count);
+    std::fflush(to_.get());
     std::string line;
-    for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) line += char(c);
+    for (int c; (c = std::fgetc(from_.get())) != EOF && c != '\n';) line += char(c);
     const size_t open = line.find('['), close = line.find(']');
     if (open == std::string::npos || close == std::string::npos) return times;
     for (size_t at = open + 1; at < close;) {
@@ -121,4 +121,4 @@ std::string grouped(size_t n) {
     return out;
 }
 
-}  // namespace morvane::bench
+}  // namespace bench::common

@@ -8,7 +8,9 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace morvane::bench {
+#include "base/file.h"
+
+namespace bench::common {
 
 struct Catalogue {
     size_t rows = 0;  // live rows of 数据表1
@@ -57,11 +59,11 @@ public:
 
 private:
     pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
+    base::File to_;
+    base::File from_;
 };
 
 // "2,055" for 2055.
 std::string grouped(size_t n);
 
-}  // namespace morvane::bench
+}  // namespace bench::common

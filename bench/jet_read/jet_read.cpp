@@ -24,7 +24,7 @@
 #include "bench/common/bench_common.h"
 #include "bench/jet_read/read_every_value.h"
 
-using morvane::bench::Side;
+using bench::common::Side;
 
 namespace {
 
@@ -32,7 +32,7 @@ const char kTable[] = "数据表1";
 
 size_t readOurs(const std::string& file) {
     size_t chars = 0;
-    const size_t rows = morvane::bench::readEveryValue(file, chars);
+    const size_t rows = bench::jet_read::readEveryValue(file, chars);
     return rows + (chars == size_t(-1));
 }
 
@@ -107,22 +107,22 @@ int main(int argc, char** argv) {
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
-    morvane::bench::MdbReaderPeer node;
+    bench::common::MdbReaderPeer node;
     std::printf(
         "read every value of every row of %s, the file opened afresh each time;\n"
         "medians of %d rounds, the readers taking turns, about %.2f s a reader a round\n",
         kTable, rounds, seconds);
-    const auto catalogues = morvane::bench::catalogues();
+    const auto catalogues = bench::common::catalogues();
     double firstPerRow = 0;
     for (const auto& cat : catalogues) {
         size_t rows[3] = {};
         Side ours{"jet::Database (ours)",
-                  [&](int n) { return morvane::bench::timed(n, [&] { rows[0] = readOurs(cat.path); }); }};
+                  [&](int n) { return bench::common::timed(n, [&] { rows[0] = readOurs(cat.path); }); }};
         Side libmdb{"mdbtools libmdb",
-                    [&](int n) { return morvane::bench::timed(n, [&] { rows[1] = readLibmdb(cat.path); }); }};
+                    [&](int n) { return bench::common::timed(n, [&] { rows[1] = readLibmdb(cat.path); }); }};
         Side mdbReader{"mdb-reader (node)", [&](int n) { return node.ask("read\t" + cat.path, n, rows[2]); }};
-        morvane::bench::interleave({&ours, &libmdb, &mdbReader}, rounds, seconds);
-        std::printf("\n%s rows (%s)\n", morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str());
+        bench::common::interleave({&ours, &libmdb, &mdbReader}, rounds, seconds);
+        std::printf("\n%s rows (%s)\n", bench::common::grouped(cat.rows).c_str(), cat.what.c_str());
         int side = 0;
         for (const Side* s : {&ours, &libmdb, &mdbReader}) {
             const double m = s->median();
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
             firstPerRow = perRow;
         else
             std::printf("  ours: time per row over that at %s rows %.2f  (goal <= 1.3)\n",
-                        morvane::bench::grouped(catalogues.front().rows).c_str(), perRow / firstPerRow);
+                        bench::common::grouped(catalogues.front().rows).c_str(), perRow / firstPerRow);
     }
     const std::string& largest = catalogues.back().path;
     const long ours = peakKiB({JET_READ_ONCE, largest});
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     std::printf(
         "\npeak memory of one whole read of the %s rows: ours %ld KiB, mdb-export %ld KiB, "
         "ratio %.2f (goal <= 1)\n",
-        morvane::bench::grouped(catalogues.back().rows).c_str(), ours, exported,
+        bench::common::grouped(catalogues.back().rows).c_str(), ours, exported,
         exported > 0 ? double(ours) / double(exported) : 0.0);
     return 0;
 }

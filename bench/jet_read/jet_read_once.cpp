@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     try {
         size_t chars = 0;
-        const size_t rows = morvane::bench::readEveryValue(argv[1], chars);
+        const size_t rows = bench::jet_read::readEveryValue(argv[1], chars);
         if (rows == 0) return 1;
         std::printf("%zu rows, %zu characters\n", rows, chars);
     } catch (const jet::FormatError& e) {

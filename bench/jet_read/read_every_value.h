@@ -6,7 +6,7 @@
 
 #include "jet/format/database.h"
 
-namespace morvane::bench {
+namespace bench::jet_read {
 
 // The rows read, and in `chars` the characters of their texts; 0 rows when
 // the table is missing. Throws jet::FormatError.
@@ -24,4 +24,4 @@ inline size_t readEveryValue(const std::string& file, size_t& chars) {
     return rows;
 }
 
-}  // namespace morvane::bench
+}  // namespace bench::jet_read

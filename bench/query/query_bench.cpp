@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file.h"
 #include "bench/common/bench_common.h"
 #include "jet/format/database.h"
 #include "jet/format/header.h"
@@ -45,7 +46,7 @@
 #include "jet/query/text.h"
 
 using namespace jet::query;
-using morvane::bench::Side;
+using bench::common::Side;
 
 namespace {
 
@@ -337,8 +338,8 @@ public:
     Breakdown(const std::u16string& connectionString, const std::string& path, const Connection& connection)
         : connectionString_(connectionString),
           connection_(connection),
-          file_(std::fopen(path.c_str(), "rb")),
-          pageFile_(file_) {
+          file_(base::File::open(path.c_str(), "rb")),
+          pageFile_(file_.get()) {
         std::vector<uint8_t> first(kPage);
         pageFile_.read(0, first);
         header_ = jet::format::readHeader(first, pageFile_.size());
@@ -350,7 +351,6 @@ public:
         command_.setText(kSearch);
         command_.setParameter(u"%" + kText + u"%");
     }
-    ~Breakdown() { std::fclose(file_); }
 
     // n samples of every step; the first call only sets the count of a round.
     std::vector<double> run(int n) {
@@ -459,7 +459,7 @@ private:
 
     std::u16string connectionString_;
     const Connection& connection_;
-    std::FILE* file_;
+    base::File file_;
     StreamPageFile pageFile_;
     jet::format::Header header_;
     std::unique_ptr<jet::format::Pages> pages_;
@@ -574,14 +574,14 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
-    morvane::bench::MdbReaderPeer node;
+    bench::common::MdbReaderPeer node;
     std::printf(
         "name search \"%s\": LIKE '%%%s%%' in any letter case, sorted by name, every row found read;\n"
         "medians of %d rounds, the sides taking turns, about %.2f s a side a round\n",
         toUtf8(kText).c_str(), toUtf8(kText).c_str(), rounds, seconds);
     for (const char* work : kWork) std::printf("  %s\n", work);
     std::vector<Figures> all;
-    for (const auto& cat : morvane::bench::catalogues()) {
+    for (const auto& cat : bench::common::catalogues()) {
         const std::u16string cs = u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fromUtf8(cat.path);
         Connection connection;
         if (!connection.open(cs)) {
@@ -591,7 +591,7 @@ int main(int argc, char** argv) {
         Floor floor(cat.path);
         size_t rows[6] = {};
         Side fresh{"ours, fresh", [&](int n) {
-                       return morvane::bench::timed(n, [&] {
+                       return bench::common::timed(n, [&] {
                            Connection c;
                            if (!c.open(cs)) std::abort();
                            RecordSet rs;
@@ -599,7 +599,7 @@ int main(int argc, char** argv) {
                        });
                    }};
         Side libmdb{"libmdb, fresh",
-                    [&](int n) { return morvane::bench::timed(n, [&] { rows[1] = mdbtoolsSearch(cat.path); }); }};
+                    [&](int n) { return bench::common::timed(n, [&] { rows[1] = mdbtoolsSearch(cat.path); }); }};
         Side mdbReader{"mdb-reader, fresh",
                        [&](int n) { return node.ask("search\t" + cat.path + "\t" + toUtf8(kText), n, rows[2]); }};
         // As the program refreshes its list: one connection and one record
@@ -609,21 +609,21 @@ int main(int argc, char** argv) {
         rereading.keepReads(false);
         RecordSet kept, reused;
         Side open{"ours, open connection, re-reading",
-                  [&](int n) { return morvane::bench::timed(n, [&] { rows[3] = search(rereading, kept); }); }};
+                  [&](int n) { return bench::common::timed(n, [&] { rows[3] = search(rereading, kept); }); }};
         Side reuse{"ours, open connection, reusing",
-                   [&](int n) { return morvane::bench::timed(n, [&] { rows[5] = search(connection, reused); }); }};
-        Side raw{"floor", [&](int n) { return morvane::bench::timed(n, [&] { rows[4] = floor.search(); }); }};
+                   [&](int n) { return bench::common::timed(n, [&] { rows[5] = search(connection, reused); }); }};
+        Side raw{"floor", [&](int n) { return bench::common::timed(n, [&] { rows[4] = floor.search(); }); }};
         Breakdown steps(cs, cat.path, rereading);
         Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
         Side floorReads{"floor's page reads alone",
-                        [&](int n) { return morvane::bench::timed(n, [&] { floor.readPages(); }); }};
-        morvane::bench::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &reuse, &stepped, &floorReads}, rounds,
-                                   seconds);
+                        [&](int n) { return bench::common::timed(n, [&] { floor.readPages(); }); }};
+        bench::common::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &reuse, &stepped, &floorReads}, rounds,
+                                  seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
-                    morvane::bench::grouped(cat.rows).c_str(), cat.what.c_str(),
-                    morvane::bench::grouped(floor.pages()).c_str(),
-                    morvane::bench::grouped(size_t(std::filesystem::file_size(cat.path))).c_str());
+                    bench::common::grouped(cat.rows).c_str(), cat.what.c_str(),
+                    bench::common::grouped(floor.pages()).c_str(),
+                    bench::common::grouped(size_t(std::filesystem::file_size(cat.path))).c_str());
         int side = 0;
         for (const Side* s : {&fresh, &libmdb, &mdbReader, &open, &raw, &reuse}) {
             const double m = s->median();
@@ -651,7 +651,7 @@ int main(int argc, char** argv) {
     const Figures& large = all.back();
     auto perRow = [&](double Figures::*side) { return (large.*side / large.rows) / (small.*side / small.rows); };
     std::printf("\ntime per row at %s rows over the time per row at %s (goal <= 1.3):\n",
-                morvane::bench::grouped(large.rows).c_str(), morvane::bench::grouped(small.rows).c_str());
+                bench::common::grouped(large.rows).c_str(), bench::common::grouped(small.rows).c_str());
     std::printf("  ours, fresh %.2f; ours, open connection %.2f; floor %.2f; libmdb %.2f; mdb-reader %.2f\n",
                 perRow(&Figures::fresh), perRow(&Figures::open), perRow(&Figures::floor), perRow(&Figures::libmdb),
                 perRow(&Figures::node));

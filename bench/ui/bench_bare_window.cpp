@@ -18,6 +18,7 @@
 //        bench_bare_window.exe --window [--stay]      the bare program: class,
 //            window, show, first WM_PAINT, then exit (or, with --stay, wait
 //            for WM_CLOSE)
+#include "platform/owners.h"
 #include "bench/ui/bench_timing.h"
 
 #include <psapi.h>
@@ -30,7 +31,7 @@
 #include <cstdio>
 #include <string>
 
-namespace morvane::bench {
+namespace bench::ui {
 namespace {
 
 constexpr wchar_t kBareTitle[] = L"Morvane bare window";
@@ -40,9 +41,9 @@ bool stay = false;
 LRESULT CALLBACK bareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
+        {
+            platform::PaintScope painting(hwnd);
+        }
         if (!stay) DestroyWindow(hwnd);
         return 0;
     }
@@ -136,6 +137,7 @@ Start startOnce(const std::wstring& commandLine, const wchar_t* title, bool clos
     PROCESS_INFORMATION pi{};
     double t0 = nowMs();
     if (!CreateProcessW(nullptr, cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return s;
+    platform::KernelHandle thread(pi.hThread), process(pi.hProcess);
     const double limit = t0 + 30000;
     Find f{pi.dwProcessId, title, nullptr};
     while (nowMs() < limit && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
@@ -158,8 +160,6 @@ Start startOnce(const std::wstring& commandLine, const wchar_t* title, bool clos
     } else {
         s.ended = nowMs() - t0;
     }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     return s;
 }
 
@@ -238,10 +238,10 @@ int drive(int runs, const std::wstring& morvane) {
 }
 
 }  // namespace
-}  // namespace morvane::bench
+}  // namespace bench::ui
 
 int wmain(int argc, wchar_t** argv) {
-    using namespace morvane::bench;
+    using namespace bench::ui;
     if (argc > 1 && !wcscmp(argv[1], L"--window")) {
         stay = argc > 2 && !wcscmp(argv[2], L"--stay");
         return bareWindow();

@@ -3,6 +3,7 @@
 // kind, with no query and no measuring, in the same run.
 //
 // Usage: bench_refresh_list.exe [runs]    (default 31)
+#include "platform/owners.h"
 #include "bench/ui/bench_common.h"
 
 #include <commctrl.h>
@@ -15,11 +16,11 @@
 #include "platform/platform.h"
 #include "platform/program.h"
 
-namespace morvane::bench {
+namespace bench::ui {
 namespace {
 
-using ui::FontListView;
-using ui::MainWindow;
+using ::ui::controls::FontListView;
+using ::ui::main::MainWindow;
 
 struct Row {
     std::wstring name, address;
@@ -103,16 +104,16 @@ void platformStoreFill(HWND list, const std::vector<Row>& rows) {
 // RefreshList's catalogue work alone: open, count, every positioned read.
 size_t queryOnly(MainWindow& w, const std::wstring& text) {
     auto& rs = w.recordSet();
-    if (ui::IsSearchText(text))
+    if (::ui::main::IsSearchText(text))
         rs.OpenNameSearch(text);
     else
-        rs.OpenSorted(ui::kCatalogueTable, ui::kFullListingOrder);
+        rs.OpenSorted(catalogue::kCatalogueTable, catalogue::kFullListingOrder);
     size_t chars = platform::integerToText(rs.RecordCount()).size();
     const int32_t n = rs.RecordCount();
     for (int32_t k = n - 1; k >= 0; --k) {
         rs.MoveToIndex(k);
-        chars += rs.ReadFieldText(ui::kNameColumn).size();
-        chars += rs.ReadFieldText(ui::kAddressColumn).size();
+        chars += rs.ReadFieldText(catalogue::kNameColumn).size();
+        chars += rs.ReadFieldText(catalogue::kAddressColumn).size();
     }
     return chars;
 }
@@ -131,16 +132,15 @@ LRESULT CALLBACK routeFloorNotifications(HWND window, UINT message, WPARAM wPara
 // at each refresh would pay: one device context, the list's font.
 double measureAllNames(HWND list, const std::vector<Row>& rows) {
     double t0 = nowMs();
-    HDC dc = GetDC(list);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    platform::WindowDc window(list);
+    HDC dc = window.get();
+    platform::Selection selected(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
     volatile LONG widest = 0;
     for (const auto& r : rows) {
         SIZE size{};
         GetTextExtentPoint32W(dc, r.name.c_str(), static_cast<int>(r.name.size()), &size);
         if (size.cx > widest) widest = size.cx;
     }
-    SelectObject(dc, old);
-    ReleaseDC(list, dc);
     return nowMs() - t0;
 }
 
@@ -214,7 +214,7 @@ int run(int runs) {
     std::printf("%-13s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor", "R/floor",
                 "+paint", "+paint", "R/floor", "query", "measure", "store");
     const Scenario scenarios[] = {
-        {"catalogue", {platform::searchPlaceholder}}, {"search \"a\"", {L"a"}}, {"count changes", {L"a", L"b"}}};
+        {"catalogue", {::ui::main::searchPlaceholder}}, {"search \"a\"", {L"a"}}, {"count changes", {L"a", L"b"}}};
     double worst = 0, worstPainted = 0, worstQueryShare = 0;
     for (const auto& s : scenarios) {
         // Each text's rows, as the font list shows them, for the floor.
@@ -290,6 +290,6 @@ int run(int runs) {
 }
 
 }  // namespace
-}  // namespace morvane::bench
+}  // namespace bench::ui
 
-int wmain(int argc, wchar_t** argv) { return morvane::bench::run(morvane::bench::argumentOr(argc, argv, 1, 31)); }
+int wmain(int argc, wchar_t** argv) { return bench::ui::run(bench::ui::argumentOr(argc, argv, 1, 31)); }

@@ -14,7 +14,7 @@
 
 #include "platform/platform.h"
 
-namespace morvane::bench {
+namespace bench::ui {
 namespace {
 
 int opened = 0;
@@ -77,7 +77,7 @@ void clickRow(HWND list, int row) {
 
 int run(int operations) {
     platform::setShellOpenFunction(countOpen);
-    ui::MainWindow* w = loadMainWindow();
+    ::ui::main::MainWindow* w = loadMainWindow();
     if (!w) {
         std::fprintf(stderr, "bench_soak: the main window did not load\n");
         return 1;
@@ -160,6 +160,6 @@ int run(int operations) {
 }
 
 }  // namespace
-}  // namespace morvane::bench
+}  // namespace bench::ui
 
-int wmain(int argc, wchar_t** argv) { return morvane::bench::run(morvane::bench::argumentOr(argc, argv, 1, 10000)); }
+int wmain(int argc, wchar_t** argv) { return bench::ui::run(bench::ui::argumentOr(argc, argv, 1, 10000)); }

@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <vector>
 
-namespace morvane::bench {
+namespace bench::ui {
 
 inline double nowMs() {
     static const double perMs = [] {
@@ -53,4 +53,4 @@ inline int argumentOr(int argc, wchar_t** argv, int index, int fallback) {
     return v > 0 ? v : fallback;
 }
 
-}  // namespace morvane::bench
+}  // namespace bench::ui

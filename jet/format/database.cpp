@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "base/file.h"
 #include "jet/format/catalog.h"
 #include "jet/format/header.h"
 #include "jet/format/pages.h"
@@ -33,8 +34,11 @@ namespace {
 // pages and runs of pages, which stdio's buffer would only copy once more.
 class StdioPageFile final : public PageFile {
 public:
-    StdioPageFile(std::FILE* file, bool owned) : file_(file), owned_(owned) {
-        if (owned_) std::setvbuf(file_, nullptr, _IONBF, 0);
+    StdioPageFile(std::FILE* file, bool owned) : file_(file) {
+        if (owned) {
+            owned_ = base::File(file);
+            std::setvbuf(file_, nullptr, _IONBF, 0);
+        }
         long end = -1;
         if (std::fseek(file_, 0, SEEK_END) == 0) end = std::ftell(file_);
         if (end < 0) {
@@ -56,12 +60,12 @@ public:
 
 private:
     void close() {
-        if (owned_ && file_) std::fclose(file_);
+        owned_.close();
         file_ = nullptr;
     }
 
     std::FILE* file_;
-    bool owned_;
+    base::File owned_;  // the file, when this reader is the one to close it
     uint64_t size_ = 0;
 };
 

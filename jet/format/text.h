@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "jet/format/bytes.h"
 
 namespace jet::format {
@@ -35,23 +36,10 @@ inline size_t checkText(const Bytes& stored, const char* what) {
     return stored.size() / 2;
 }
 
-// The program's one conversion between UTF-8 (file paths, messages, the
-// catalogue source) and the UTF-16 that Jet 4 stores.
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string toUtf8(std::u16string_view text);
-
-// Where and why a UTF-8 text is ill-formed; `why` stays null while it is not.
-struct Utf8Error {
-    size_t byte = 0;
-    const char* why = nullptr;
-};
-
-// UTF-8 to UTF-16. An ill-formed sequence (bad lead or continuation byte,
-// truncated, overlong, a surrogate or beyond U+10FFFF) becomes U+FFFD and
-// the conversion goes on at its next byte; given `error`, the first one
-// instead ends the conversion and is described there, and the result is
-// then incomplete.
-std::u16string fromUtf8(std::string_view text, Utf8Error* error = nullptr);
+// The program's one conversion between UTF-8 and the UTF-16 that Jet 4
+// stores lives beneath every layer (base/text.h).
+using base::fromUtf8;
+using base::toUtf8;
+using base::Utf8Error;
 
 }  // namespace jet::format

@@ -48,6 +48,8 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 namespace jet::query::collation {
 
 namespace {
@@ -69,15 +71,6 @@ bool isSymbolBlock(char32_t c) {
 bool isHan(char32_t c) {
     return inRange(c, 0x4E00, 0x9FFF) || inRange(c, 0x3400, 0x4DBF) || inRange(c, 0xF900, 0xFAFF) ||
            inRange(c, 0x20000, 0x3FFFF);
-}
-
-// Decodes the code point at text[i] and advances i past it.
-inline char32_t next(std::u16string_view text, size_t& i) {
-    char32_t c = text[i++];
-    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-    }
-    return c;
 }
 }  // namespace
 
@@ -118,18 +111,18 @@ uint32_t weight(char32_t c) noexcept {
 }
 
 void appendKey(std::u16string_view text, std::vector<uint32_t>& key) {
-    for (size_t i = 0; i < text.size();) key.push_back(weight(fold(next(text, i))));
+    for (size_t i = 0; i < text.size();) key.push_back(weight(fold(base::nextCodePoint(text, i))));
 }
 
 void appendFolded(std::u16string_view text, std::vector<char32_t>& folded) {
-    for (size_t i = 0; i < text.size();) folded.push_back(fold(next(text, i)));
+    for (size_t i = 0; i < text.size();) folded.push_back(fold(base::nextCodePoint(text, i)));
 }
 
 int compare(std::u16string_view a, std::u16string_view b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const uint32_t wa = weight(fold(next(a, i)));
-        const uint32_t wb = weight(fold(next(b, j)));
+        const uint32_t wa = weight(fold(base::nextCodePoint(a, i)));
+        const uint32_t wb = weight(fold(base::nextCodePoint(b, j)));
         if (wa != wb) return wa < wb ? -1 : 1;
     }
     if (i < a.size()) return 1;
@@ -141,7 +134,7 @@ bool sameName(std::u16string_view a, std::u16string_view b) { return compare(a, 
 
 LikePattern::LikePattern(std::u16string_view pattern) {
     for (size_t i = 0; i < pattern.size();) {
-        const char32_t c = next(pattern, i);
+        const char32_t c = base::nextCodePoint(pattern, i);
         if (c == U'%') {
             // A run of "%" means no more than one.
             if (items_.empty() || items_.back() != kAnyRun) items_.push_back(kAnyRun);

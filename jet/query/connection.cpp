@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/file.h"
+#include "base/text.h"
 #include "jet/format/header.h"
 #include "jet/query/connection_string.h"
 #include "jet/query/text.h"
@@ -19,9 +21,7 @@ std::FILE* openForReading(const std::u16string& path) {
 #ifdef _WIN32
     // Readers may share the file (a second copy of the program opens the
     // same catalogue); writers may not.
-    static_assert(sizeof(wchar_t) == sizeof(char16_t));
-    const std::wstring wide(path.begin(), path.end());
-    return _wfsopen(wide.c_str(), L"rb", _SH_DENYWR);
+    return _wfsopen(base::toWide(path).c_str(), L"rb", _SH_DENYWR);
 #else
     return std::fopen(toUtf8(path).c_str(), "rb");
 #endif
@@ -84,33 +84,27 @@ QueryResult Connection::run(const SelectQuery& query, const std::optional<std::u
 void Connection::close() noexcept {
     kept_ = {};
     source_.reset();
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    file_.close();
 }
 
 Outcome Connection::open(std::u16string_view connectionString) noexcept {
     close();
     return guard([&] {
         const ConnectionSettings settings = parseConnectionString(connectionString);
-        std::FILE* file = openForReading(settings.dataSource);
+        base::File file(openForReading(settings.dataSource));
         if (!file)
             throw QueryError(u"The database file \"" + settings.dataSource +
                              u"\" cannot be opened: it is missing or not readable.");
-        try {
-            // Stdio's buffer would only copy the pages once more.
-            std::setvbuf(file, nullptr, _IONBF, 0);
-            // Read once to see that it is a database the password opens;
-            // every query reads it again through the same handle, so the
-            // bytes are those of the very file that stays locked, and a path
-            // in any script works on Windows (no ANSI conversion on the way).
-            const std::u16string what = u"The file \"" + settings.dataSource + u"\"";
-            checkOpens([&] { return jet::Database::reading(file); }, settings.password, what);
-            source_ = fileSource(file);
-        } catch (...) {
-            std::fclose(file);
-            throw;
-        }
-        file_ = file;
+        // Stdio's buffer would only copy the pages once more.
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
+        // Read once to see that it is a database the password opens; every
+        // query reads it again through the same handle, so the bytes are
+        // those of the very file that stays locked, and a path in any
+        // script works on Windows (no ANSI conversion on the way).
+        const std::u16string what = u"The file \"" + settings.dataSource + u"\"";
+        checkOpens([&] { return jet::Database::reading(file.get()); }, settings.password, what);
+        source_ = fileSource(file.get());
+        file_ = std::move(file);
     });
 }
 

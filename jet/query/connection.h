@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file.h"
 #include "jet/query/execute.h"
 #include "jet/query/outcome.h"
 #include "jet/query/sql.h"
@@ -54,7 +55,7 @@ public:
 
 private:
     std::unique_ptr<TableSource> source_;
-    std::FILE* file_ = nullptr;
+    base::File file_;
     bool keepReads_ = true;
     // What the queries since the stamp was taken have read.
     struct Kept {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "base/text.h"
 #include "jet/query/collation.h"
 #include "jet/query/outcome.h"
 
@@ -185,7 +186,7 @@ public:
                 key.push_back(code_[text[i++]]);
                 continue;
             }
-            const uint32_t w = collation::weight(collation::fold(next(text, i)));
+            const uint32_t w = collation::weight(collation::fold(base::nextCodePoint(text, i)));
             const auto at = std::lower_bound(distinct_.begin(), distinct_.end(), w);
             if (at != distinct_.end() && *at == w) {
                 key.push_back(uint8_t(2 * (at - distinct_.begin() + 1)));
@@ -200,14 +201,6 @@ private:
     uint8_t exact(uint32_t w) const {
         return uint8_t(2 * (std::lower_bound(distinct_.begin(), distinct_.end(), w) - distinct_.begin() + 1));
     }
-    // As the collation reads a text: a lone surrogate counts as itself.
-    static char32_t next(std::u16string_view text, size_t& i) {
-        char32_t c = text[i++];
-        if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-        return c;
-    }
-
     std::array<uint32_t, 128> ascii_{};
     std::array<uint8_t, 128> code_{};
     std::vector<uint32_t> distinct_;

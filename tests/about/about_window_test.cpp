@@ -7,6 +7,7 @@
 // a step sends has been handled before the next step looks at the result.
 #include <gtest/gtest.h>
 
+#include "platform/owners.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/pixels.h"
 #include <windows.h>
@@ -32,17 +33,16 @@
 #include "ui/controls/push_button.h"
 #include "ui/controls/skin.h"
 
-using namespace morvane;
-using ui::AboutWindow;
+using ui::about::AboutWindow;
 
 namespace {
 
 constexpr int kWidth = 395, kHeight = 294;
 
-using morvane::testing::colorNear;
-using morvane::testing::pixelOf;
-using morvane::testing::pump;
-using morvane::testing::pumpUntil;
+using tests::support::colorNear;
+using tests::support::pixelOf;
+using tests::support::pump;
+using tests::support::pumpUntil;
 
 // Input as the user gives it: through the system's input queue.
 void sendMouse(DWORD flags) {
@@ -97,7 +97,7 @@ public:
 protected:
     platform::WindowFrame frame() const override { return {L"Stand-in", 300, 200}; }
     bool createControls() override {
-        ui::LabelArgs a;
+        ui::controls::LabelArgs a;
         a.parent = hwnd();
         a.width = 300;
         a.height = 200;
@@ -108,11 +108,11 @@ protected:
         return true;
     }
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-        return ui::handleParentMessage(message, wParam, lParam, result);
+        return ui::controls::handleParentMessage(message, wParam, lParam, result);
     }
 
 private:
-    ui::TransparentLabel pad_;
+    ui::controls::TransparentLabel pad_;
 };
 
 // Steps run inside the about window's modal loop. A step returns true when
@@ -145,7 +145,7 @@ public:
         tries_ = 0;
         running_ = this;
         UINT_PTR timer = SetTimer(nullptr, 0, 20, &Script::tick);
-        ui::showAboutWindow();
+        ui::about::showAboutWindow();
         KillTimer(nullptr, timer);
         running_ = nullptr;
         EXPECT_EQ(next_, steps_.size()) << "the window closed before step " << next_ << " ran";
@@ -299,7 +299,7 @@ struct ControlRow {
 };
 
 TEST_F(AboutWindowTest, ControlTable) {
-    const std::wstring aboutText = ui::loadAboutText();
+    const std::wstring aboutText = ui::about::loadAboutText();
     // From the top of the stacking order to the bottom.
     const std::vector<ControlRow> table = {
         {L"透明标签_cad", Kind::Label, {29, 4, 29 + 27, 4 + 18}, L"关于", false, false},
@@ -333,16 +333,16 @@ TEST_F(AboutWindowTest, ControlTable) {
                 EXPECT_EQ(entry.tabStop, row.tabStop);
                 EXPECT_EQ(entry.tabOrder, 0);
 
-                ui::Control* c = ui::Control::fromWindow(h);
+                ui::controls::Control* c = ui::controls::Control::fromWindow(h);
                 switch (row.kind) {
                 case Kind::Label:
-                    EXPECT_NE(dynamic_cast<ui::TransparentLabel*>(c), nullptr);
+                    EXPECT_NE(dynamic_cast<ui::controls::TransparentLabel*>(c), nullptr);
                     break;
                 case Kind::PictureButton:
-                    EXPECT_NE(dynamic_cast<ui::PictureButton*>(c), nullptr);
+                    EXPECT_NE(dynamic_cast<ui::controls::PictureButton*>(c), nullptr);
                     break;
                 case Kind::PushButton:
-                    EXPECT_NE(dynamic_cast<ui::PushButton*>(c), nullptr);
+                    EXPECT_NE(dynamic_cast<ui::controls::PushButton*>(c), nullptr);
                     break;
                 }
                 SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -351,7 +351,8 @@ TEST_F(AboutWindowTest, ControlTable) {
             EXPECT_EQ(stacked, nullptr) << "no other child windows";
 
             auto label = [&](const wchar_t* name) {
-                return dynamic_cast<ui::TransparentLabel*>(ui::Control::fromWindow(w.control(name)));
+                return dynamic_cast<ui::controls::TransparentLabel*>(
+                    ui::controls::Control::fromWindow(w.control(name)));
             };
             ASSERT_TRUE(label(L"透明标签_cad") && label(L"透明标签1"));
             EXPECT_EQ(label(L"透明标签_cad")->textColor(), RGB(236, 236, 236));
@@ -366,8 +367,8 @@ TEST_F(AboutWindowTest, ControlTable) {
 }
 
 TEST_F(AboutWindowTest, DrawsItsBackgroundPictureAndTheCloseButton) {
-    const ui::Picture background = ui::Picture::fromResource(IDR_ABOUT_BACKGROUND);
-    const ui::Picture closeNormal = ui::Picture::fromResource(IDR_CLOSE_NORMAL);
+    const ui::controls::Picture background = ui::controls::Picture::fromResource(IDR_ABOUT_BACKGROUND);
+    const ui::controls::Picture closeNormal = ui::controls::Picture::fromResource(IDR_CLOSE_NORMAL);
     ASSERT_EQ(background.width(), kWidth);
     ASSERT_EQ(background.height(), kHeight);
     ASSERT_FALSE(closeNormal.empty());
@@ -401,7 +402,8 @@ TEST_F(AboutWindowTest, KeyColourPixelsAreCutOutOfTheOutline) {
 
     Script()
         .act([&](AboutWindow& w) {
-            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            platform::Region owned(CreateRectRgn(0, 0, 0, 0));
+            HRGN region = owned.get();
             ASSERT_NE(GetWindowRgn(w.hwnd(), region), ERROR) << "the window has a shape";
             std::set<std::pair<int, int>> holes;
             for (int y = 0; y < kHeight; ++y)
@@ -412,14 +414,13 @@ TEST_F(AboutWindowTest, KeyColourPixelsAreCutOutOfTheOutline) {
             EXPECT_TRUE(PtInRegion(region, 390, 0));
             EXPECT_FALSE(PtInRegion(region, kWidth, 0)) << "nothing beyond the picture";
             EXPECT_FALSE(PtInRegion(region, 0, kHeight));
-            DeleteObject(region);
         })
         .act([](AboutWindow&) { pressKey(VK_ESCAPE); })
         .run();
 }
 
 TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
-    ui::switchSkinOn(2);  // as the main window's creation handler does
+    ui::controls::switchSkinOn(ui::controls::SkinScheme::OliveGreen);  // as the main window's creation handler does
     Script()
         .act([](AboutWindow& w) { RedrawWindow(w.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); })
         .settle()
@@ -434,7 +435,7 @@ TEST_F(AboutWindowTest, OkButtonOpensInTheSkinsFocusedLook) {
         })
         .act([](AboutWindow&) { pressKey(VK_ESCAPE); })
         .run();
-    ui::switchSkinOn(0);
+    ui::controls::switchSkinOn(ui::controls::SkinScheme::Off);
 }
 
 // Keys ----------------------------------------------------------------------
@@ -457,16 +458,16 @@ TEST_F(AboutWindowTest, EscCloses) {
 
 TEST_F(AboutWindowTest, ClosePictureButtonClosesOnlyWhenReleasedOverIt) {
     auto closer = [](AboutWindow& w) {
-        return dynamic_cast<ui::PictureButton*>(ui::Control::fromWindow(w.control(L"图形按钮1")));
+        return dynamic_cast<ui::controls::PictureButton*>(ui::controls::Control::fromWindow(w.control(L"图形按钮1")));
     };
     Script()
         .act([](AboutWindow& w) {
             pointerTo(onScreen(w.hwnd(), 361 + 14, 1 + 14));
             sendMouse(MOUSEEVENTF_LEFTDOWN);
         })
-        .then([&](AboutWindow& w) { return closer(w)->state() == ui::PictureButton::State::Pressed; })
+        .then([&](AboutWindow& w) { return closer(w)->state() == ui::controls::PictureButton::State::Pressed; })
         .act([](AboutWindow& w) { pointerTo(onScreen(w.hwnd(), 200, 150)); })
-        .then([&](AboutWindow& w) { return closer(w)->state() == ui::PictureButton::State::Normal; })
+        .then([&](AboutWindow& w) { return closer(w)->state() == ui::controls::PictureButton::State::Normal; })
         .act([](AboutWindow&) { sendMouse(MOUSEEVENTF_LEFTUP); })
         .settle()
         .act([](AboutWindow& w) {
@@ -549,7 +550,7 @@ int leadingBlanks(const std::wstring& line) {
 }
 
 TEST(AboutText, FourteenLinesInTheirLayout) {
-    const std::wstring text = ui::loadAboutText();
+    const std::wstring text = ui::about::loadAboutText();
     ASSERT_FALSE(text.empty());
     const std::vector<std::wstring> lines = splitLines(text);
     ASSERT_EQ(lines.size(), 14u);
@@ -559,7 +560,7 @@ TEST(AboutText, FourteenLinesInTheirLayout) {
 
     // The text is 309 bytes with an eight-digit QQ number; another setting
     // changes the count by its own length.
-    const std::wstring account = settings::chatAccount;
+    const std::wstring account = resources::chatAccount;
     EXPECT_EQ(bytesIn936(text), 309 - 8 + bytesIn936(account));
     BOOL lossy = FALSE;
     WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);

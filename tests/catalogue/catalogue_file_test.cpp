@@ -454,8 +454,8 @@ class LargeCatalogue : public ::testing::TestWithParam<size_t> {};
 TEST_P(LargeCatalogue, BothReadersReadBackEveryRowWritten) {
     const size_t copies = GetParam();
     std::ifstream source(CATALOGUE_SOURCE_PATH, std::ios::binary);
-    const auto rows = morvane::catalogue::repeatedRows(morvane::catalogue::readSource(source), copies);
-    const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(rows, 0));
+    const auto rows = tools::catalogue::repeatedRows(tools::catalogue::readSource(source), copies);
+    const auto bytes = jet::writer::writeDatabase(tools::catalogue::catalogueDatabase(rows, 0));
     const auto dir = std::filesystem::temp_directory_path() / ("catalogue-large-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "large.mdb").string();

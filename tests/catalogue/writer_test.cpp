@@ -253,9 +253,9 @@ TEST(CatalogueSource, RefusesMalformedLinesNamingThem) {
     for (const auto& c : cases) {
         std::istringstream in(c.text);
         try {
-            morvane::catalogue::readSource(in);
+            tools::catalogue::readSource(in);
             ADD_FAILURE() << c.text << ": accepted";
-        } catch (const morvane::catalogue::SourceError& e) {
+        } catch (const tools::catalogue::SourceError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
@@ -263,7 +263,7 @@ TEST(CatalogueSource, RefusesMalformedLinesNamingThem) {
 
 TEST(CatalogueSource, NameLongerThanTwentyCharactersStopsTheBuild) {
     std::istringstream in("live\tSingle-line FangSong.shx\tSingle-line FangSong.shx\thttp://x/1\n");
-    const auto wanted = morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in));
+    const auto wanted = tools::catalogue::catalogueDatabase(tools::catalogue::readSource(in));
     EXPECT_THROW(writeDatabase(wanted), WriteError);
 }
 

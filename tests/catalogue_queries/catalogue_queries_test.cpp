@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/owners.h"
 #include "platform/platform.h"
 #include "catalogue/catalogue_queries.h"
 
-using namespace morvane::catalogue;
-using morvane::platform::MessageBoxFunction;
-using morvane::platform::setMessageBoxFunction;
+using namespace catalogue;
+using platform::MessageBoxFunction;
+using platform::setMessageBoxFunction;
 
 namespace {
 
@@ -45,13 +46,13 @@ class CatalogueQueries : public ::testing::Test {
 protected:
     void SetUp() override {
         messageBoxes.clear();
-        previous = morvane::platform::setMessageBoxFunction(recordMessageBox);
+        previous = platform::setMessageBoxFunction(recordMessageBox);
         path = besideTest(L"catalogue_queries.mdb").wstring();
         ASSERT_TRUE(connection.ConnectCatalogue(path, L""));
         ASSERT_TRUE(records.BindConnection(connection));
     }
     void TearDown() override {
-        morvane::platform::setMessageBoxFunction(previous);
+        platform::setMessageBoxFunction(previous);
         EXPECT_TRUE(messageBoxes.empty() || expectMessages);
     }
 
@@ -64,7 +65,7 @@ protected:
         return out;
     }
 
-    morvane::platform::MessageBoxFunction previous = nullptr;
+    platform::MessageBoxFunction previous = nullptr;
     bool expectMessages = false;
     std::wstring path;
     CatalogueConnection connection;
@@ -174,12 +175,11 @@ TEST_F(CatalogueQueries, UnboundOrUnconnectedRecordSets) {
     EXPECT_FALSE(bad.ConnectCatalogue(besideTest(L"missing.mdb").wstring(), L""));
     const auto broken = besideTest(L"broken.mdb");
     {
-        HANDLE f =
-            CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        platform::KernelHandle f(
+            CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(f);
         DWORD written;
-        WriteFile(f, "not a database", 14, &written, nullptr);
-        CloseHandle(f);
+        WriteFile(f.get(), "not a database", 14, &written, nullptr);
     }
     EXPECT_FALSE(bad.ConnectCatalogue(broken.wstring(), L""));
     DeleteFileW(broken.c_str());
@@ -195,10 +195,9 @@ TEST_F(CatalogueQueries, ConnectionHoldsTheFile) {
     const auto copy = dir / L"mrvn.mdb";
     ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE));
     const auto exclusiveWrite = [&] {
-        HANDLE f = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(f);
-        return true;
+        platform::KernelHandle f(
+            CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(f);
     };
     {
         CatalogueConnection held;

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/owners.h"
 #include "platform/events.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/label.h"
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 
-using namespace morvane::ui;
+using namespace ui::controls;
 using testhost::colorNear;
 using testhost::Host;
 
@@ -26,7 +27,7 @@ struct Snapshot {
 
     Snapshot(HDC dc, const RECT& r) : width(r.right - r.left), height(r.bottom - r.top) {
         bits.resize(size_t(width) * height);
-        HDC mem = CreateCompatibleDC(dc);
+        platform::MemoryDc mem(dc);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = width;
@@ -34,17 +35,14 @@ struct Snapshot {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         void* raw = nullptr;
-        HBITMAP bmp = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
+        platform::Bitmap bmp(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
+        platform::Selection selected(mem.get(), bmp.get());
+        BitBlt(mem.get(), 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
         GdiFlush();
         memcpy(bits.data(), raw, bits.size() * 4);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
     }
     // The client area of a window as it shows now.
-    Snapshot(HWND hwnd, const RECT& r) : Snapshot(WindowDc(hwnd).dc, r) {}
+    Snapshot(HWND hwnd, const RECT& r) : Snapshot(platform::WindowDc(hwnd).get(), r) {}
 
     // Pixels whose colour is near `color` (0x00RRGGBB in the DIB).
     int count(COLORREF color, int tolerance = 60) const {
@@ -53,35 +51,23 @@ struct Snapshot {
             n += testhost::closeTo(RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF), color, tolerance);
         return n;
     }
-
-private:
-    struct WindowDc {
-        HWND hwnd;
-        HDC dc;
-        explicit WindowDc(HWND h) : hwnd(h), dc(GetDC(h)) {}
-        ~WindowDc() { ReleaseDC(hwnd, dc); }
-    };
 };
 
 // What DrawText gives for `text` in `font`, black on white, in a box of the
 // label's size: the reference for the label's own drawing.
 Snapshot reference(HFONT font, const std::wstring& text, RECT box, UINT format) {
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, box.right, box.bottom);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
-    FillRect(mem, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    HGDIOBJ oldFont = SelectObject(mem, font);
-    SetBkMode(mem, TRANSPARENT);
-    SetTextColor(mem, RGB(0, 0, 0));
-    DrawTextW(mem, text.c_str(), -1, &box, format);
-    SelectObject(mem, oldFont);
-    Snapshot shot(mem, box);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return shot;
+    platform::WindowDc screen(nullptr);
+    platform::MemoryDc mem(screen.get());
+    platform::Bitmap bmp(CreateCompatibleBitmap(screen.get(), box.right, box.bottom));
+    platform::Selection selectedBitmap(mem.get(), bmp.get());
+    FillRect(mem.get(), &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    {
+        platform::Selection selectedFont(mem.get(), font);
+        SetBkMode(mem.get(), TRANSPARENT);
+        SetTextColor(mem.get(), RGB(0, 0, 0));
+        DrawTextW(mem.get(), text.c_str(), -1, &box, format);
+    }
+    return Snapshot(mem.get(), box);
 }
 
 int darkDifferences(const Snapshot& a, const Snapshot& b) {
@@ -256,7 +242,7 @@ TEST(TransparentLabel, PressesAreDroppedWhileEventsAreHeld) {
     int presses = 0;
     label.onLeftButtonDown = [&](int, int, unsigned) { ++presses; };
     {
-        morvane::platform::EventHold hold;
+        platform::EventHold hold;
         SendMessageW(label.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     }
     EXPECT_EQ(presses, 0);
@@ -322,22 +308,17 @@ TEST(Controls, CreatedHiddenThenShownAndDestroyedWithTheirParent) {
 
 std::shared_ptr<const Picture> solid(COLORREF c) { return std::make_shared<const Picture>(Picture::filled(28, 28, c)); }
 
-constexpr COLORREF kNormal = RGB(200, 0, 0), kHot = RGB(0, 200, 0), kPressed = RGB(0, 0, 200),
-                   kDisabled = RGB(90, 90, 90);
+constexpr COLORREF kNormal = RGB(200, 0, 0), kHot = RGB(0, 200, 0);
 
 class PictureButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetCursorPos(1200, 1000);  // keep the real pointer out of the way
     }
-    void make(PictureButton& button, bool allPictures) {
+    void make(PictureButton& button, bool withHot) {
         auto a = placedAt<PictureButtonArgs>(host.hwnd(), 20, 20, 40, 40);
         a.normal = solid(kNormal);
-        if (allPictures) {
-            a.hot = solid(kHot);
-            a.pressed = solid(kPressed);
-            a.disabled = solid(kDisabled);
-        }
+        if (withHot) a.hot = solid(kHot);
         ASSERT_TRUE(button.create(a));
         button.onClick = [this] { ++clicks; };
         host.settle();
@@ -360,14 +341,17 @@ TEST_F(PictureButtonTest, PressMoveOffMoveBackReleaseClicksOnce) {
     EXPECT_EQ(b.state(), PictureButton::State::Hot);
     EXPECT_EQ(shown(b), kHot);
     EXPECT_EQ(GetCapture(), b.hwnd());
+    // Held down, it shows its normal face.
     send(b, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
-    EXPECT_EQ(shown(b), kPressed);
+    EXPECT_EQ(b.state(), PictureButton::State::Pressed);
+    EXPECT_EQ(shown(b), kNormal);
     send(b, WM_MOUSEMOVE, MK_LBUTTON, 70, 70);
     EXPECT_EQ(b.state(), PictureButton::State::Normal);
     EXPECT_EQ(shown(b), kNormal);
     EXPECT_EQ(GetCapture(), b.hwnd()) << "held while the button is down";
     send(b, WM_MOUSEMOVE, MK_LBUTTON, 6, 6);
-    EXPECT_EQ(shown(b), kPressed);
+    EXPECT_EQ(b.state(), PictureButton::State::Pressed);
+    EXPECT_EQ(shown(b), kNormal);
     EXPECT_EQ(clicks, 0);
     send(b, WM_LBUTTONUP, 0, 6, 6);
     EXPECT_EQ(clicks, 1);
@@ -413,19 +397,20 @@ TEST_F(PictureButtonTest, DisabledButtonStaysNormalAndNeverClicks) {
     PictureButton b;
     make(b, true);
     b.setEnabled(false);
-    EXPECT_EQ(shown(b), kDisabled);
+    EXPECT_EQ(shown(b), kNormal);
     send(b, WM_MOUSEMOVE, 0, 5, 5);
+    EXPECT_EQ(shown(b), kNormal) << "no hot face while disabled";
     send(b, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
     send(b, WM_LBUTTONUP, 0, 5, 5);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(b.state(), PictureButton::State::Normal);
-    EXPECT_EQ(shown(b), kDisabled);
+    EXPECT_EQ(shown(b), kNormal);
 }
 
 TEST_F(PictureButtonTest, ClickIsDroppedWhileEventsAreHeld) {
     PictureButton b;
     make(b, true);
-    morvane::platform::EventHold hold;
+    platform::EventHold hold;
     send(b, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
     send(b, WM_LBUTTONUP, 0, 5, 5);
     EXPECT_EQ(clicks, 0);

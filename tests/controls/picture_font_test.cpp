@@ -1,18 +1,19 @@
 // Pictures decoded from bytes, drawn at natural size and stretched; broken
-// bytes give an empty picture. Fonts carry the stored creation parameters.
+// bytes give an empty picture. Fonts draw as stored.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/owners.h"
 #include "tests/controls/test_host.h"
 #include "tests/controls/test_pictures.h"
 #include "ui/controls/font.h"
 #include "ui/controls/picture.h"
 
-using morvane::ui::Font;
-using morvane::ui::FontSpec;
-using morvane::ui::Picture;
 using testhost::colorNear;
+using ui::controls::Font;
+using ui::controls::FontSpec;
+using ui::controls::Picture;
 
 namespace {
 
@@ -104,28 +105,64 @@ TEST(Picture, DrawsAtNaturalSizeAndStretched) {
     EXPECT_EQ(host.pixel(200, 101), RGB(255, 255, 255));
 }
 
-TEST(Font, StoredFontUsesTheCreationParameters) {
-    Font font(FontSpec{L"Tahoma", 16, FW_BOLD});
-    ASSERT_NE(font.handle(), nullptr);
-    LOGFONTW lf{};
-    ASSERT_EQ(GetObjectW(font.handle(), sizeof lf, &lf), int(sizeof lf));
-    EXPECT_EQ(lf.lfHeight, -16);
-    EXPECT_EQ(lf.lfWeight, FW_BOLD);
-    EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
-    EXPECT_EQ(lf.lfOutPrecision, OUT_DEFAULT_PRECIS);
-    EXPECT_EQ(lf.lfClipPrecision, CLIP_DEFAULT_PRECIS);
-    EXPECT_EQ(lf.lfQuality, PROOF_QUALITY);
-    EXPECT_EQ(lf.lfPitchAndFamily, DEFAULT_PITCH);
-    EXPECT_FALSE(lf.lfItalic || lf.lfUnderline || lf.lfStrikeOut);
-    EXPECT_STREQ(lf.lfFaceName, L"Tahoma");
-    // The character height, not the cell height, is the stored one.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font.handle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16);
+// What `text` leaves when drawn black on white in `font`: its dark pixels,
+// and the rows from the first to the last one that has any.
+struct Ink {
+    int pixels = 0;
+    int rows = 0;
+};
+
+Ink inkOf(HFONT font, const wchar_t* text) {
+    constexpr int kSide = 80;
+    platform::WindowDc screen(nullptr);
+    platform::MemoryDc dc(screen.get());
+    platform::Bitmap canvas(CreateCompatibleBitmap(screen.get(), kSide, kSide));
+    platform::Selection selectedCanvas(dc.get(), canvas.get());
+    RECT all{0, 0, kSide, kSide};
+    FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    {
+        platform::Selection selectedFont(dc.get(), font);
+        SetBkMode(dc.get(), TRANSPARENT);
+        SetTextColor(dc.get(), RGB(0, 0, 0));
+        TextOutW(dc.get(), 8, 8, text, static_cast<int>(wcslen(text)));
+    }
+    Ink ink;
+    int first = -1, last = -1;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (GetGValue(GetPixel(dc.get(), x, y)) < 128) {
+                ++ink.pixels;
+                if (first < 0) first = y;
+                last = y;
+            }
+    ink.rows = first < 0 ? 0 : last - first + 1;
+    return ink;
+}
+
+// A stored font draws in its face, at its character height (the cell less
+// the internal leading) and in its weight.
+TEST(Font, StoredFontDrawsInItsFaceHeightAndWeight) {
+    Font bold(FontSpec{L"Tahoma", 16, FW_BOLD});
+    Font normal(FontSpec{L"Tahoma", 16, FW_NORMAL});
+    Font twiceAsHigh(FontSpec{L"Tahoma", 32, FW_NORMAL});
+    ASSERT_NE(bold.handle(), GetStockObject(DEFAULT_GUI_FONT));
+
+    platform::WindowDc screen(nullptr);
+    {
+        platform::Selection selected(screen.get(), bold.handle());
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(screen.get(), LF_FACESIZE, face);
+        EXPECT_STREQ(face, L"Tahoma");
+        TEXTMETRICW tm{};
+        GetTextMetricsW(screen.get(), &tm);
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16);
+    }
+    const Ink boldInk = inkOf(bold.handle(), L"H"), normalInk = inkOf(normal.handle(), L"H");
+    const Ink highInk = inkOf(twiceAsHigh.handle(), L"H");
+    ASSERT_GT(normalInk.pixels, 0);
+    EXPECT_GT(boldInk.pixels, normalInk.pixels * 5 / 4) << "bold strokes are wider";
+    EXPECT_EQ(boldInk.rows, normalInk.rows) << "the weight leaves the height";
+    EXPECT_NEAR(highInk.rows, 2 * normalInk.rows, 2) << "twice the height draws twice as tall";
 }
 
 TEST(Font, NoStoredFontGivesTheGuiFont) {

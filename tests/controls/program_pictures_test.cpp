@@ -8,7 +8,7 @@
 #include "tests/controls/test_host.h"
 #include "ui/controls/picture.h"
 
-using morvane::ui::Picture;
+using ui::controls::Picture;
 
 namespace {
 

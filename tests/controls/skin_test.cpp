@@ -11,7 +11,7 @@
 #include "ui/controls/push_button.h"
 #include "ui/controls/skin.h"
 
-using namespace morvane::ui;
+using namespace ui::controls;
 using testhost::colorNear;
 using testhost::Host;
 using testhost::pixelOf;
@@ -46,9 +46,9 @@ class SkinTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetCursorPos(1200, 1000);
-        switchSkinOn(2);
+        switchSkinOn(SkinScheme::OliveGreen);
     }
-    void TearDown() override { switchSkinOn(0); }
+    void TearDown() override { switchSkinOn(SkinScheme::Off); }
 
     HWND makeButton(const wchar_t* text, int x = 10, int y = 10, int w = kWidth, int h = kHeight) {
         auto a = placedAt<PushButtonArgs>(host.hwnd(), x, y, w, h);
@@ -226,13 +226,13 @@ TEST_F(SkinTest, BorderlessEditLooksAsWithoutTheSkin) {
         return px;
     };
     const auto skinnedLook = look();
-    switchSkinOn(0);
+    switchSkinOn(SkinScheme::Off);
     const auto plainLook = look();
     EXPECT_EQ(skinnedLook, plainLook);
 }
 
 TEST_F(SkinTest, ExistingControlsAreRestyledAndSwitchingOffRestoresThem) {
-    switchSkinOn(0);
+    switchSkinOn(SkinScheme::Off);
     HWND before = makeButton(L"Before");
     ASSERT_FALSE(skinRestyles(before));
     EXPECT_FALSE(colorNear(pixelOf(before, 1, kHeight / 2), kOliveFrame, 0));
@@ -243,15 +243,15 @@ TEST_F(SkinTest, ExistingControlsAreRestyledAndSwitchingOffRestoresThem) {
         CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 150, 80, panel, nullptr, nullptr, nullptr);
     HWND nested = CreateWindowExW(0, L"BUTTON", L"Nested", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 5, kWidth, kHeight,
                                   inner, nullptr, nullptr, nullptr);
-    switchSkinOn(2);
-    EXPECT_EQ(skinScheme(), 2);
+    switchSkinOn(SkinScheme::OliveGreen);
+    EXPECT_EQ(skinScheme(), SkinScheme::OliveGreen);
     EXPECT_TRUE(skinRestyles(before));
     EXPECT_TRUE(skinRestyles(nested));
     host.settle();
     EXPECT_EQ(pixelOf(before, 1, kHeight / 2), kOliveFrame);
     EXPECT_EQ(pixelOf(nested, 1, kHeight / 2), kOliveFrame);
-    switchSkinOn(7);  // out of range: only removes
-    EXPECT_EQ(skinScheme(), 0);
+    switchSkinOn(SkinScheme::Off);
+    EXPECT_EQ(skinScheme(), SkinScheme::Off);
     EXPECT_FALSE(skinRestyles(before));
     host.settle();
     EXPECT_FALSE(colorNear(pixelOf(before, 1, kHeight / 2), kOliveFrame, 0));

@@ -10,7 +10,7 @@
 #include "ui/controls/edit_box.h"
 #include "ui/controls/push_button.h"
 
-using namespace morvane::ui;
+using namespace ui::controls;
 using testhost::Host;
 
 namespace {
@@ -73,7 +73,7 @@ TEST_P(EditTextChanged, HandlerMayWriteTheTextAgain) {
 
 TEST_P(EditTextChanged, HeldEventsAreDropped) {
     {
-        morvane::platform::EventHold hold;
+        platform::EventHold hold;
         edit.setText(L"quiet");
     }
     EXPECT_TRUE(seen.empty());
@@ -181,7 +181,7 @@ TEST(PushButton, ClickedThroughTheParentAndNeverDefault) {
     SendMessageW(button.hwnd(), BM_CLICK, 0, 0);
     EXPECT_EQ(clicks, 1);
     {
-        morvane::platform::EventHold hold;
+        platform::EventHold hold;
         SendMessageW(button.hwnd(), BM_CLICK, 0, 0);
     }
     EXPECT_EQ(clicks, 1);

@@ -11,18 +11,19 @@
 
 #include <functional>
 
+#include "platform/owners.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/pixels.h"
 #include "ui/controls/control.h"
 
 namespace testhost {
 
-using morvane::testing::closeTo;
-using morvane::testing::colorNear;
-using morvane::testing::pixelOf;
-using morvane::testing::pump;
-using morvane::testing::pumpUntil;
-using morvane::testing::windowPixelOf;
+using tests::support::closeTo;
+using tests::support::colorNear;
+using tests::support::pixelOf;
+using tests::support::pump;
+using tests::support::pumpUntil;
+using tests::support::windowPixelOf;
 
 // One top-level window serves every test of a program: destroying a
 // top-level window under Wine without a window manager waits for the X
@@ -44,7 +45,7 @@ public:
             ShowWindow(shared, SW_SHOW);
         }
         hwnd_ = shared;
-        brush_ = CreateSolidBrush(background);
+        brush_.reset(CreateSolidBrush(background));
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetWindowPos(hwnd_, HWND_TOPMOST, 40, 40, width, height, SWP_SHOWWINDOW);
         SetForegroundWindow(hwnd_);
@@ -57,7 +58,6 @@ public:
         // Children go now; the objects that owned them see them gone.
         while (HWND child = GetWindow(hwnd_, GW_CHILD)) DestroyWindow(child);
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DeleteObject(brush_);
         pump();
     }
     Host(const Host&) = delete;
@@ -80,26 +80,24 @@ private:
         auto* self = reinterpret_cast<Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         LRESULT result = 0;
         if (self && self->extraMessage && self->extraMessage(msg, wp, lp, result)) return result;
-        if (morvane::ui::handleParentMessage(msg, wp, lp, result)) return result;
+        if (ui::controls::handleParentMessage(msg, wp, lp, result)) return result;
         if (self && msg == WM_ERASEBKGND) {
             RECT rc;
             GetClientRect(hwnd, &rc);
-            FillRect(reinterpret_cast<HDC>(wp), &rc, self->brush_);
+            FillRect(reinterpret_cast<HDC>(wp), &rc, self->brush_.get());
             return 1;
         }
         if (self && msg == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (ps.fErase) FillRect(dc, &ps.rcPaint, self->brush_);
-            if (self->extraPaint) self->extraPaint(dc);
-            EndPaint(hwnd, &ps);
+            platform::PaintScope painting(hwnd);
+            if (painting.erase()) FillRect(painting.get(), &painting.area(), self->brush_.get());
+            if (self->extraPaint) self->extraPaint(painting.get());
             return 0;
         }
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
 
     HWND hwnd_ = nullptr;
-    HBRUSH brush_ = nullptr;
+    platform::Brush brush_;
 };
 
 }  // namespace testhost

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "base/file.h"
 #include "tests/jet/fixture.h"
 
 namespace {
 
 bool write(const std::string& path, const jetfixture::Bytes& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    base::File f = base::File::open(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    return f.close() && ok;
 }
 
 }  // namespace

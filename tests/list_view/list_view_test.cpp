@@ -14,7 +14,7 @@
 #include "ui/controls/control.h"
 #include "ui/main/list_view.h"
 
-using morvane::ui::FontListView;
+using ui::controls::FontListView;
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
         host_.extraMessage = [this](UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
             return msg == WM_NOTIFY && list_.handleNotify(*reinterpret_cast<NMHDR*>(lp), result);
         };
-        ASSERT_TRUE(list_.create(morvane::ui::placedAt<morvane::ui::ListViewArgs>(host_.hwnd(), 0, 0, 380, 280)));
+        ASSERT_TRUE(list_.create(ui::controls::placedAt<ui::controls::ListViewArgs>(host_.hwnd(), 0, 0, 380, 280)));
         for (const auto& name : kNames) list_.setCell(list_.appendRow(), 0, name);
     }
     // The list's window goes with the list, before the host's is cleared.
@@ -102,7 +102,7 @@ protected:
     void SetUp() override {
         FontListFind::SetUp();
         list_.setCell(1, 1, L"https://example.com/hztxt");
-        ASSERT_TRUE(morvane::platform::copyText(host_.hwnd(), kBefore));
+        ASSERT_TRUE(platform::copyText(host_.hwnd(), kBefore));
     }
 
     static std::wstring clipboardText() {
@@ -152,7 +152,7 @@ TEST_F(FontListCopy, CtrlCCopiesTheSelectedNameAndNothingElseDoes) {
     SetFocus(list_.hwnd());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(morvane::platform::copyText(host_.hwnd(), kBefore));
+        ASSERT_TRUE(platform::copyText(host_.hwnd(), kBefore));
         ListView_SetItemState(list_.hwnd(), -1, 0, LVIS_SELECTED);
         if (c.selected >= 0)
             ListView_SetItemState(list_.hwnd(), c.selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

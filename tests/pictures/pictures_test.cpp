@@ -331,7 +331,7 @@ class GifEncoder : public ::testing::TestWithParam<EncoderCase> {};
 TEST_P(GifEncoder, IndependentDecoderSeesEveryPixel) {
     REQUIRE_CONVERT();
     const EncoderCase& c = GetParam();
-    morvane::pictures::Indexed img;
+    tools::pictures::Indexed img;
     img.width = c.width;
     img.height = c.height;
     for (int i = 0; i < 256; ++i)
@@ -348,7 +348,7 @@ TEST_P(GifEncoder, IndependentDecoderSeesEveryPixel) {
         }
     fs::path file = fs::temp_directory_path() / ("morvane_lzw_" + std::string(c.label) + ".gif");
     {
-        Bytes gif = morvane::pictures::encodeGif(img);
+        Bytes gif = tools::pictures::encodeGif(img);
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
     }

@@ -152,7 +152,7 @@ Outcome openSearch(RecordSet& rs, const Connection& connection, const std::u16st
 // A catalogue written by our writer from `rows`, in a file of its own.
 class WrittenCatalogue {
 public:
-    WrittenCatalogue(const std::vector<morvane::catalogue::SourceRow>& rows, const std::string& name)
+    WrittenCatalogue(const std::vector<tools::catalogue::SourceRow>& rows, const std::string& name)
         : dir_(std::filesystem::temp_directory_path() / ("query-oracle-" + std::to_string(getpid()))),
           path_((dir_ / name).string()) {
         std::filesystem::create_directories(dir_);
@@ -163,8 +163,8 @@ public:
         std::filesystem::remove_all(dir_, ec);
     }
     // In place, as another program would: the same file, truncated and written whole.
-    void write(const std::vector<morvane::catalogue::SourceRow>& rows) const {
-        const auto bytes = jet::writer::writeDatabase(morvane::catalogue::catalogueDatabase(rows, 0));
+    void write(const std::vector<tools::catalogue::SourceRow>& rows) const {
+        const auto bytes = jet::writer::writeDatabase(tools::catalogue::catalogueDatabase(rows, 0));
         std::ofstream(path_, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
@@ -175,9 +175,9 @@ private:
     std::string path_;
 };
 
-std::vector<morvane::catalogue::SourceRow> sourceRows() {
+std::vector<tools::catalogue::SourceRow> sourceRows() {
     std::ifstream in(CATALOGUE_SOURCE_PATH, std::ios::binary);
-    return morvane::catalogue::readSource(in);
+    return tools::catalogue::readSource(in);
 }
 
 class CatalogueOracle : public ::testing::Test {
@@ -259,7 +259,7 @@ TEST_F(CatalogueOracle, PasswordForADatabaseWithoutOneIsAccepted) {
 // and names alike in their first characters by the thousand, read, sorted
 // and laid out as an answer far beyond the shipped size.
 TEST(LargeCatalogueOracle, SearchesAndListingsMatchTheOracle) {
-    const WrittenCatalogue large(morvane::catalogue::repeatedRows(sourceRows(), 10), "large.mdb");
+    const WrittenCatalogue large(tools::catalogue::repeatedRows(sourceRows(), 10), "large.mdb");
     const std::vector<Font> rows = exportedRows(large.path());
     ASSERT_EQ(rows.size(), 20550u);
     Connection connection;
@@ -283,7 +283,7 @@ TEST(LargeCatalogueOracle, SearchesAndListingsMatchTheOracle) {
 // enough searches that the connection keeps the whole table, is what the
 // next search finds, whether the rewrite changed its size or not.
 TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
-    std::vector<morvane::catalogue::SourceRow> rows = sourceRows();
+    std::vector<tools::catalogue::SourceRow> rows = sourceRows();
     const WrittenCatalogue file(rows, "rewritten.mdb");
     Connection connection;
     ASSERT_TRUE(connection.open(connectionString(file.path())));
@@ -296,7 +296,7 @@ TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
     // The same rows with one name changed for another of its length: the
     // file keeps its size to the byte, and its first page stays the same.
     const auto before = std::filesystem::file_size(file.path());
-    std::vector<morvane::catalogue::SourceRow> renamed = rows;
+    std::vector<tools::catalogue::SourceRow> renamed = rows;
     const auto shx = std::find_if(renamed.begin(), renamed.end(), [](const auto& r) {
         return !r.deleted && r.name.size() > 4 && r.name.ends_with(u".shx");
     });

@@ -8,7 +8,7 @@
 
 #include "jet/query/table_source.h"
 
-namespace morvane::test {
+namespace tests::query {
 
 struct FakeFont {
     std::u16string name;
@@ -53,4 +53,4 @@ inline std::unique_ptr<jet::query::MemoryTableSource> fakeCatalogue(const std::v
     return source;
 }
 
-}  // namespace morvane::test
+}  // namespace tests::query

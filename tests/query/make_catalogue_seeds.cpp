@@ -82,14 +82,14 @@ int main(int argc, char** argv) {
     try {
         std::ifstream in(argv[1], std::ios::binary);
         if (!in) throw std::runtime_error(std::string("cannot open ") + argv[1]);
-        const auto all = morvane::catalogue::readSource(in);
-        std::vector<morvane::catalogue::SourceRow> some;
+        const auto all = tools::catalogue::readSource(in);
+        std::vector<tools::catalogue::SourceRow> some;
         for (size_t i = 0; i < all.size(); ++i) {
             bool ascii = true;
             for (char16_t c : all[i].name) ascii = ascii && c < 0x80;
             if (i % kEveryNth == 0 || !ascii) some.push_back(all[i]);
         }
-        auto wanted = morvane::catalogue::catalogueDatabase(some);
+        auto wanted = tools::catalogue::catalogueDatabase(some);
         wanted.pageCount = 0;
         const std::string dir = argv[3];
         bool ok = write(dir + "/small_catalogue.mdb", jet::writer::writeDatabase(wanted));

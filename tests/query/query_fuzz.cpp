@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const QueryError&) {
     }
 
-    static const auto fonts = morvane::test::fakeFonts();
+    static const auto fonts = tests::query::fakeFonts();
     Connection connection;
-    if (!connection.open(morvane::test::fakeCatalogue(fonts))) std::abort();
+    if (!connection.open(tests::query::fakeCatalogue(fonts))) std::abort();
     Command command;
     command.setText(query);
     if (ownQuery && parameter.empty())

@@ -42,7 +42,7 @@ std::vector<int> ids(RecordSet& rs) {
 
 class RecordSetTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(connection.open(morvane::test::fakeCatalogue())); }
+    void SetUp() override { ASSERT_TRUE(connection.open(tests::query::fakeCatalogue())); }
 
     Outcome search(std::u16string typed) {
         Command c;
@@ -137,11 +137,11 @@ TEST(TextOrder, ListingsOrderAsTheCollationComparesWithTiesInTableOrder) {
         u"\u212A",
         u"k",
     };
-    std::vector<morvane::test::FakeFont> fonts;
+    std::vector<tests::query::FakeFont> fonts;
     for (size_t i = 0; i < std::size(names); ++i)
         fonts.push_back({names[i], u"http://example.test/soft/show.asp?id=" + fromUtf8(std::to_string(i))});
     Connection connection;
-    ASSERT_TRUE(connection.open(morvane::test::fakeCatalogue(fonts)));
+    ASSERT_TRUE(connection.open(tests::query::fakeCatalogue(fonts)));
     for (const bool descending : {false, true}) {
         SCOPED_TRACE(descending ? "DESC" : "ASC");
         std::vector<int> expected(fonts.size());
@@ -268,7 +268,7 @@ TEST_F(RecordSetTest, NamesAreFoundInAnyLetterCase) {
 
 TEST(ConnectionTest, ResultOutlivesItsConnection) {
     Connection connection;
-    ASSERT_TRUE(connection.open(morvane::test::fakeCatalogue()));
+    ASSERT_TRUE(connection.open(tests::query::fakeCatalogue()));
     RecordSet rs;
     ASSERT_TRUE(rs.open(connection, u"select * from 数据表1 order by 字体名"));
     connection.close();

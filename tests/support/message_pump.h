@@ -7,19 +7,14 @@
 
 #include "platform/window.h"
 
-namespace morvane::testing {
+namespace tests::support {
 
-// Dispatches everything queued for this thread, with the keyboard rules of
-// program windows applied first, as the program's own loop does; other
-// windows (a test's host window) get their messages unchanged.
+// Dispatches everything queued for this thread as the program's own loop
+// does (platform::dispatchMessage); other windows (a test's host window)
+// get their messages unchanged.
 inline void pump() {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (platform::Window* w = top ? platform::programWindowFor(top) : nullptr; w && w->preTranslate(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) platform::dispatchMessage(msg);
 }
 
 // Pumps until `done` holds; false if it never did within about five
@@ -33,4 +28,4 @@ inline bool pumpUntil(const std::function<bool()>& done) {
     return false;
 }
 
-}  // namespace morvane::testing
+}  // namespace tests::support

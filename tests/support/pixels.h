@@ -8,22 +8,16 @@
 
 #include <cstdlib>
 
-namespace morvane::testing {
+#include "platform/owners.h"
+
+namespace tests::support {
 
 // The colour of a pixel of `hwnd`'s client area.
-inline COLORREF pixelOf(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
+inline COLORREF pixelOf(HWND hwnd, int x, int y) { return GetPixel(platform::WindowDc(hwnd).get(), x, y); }
 
 // The colour of a window-relative pixel (border included).
 inline COLORREF windowPixelOf(HWND hwnd, int x, int y) {
-    HDC dc = GetWindowDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
+    return GetPixel(platform::WindowDc(hwnd, platform::WindowDc::Area::WholeWindow).get(), x, y);
 }
 
 // True when every channel of `a` lies within `tolerance` of `b`'s.
@@ -40,4 +34,4 @@ inline ::testing::AssertionResult colorNear(COLORREF actual, COLORREF expected, 
                                          << ") within " << tolerance;
 }
 
-}  // namespace morvane::testing
+}  // namespace tests::support

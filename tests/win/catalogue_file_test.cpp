@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/owners.h"
 #include "catalogue/catalogue_file.h"
 
-using namespace morvane::catalogue;
+using namespace catalogue;
 
 namespace {
 
@@ -85,11 +86,12 @@ TEST_F(ExtractCatalogueTest, ReadOnlyFileStaysAsItWas) {
 
 TEST_F(ExtractCatalogueTest, FileHeldOpenElsewhereStaysAsItWas) {
     writeAll(path, "held open");
-    HANDLE other =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(ExtractCatalogue(path));
-    CloseHandle(other);
+    {
+        platform::KernelHandle other(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(ExtractCatalogue(path));
+    }
     auto kept = readAll(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "held open");
 }

@@ -11,7 +11,7 @@
 #include "platform/events.h"
 #include "platform/platform.h"
 
-using namespace morvane::platform;
+using namespace platform;
 
 namespace {
 

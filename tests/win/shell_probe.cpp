@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/file.h"
 #include "platform/events.h"
 #include "platform/platform.h"
 #include "platform/program.h"
@@ -26,20 +27,22 @@
 #include "ui/controls/label.h"
 #include "ui/controls/push_button.h"
 
-using namespace morvane;
-
 namespace {
 
 std::wstring mode;
+// A text the probe's windows share, as the program's search hint is;
+// released by the exit routine.
+std::wstring sharedText;
+void releaseSharedText() {
+    sharedText.clear();
+    sharedText.shrink_to_fit();
+}
 HWND probeWindow = nullptr;
 
 void note(const char* what) {
     wchar_t path[MAX_PATH];
     if (!GetEnvironmentVariableW(L"MORVANE_PROBE_LOG", path, MAX_PATH)) return;
-    if (FILE* f = _wfopen(path, L"a")) {
-        std::fprintf(f, "%s\n", what);
-        std::fclose(f);
-    }
+    if (base::File f(_wfopen(path, L"a")); f) std::fprintf(f.get(), "%s\n", what);
 }
 
 int silentBox(HWND, const wchar_t*, const wchar_t*, UINT flags) {
@@ -52,11 +55,11 @@ int silentBox(HWND, const wchar_t*, const wchar_t*, UINT flags) {
 class ProbeWindow : public platform::Window {
     platform::WindowFrame frame() const override { return {L"Shell probe", 200, 100}; }
     bool createControls() override {
-        auto labelArgs = ui::placedAt<ui::LabelArgs>(hwnd(), 0, 0, 100, 20);
+        auto labelArgs = ui::controls::placedAt<ui::controls::LabelArgs>(hwnd(), 0, 0, 100, 20);
         labelArgs.text = L"label";
         label_.create(labelArgs);
         label_.onLeftButtonDown = [](int, int, unsigned) { throw std::runtime_error("label"); };
-        auto buttonArgs = ui::placedAt<ui::PushButtonArgs>(hwnd(), 0, 30, 100, 20);
+        auto buttonArgs = ui::controls::placedAt<ui::controls::PushButtonArgs>(hwnd(), 0, 30, 100, 20);
         buttonArgs.text = L"button";
         button_.create(buttonArgs);
         button_.onLeftButtonDown = [](int, int, unsigned) { throw std::runtime_error("button"); };
@@ -64,7 +67,7 @@ class ProbeWindow : public platform::Window {
     }
     void onCreated() override {
         probeWindow = hwnd();
-        platform::searchPlaceholder = L"hint";
+        sharedText = L"hint";
         if (mode == L"end") {
             note("ending");
             platform::endProgram(0);
@@ -96,8 +99,8 @@ class ProbeWindow : public platform::Window {
     }
     void onDestroyed() override { note("destroyed"); }
 
-    ui::TransparentLabel label_;
-    ui::PushButton button_;
+    ui::controls::TransparentLabel label_;
+    ui::controls::PushButton button_;
 };
 
 }  // namespace
@@ -105,11 +108,13 @@ class ProbeWindow : public platform::Window {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     mode = commandLine ? commandLine : L"";
     platform::setMessageBoxFunction(silentBox);
-    int code = app::runProgram([]() -> std::unique_ptr<platform::Window> {
-        if (mode == L"fatal") return nullptr;
-        return std::make_unique<ProbeWindow>();
-    });
-    note(platform::searchPlaceholder.empty() ? "placeholder released" : "placeholder kept");
+    int code = app::runProgram(
+        []() -> std::unique_ptr<platform::Window> {
+            if (mode == L"fatal") return nullptr;
+            return std::make_unique<ProbeWindow>();
+        },
+        releaseSharedText);
+    note(sharedText.empty() ? "placeholder released" : "placeholder kept");
     platform::raiseEvent([] { note("event after exit"); });
     return code;
 }

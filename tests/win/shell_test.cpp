@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/owners.h"
+
 namespace {
 
 struct ProbeRun {
@@ -29,10 +31,9 @@ ProbeRun runProbe(const std::wstring& mode) {
         ADD_FAILURE() << "cannot start the probe: " << GetLastError();
         return run;
     }
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    platform::KernelHandle thread(pi.hThread), process(pi.hProcess);
+    EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.get(), &run.exitCode);
     std::ifstream in(logPath.c_str());
     for (std::string line; std::getline(in, line);) run.log.push_back(line);
     return run;

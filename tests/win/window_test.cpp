@@ -11,7 +11,7 @@
 #include "platform/window.h"
 #include "tests/support/message_pump.h"
 
-using namespace morvane::platform;
+using namespace platform;
 
 namespace {
 
@@ -62,7 +62,7 @@ std::wstring nameOf(const Window& w, HWND h) {
     return h ? L"?" : L"(none)";
 }
 
-using morvane::testing::pump;
+using tests::support::pump;
 
 // Loads a table window and returns it (the platform owns it).
 TableWindow* load(std::vector<Row> rows, std::function<void(TableWindow&)> created = {}) {

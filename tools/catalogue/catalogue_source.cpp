@@ -4,7 +4,7 @@
 
 #include "jet/format/text.h"
 
-namespace morvane::catalogue {
+namespace tools::catalogue {
 namespace {
 
 constexpr char kLive[] = "live";
@@ -116,4 +116,4 @@ std::vector<SourceRow> repeatedRows(const std::vector<SourceRow>& rows, size_t c
     return out;
 }
 
-}  // namespace morvane::catalogue
+}  // namespace tools::catalogue

@@ -9,7 +9,7 @@
 
 #include "jet/writer/schema.h"
 
-namespace morvane::catalogue {
+namespace tools::catalogue {
 
 class SourceError : public std::runtime_error {
 public:
@@ -39,4 +39,4 @@ jet::writer::DatabaseSpec catalogueDatabase(const std::vector<SourceRow>& rows, 
 // "txt7.shx"), the name cut where it would outgrow its column.
 std::vector<SourceRow> repeatedRows(const std::vector<SourceRow>& rows, size_t copies);
 
-}  // namespace morvane::catalogue
+}  // namespace tools::catalogue

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     try {
         std::ifstream in(argv[1], std::ios::binary);
         if (!in) throw std::runtime_error(std::string("cannot open ") + argv[1]);
-        auto wanted = morvane::catalogue::catalogueDatabase(morvane::catalogue::readSource(in));
+        auto wanted = tools::catalogue::catalogueDatabase(tools::catalogue::readSource(in));
         if (password) {
             jet::format::Utf8Error error;
             wanted.password = jet::format::fromUtf8(password, &error);

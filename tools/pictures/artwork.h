@@ -6,7 +6,7 @@
 
 #include "tools/pictures/canvas.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 // The window shape is cut out of the backgrounds where they hold this colour.
 inline constexpr Rgb8 kKeyColour{0, 255, 0};
@@ -33,4 +33,4 @@ Picture drawCloseButton(bool hot);
 // On white; white pixels are the transparent ones of the GIF.
 Picture drawSearchMagnifier();
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -10,7 +10,7 @@
 
 #include "tools/pictures/artwork.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr Colour kBandLeft{255, 31, 0};
@@ -168,4 +168,4 @@ Picture drawAboutBackground() {
     return drawBackground(L);
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

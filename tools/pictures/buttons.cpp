@@ -4,7 +4,7 @@
 
 #include "tools/pictures/artwork.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr int kCloseSize = 28;
@@ -70,4 +70,4 @@ Picture drawSearchMagnifier() {
     return {n, n, c.pixelsOver({255, 255, 255})};
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 inline void putLe16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -16,4 +16,4 @@ inline void putLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     putLe16(out, v >> 16);
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 Colour mix(const Colour& from, const Colour& to, double t) {
     return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
@@ -244,4 +244,4 @@ std::vector<Point> bezier(Point p0, Point p1, Point p2, Point p3, int segments) 
     return out;
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 struct Rgb8 {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -106,4 +106,4 @@ std::vector<Point> bezier(Point p0, Point p1, Point p2, Point p3, int segments =
 // Round half up and clamp to 0..255.
 std::uint8_t toByte(double v);
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

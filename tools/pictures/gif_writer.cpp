@@ -5,7 +5,7 @@
 
 #include "tools/pictures/byte_order.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr char kSignature[] = "GIF89a";
@@ -122,4 +122,4 @@ std::vector<std::uint8_t> encodeGif(const Indexed& image, std::optional<std::uin
     return out;
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -8,7 +8,7 @@
 
 #include "tools/pictures/quantize.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 // `image.palette` may hold up to 256 entries; the table is padded with black.
 std::vector<std::uint8_t> encodeGif(const Indexed& image, std::optional<std::uint8_t> transparent = std::nullopt);
@@ -16,4 +16,4 @@ std::vector<std::uint8_t> encodeGif(const Indexed& image, std::optional<std::uin
 // The LZW code stream for 8-bit indices, packed into bytes (no sub-blocks).
 std::vector<std::uint8_t> lzwCompress(const std::vector<std::uint8_t>& indices);
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -5,7 +5,7 @@
 #include "tools/pictures/byte_order.h"
 #include "tools/pictures/quantize.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr int kIconType = 1;
@@ -121,4 +121,4 @@ std::vector<std::uint8_t> encodeIco(const std::vector<IconImage>& images) {
     return out;
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -8,7 +8,7 @@
 
 #include "tools/pictures/canvas.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 struct IconImage {
     int size = 0;               // square
@@ -21,4 +21,4 @@ struct IconImage {
 // bitmap so that the mask-and-xor display leaves the screen untouched.
 std::vector<std::uint8_t> encodeIco(const std::vector<IconImage>& images);
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

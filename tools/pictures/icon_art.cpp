@@ -6,7 +6,7 @@
 
 #include "tools/pictures/artwork.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr Colour kGreen{72, 178, 74};
@@ -97,4 +97,4 @@ Canvas drawProgramIcon(int n) {
     return c;
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

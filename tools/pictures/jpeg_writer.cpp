@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr int kQuality = 92;
@@ -66,4 +66,4 @@ std::vector<std::uint8_t> encodeJpeg(int width, int height, const std::vector<Rg
     return out;
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

@@ -6,10 +6,10 @@
 
 #include "tools/pictures/canvas.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 // Baseline, fixed quality, no chroma subsampling (small pictures with sharp
 // red-on-orange edges would bleed otherwise), standard Huffman tables.
 std::vector<std::uint8_t> encodeJpeg(int width, int height, const std::vector<Rgb8>& pixels);
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

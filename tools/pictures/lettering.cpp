@@ -6,7 +6,7 @@
 
 #include "tools/pictures/artwork.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr double kStem = 25;   // heavy vertical stroke
@@ -109,4 +109,4 @@ Shape stencilWord(const std::string& capitals, double extension, double tracking
     return unite(std::move(parts));
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

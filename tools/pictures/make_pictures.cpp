@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::path dir(argv[1]);
         std::filesystem::create_directories(dir);
-        for (const auto& file : morvane::pictures::makeAllPictures()) {
+        for (const auto& file : tools::pictures::makeAllPictures()) {
             std::filesystem::path path = dir / file.name;
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(file.bytes.data()),

@@ -6,7 +6,7 @@
 #include "tools/pictures/jpeg_writer.h"
 #include "tools/pictures/quantize.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 constexpr int kGifColours = 256;
@@ -45,4 +45,4 @@ std::vector<PictureFile> makeAllPictures() {
     };
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

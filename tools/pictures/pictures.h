@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 struct PictureFile {
     std::string name;
@@ -14,4 +14,4 @@ struct PictureFile {
 
 std::vector<PictureFile> makeAllPictures();
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

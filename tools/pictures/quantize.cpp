@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-namespace morvane::pictures {
+namespace tools::pictures {
 namespace {
 
 struct Bin {
@@ -153,4 +153,4 @@ Indexed quantize(int width, int height, const std::vector<Rgb8>& pixels, const s
     return out;
 }
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

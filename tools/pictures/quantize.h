@@ -11,7 +11,7 @@
 
 #include "tools/pictures/canvas.h"
 
-namespace morvane::pictures {
+namespace tools::pictures {
 
 // At most `count` colours representing `pixels`; exactly the distinct colours
 // when there are no more than `count` of them.
@@ -34,4 +34,4 @@ struct Indexed {
 Indexed quantize(int width, int height, const std::vector<Rgb8>& pixels, const std::vector<Rgb8>& reserved,
                  int paletteSize);
 
-}  // namespace morvane::pictures
+}  // namespace tools::pictures

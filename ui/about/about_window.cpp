@@ -6,11 +6,14 @@
 #include "resources/resource_ids.h"
 #include "ui/controls/control_table.h"
 
-namespace morvane::ui {
+namespace ui::about {
 namespace {
 
-constexpr COLORREF kHeaderTextColor = RGB(236, 236, 236);
-constexpr int kFirstControlId = 1000;
+using Row = controls::ControlRow<AboutWindow>;
+using Button = controls::PushButtonRow<AboutWindow>;
+using Label = controls::LabelRow<AboutWindow>;
+using PictureButton = controls::PictureButtonRow<AboutWindow>;
+using controls::kHeaderTextColor;
 
 }  // namespace
 
@@ -31,20 +34,24 @@ bool AboutWindow::createControls() {
     // and the close button, so presses on those never start a drag. The
     // text is five pixels wider than the window: its right edge is never seen.
     // clang-format off
-    static const ControlRow<AboutWindow> kControls[] = {
-        {.name = L"透明标签_cad", .control = &AboutWindow::titleLabel_, .x = 29, .y = 4, .width = 27, .height = 18,
-         .text = L"关于", .textColor = kHeaderTextColor},
-        {.name = L"图形按钮1", .control = &AboutWindow::closeButton_, .x = 361, .y = 1, .width = 28, .height = 28,
-         .pointer = Pointer::Hand, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
-        {.name = L"透明标签2", .control = &AboutWindow::dragArea_, .x = 0, .y = 0, .width = 392, .height = 64},
-        {.name = L"按钮1", .control = &AboutWindow::okButton_, .x = 318, .y = 262, .width = 64, .height = 24,
-         .tabStop = true, .text = L"确定"},
-        {.name = L"透明标签1", .control = &AboutWindow::textLabel_, .x = 0, .y = 70, .width = 400, .height = 170,
-         .loadText = loadAboutText, .layout = LabelLayout::Wrapped},
+    static const Row kControls[] = {
+        {.name = L"透明标签_cad", .x = 29, .y = 4, .width = 27, .height = 18, .kind = Label{
+            .control = &AboutWindow::titleLabel_, .text = L"关于", .look = {.textColor = kHeaderTextColor}}},
+        {.name = L"图形按钮1", .x = 361, .y = 1, .width = 28, .height = 28, .kind = PictureButton{
+            .control = &AboutWindow::closeButton_, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
+         .pointer = controls::Pointer::Hand},
+        {.name = L"透明标签2", .x = 0, .y = 0, .width = 392, .height = 64, .kind = Label{
+            .control = &AboutWindow::dragArea_}},
+        {.name = L"按钮1", .x = 318, .y = 262, .width = 64, .height = 24, .kind = Button{
+            .control = &AboutWindow::okButton_, .text = L"确定"},
+         .tabStop = true},
+        {.name = L"透明标签1", .x = 0, .y = 70, .width = 400, .height = 170, .kind = Label{
+            .control = &AboutWindow::textLabel_, .loadText = loadAboutText,
+            .look = {.layout = controls::LabelLayout::Wrapped}}},
     };
     // clang-format on
     std::vector<platform::ControlEntry> entries;
-    if (!createControlTable<AboutWindow>(*this, kControls, kFirstControlId, entries)) return false;
+    if (!controls::createControlTable<AboutWindow>(*this, kControls, entries)) return false;
     for (platform::ControlEntry& entry : entries) addControl(std::move(entry));
 
     closeButton_.onClick = [this] { close(); };
@@ -55,12 +62,12 @@ bool AboutWindow::createControls() {
     return true;
 }
 
-void AboutWindow::onCreated() { background_.shapeWindow(hwnd(), kShapeKeyColor); }
+void AboutWindow::onCreated() { background_.shapeWindow(hwnd()); }
 
 void AboutWindow::paintBackground(HDC dc) { background_.paint(dc); }
 
 bool AboutWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    return handleParentMessage(message, wParam, lParam, result);
+    return controls::handleParentMessage(message, wParam, lParam, result);
 }
 
 void AboutWindow::close() { platform::destroyWindow(*this); }
@@ -83,4 +90,4 @@ std::wstring loadAboutText() {
     return text;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::about

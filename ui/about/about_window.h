@@ -15,16 +15,12 @@
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
 
-namespace morvane::ui {
+namespace ui::about {
 
 class AboutWindow : public platform::Window {
 public:
     static constexpr int kWidth = 395;
     static constexpr int kHeight = 294;
-    // Pixels of the background picture in this colour are cut out of the
-    // window's outline.
-    static constexpr COLORREF kShapeKeyColor = RGB(0, 255, 0);
-
     AboutWindow();
 
 protected:
@@ -37,14 +33,14 @@ protected:
 private:
     void close();
 
-    WindowBackground background_;
+    controls::WindowBackground background_;
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
-    TransparentLabel titleLabel_;
-    PictureButton closeButton_;
-    TransparentLabel dragArea_;
-    PushButton okButton_;
-    TransparentLabel textLabel_;
+    controls::TransparentLabel titleLabel_;
+    controls::PictureButton closeButton_;
+    controls::TransparentLabel dragArea_;
+    controls::PushButton okButton_;
+    controls::TransparentLabel textLabel_;
 };
 
 // Loads a fresh about window modally; returns once it has been closed.
@@ -54,4 +50,4 @@ void showAboutWindow();
 // empty when the resource is missing.
 std::wstring loadAboutText();
 
-}  // namespace morvane::ui
+}  // namespace ui::about

@@ -4,9 +4,11 @@
 #include <windowsx.h>
 
 #include "platform/events.h"
+#include "platform/owners.h"
+#include "platform/platform.h"
 #include "platform/program.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 namespace {
 
 // Links a window to its control object, for the parent's notification
@@ -70,24 +72,15 @@ Control* Control::fromWindow(HWND hwnd) {
 
 int Control::id() const { return hwnd_ ? GetDlgCtrlID(hwnd_) : 0; }
 
-std::wstring Control::text() const {
-    if (!hwnd_) return {};
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
+std::wstring Control::text() const { return platform::readText(hwnd_); }
 
 void Control::setText(std::wstring_view text) {
     if (hwnd_) SetWindowTextW(hwnd_, std::wstring(text).c_str());
 }
 
-bool Control::visible() const { return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
+bool Control::visible() const { return platform::isVisible(hwnd_); }
 
-void Control::setVisible(bool visible) {
-    if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-}
-
-bool Control::enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
+void Control::setVisible(bool visible) { platform::setVisible(hwnd_, visible); }
 
 void Control::setEnabled(bool enabled) {
     if (hwnd_) EnableWindow(hwnd_, enabled);
@@ -151,10 +144,8 @@ LRESULT Control::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paint(dc);
-        EndPaint(hwnd_, &ps);
+        platform::PaintScope painting(hwnd_);
+        paint(painting.get());
         return 0;
     }
     case WM_PRINTCLIENT:
@@ -226,4 +217,4 @@ LRESULT CALLBACK Control::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     });
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

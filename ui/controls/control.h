@@ -16,7 +16,7 @@
 
 #include "ui/controls/font.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 // A colour that stands for the system's button-face colour, resolved when
 // used so that a change of system colours is followed.
@@ -63,10 +63,10 @@ public:
     std::wstring text() const;
     virtual void setText(std::wstring_view text);
 
+    // platform::isVisible and platform::setVisible: at once, without
+    // activating; a control hidden with the focus hands it to its window.
     bool visible() const;
-    // Shows (without activating) or hides at once.
     void setVisible(bool visible);
-    bool enabled() const;
     void setEnabled(bool enabled);
 
     // Left button went down over the control: position in client
@@ -138,4 +138,4 @@ bool handleCommand(WPARAM wp, LPARAM lp);
 // for all) and paint it before returning.
 void repaintNow(HWND hwnd, const RECT* rect = nullptr);
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -3,6 +3,11 @@
 // and saying where it lies and how it looks. Both program windows are built
 // from such a table by createControlTable, so every control of the program
 // is made the same way.
+//
+// A row says its kind by its type: the settings of every kind (name, place,
+// visibility, tab stop, pointer) are the row's own, and those of one kind
+// only are in that kind's part, so that a row cannot give a kind a setting
+// it does not have.
 #pragma once
 
 #include <windows.h>
@@ -16,137 +21,158 @@
 #include "platform/window.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
+#include "ui/controls/list_view.h"
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#include "ui/controls/list_view.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
-// Which member of the window `W` a row creates.
+// The part of a row that one kind has; `control` is the member of the
+// window `W` that the row creates.
 template <class W>
-using ControlMember = std::variant<PushButton W::*, EditBox W::*, TransparentLabel W::*, PictureButton W::*,
-                                   PictureBox W::*, FontListView W::*>;
+struct PushButtonRow {
+    PushButton W::*control;
+    const wchar_t* text = L"";
+    PushButtonLook look = {};
+};
 
-// A row states what differs from the defaults; a setting that the row's
-// kind does not have is left at its default.
+template <class W>
+struct EditBoxRow {
+    EditBox W::*control;
+    int textResource = 0;  // the text is this text resource; 0: empty
+    EditBoxLook look = {};
+};
+
+template <class W>
+struct LabelRow {
+    TransparentLabel W::*control;
+    const wchar_t* text = L"";
+    std::wstring (*loadText)() = nullptr;  // the text is what this gives instead
+    LabelLook look = {};
+};
+
+template <class W>
+struct PictureButtonRow {
+    PictureButton W::*control;
+    int picture = 0;     // picture resource of the normal face
+    int hotPicture = 0;  // under the pointer; 0: the normal face
+};
+
+template <class W>
+struct PictureBoxRow {
+    PictureBox W::*control;
+    int picture = 0;  // picture resource
+    PictureBoxLook look = {};
+};
+
+template <class W>
+struct ListViewRow {
+    FontListView W::*control;
+    ListViewLook look = {};
+};
+
+template <class W>
+using ControlKindRow =
+    std::variant<PushButtonRow<W>, EditBoxRow<W>, LabelRow<W>, PictureButtonRow<W>, PictureBoxRow<W>, ListViewRow<W>>;
+
+// A row states what differs from the defaults.
 template <class W>
 struct ControlRow {
     const wchar_t* name;
-    ControlMember<W> control;
     int x, y, width, height;
+    ControlKindRow<W> kind;
     bool visible = true;  // shown once the whole table exists
     bool tabStop = false;
     int tabOrder = 0;
-    const wchar_t* text = L"";
-    int textResource = 0;                  // the text is this text resource instead
-    std::wstring (*loadText)() = nullptr;  // the text is what this gives instead
-    COLORREF textColor = RGB(0, 0, 0);
-    COLORREF backColor = kButtonFaceColor;
-    FontSpec font = {};  // no face: the system's GUI font
     Pointer pointer = Pointer::Usual;
-    LabelLayout layout = LabelLayout::SingleLine;  // labels
-    bool multiLine = false;                        // edit boxes
-    bool sunkenBorder = false;                     // edit boxes
-    int picture = 0;                               // picture box; picture button in its normal state
-    int hotPicture = 0;                            // picture button under the pointer
 };
 
 namespace detail {
 
-// The settings of each kind that a row gives.
+// The creation arguments of each kind that its part of a row gives.
 template <class W>
-PushButtonArgs argsFor(const PushButton&, const ControlRow<W>& row) {
+PushButtonArgs argsFor(const PushButtonRow<W>& row) {
     PushButtonArgs args;
-    args.font = row.font;
+    static_cast<PushButtonLook&>(args) = row.look;
+    args.text = row.text;
     return args;
 }
 
 template <class W>
-EditBoxArgs argsFor(const EditBox&, const ControlRow<W>& row) {
+EditBoxArgs argsFor(const EditBoxRow<W>& row) {
     EditBoxArgs args;
-    args.font = row.font;
-    args.multiLine = row.multiLine;
-    args.sunkenBorder = row.sunkenBorder;
-    args.textColor = row.textColor;
-    args.backColor = row.backColor;
+    static_cast<EditBoxLook&>(args) = row.look;
+    if (row.textResource) args.text = platform::loadTextResource(row.textResource);
     return args;
 }
 
 template <class W>
-LabelArgs argsFor(const TransparentLabel&, const ControlRow<W>& row) {
+LabelArgs argsFor(const LabelRow<W>& row) {
     LabelArgs args;
-    args.textColor = row.textColor;
-    args.font = row.font;
-    args.layout = row.layout;
+    static_cast<LabelLook&>(args) = row.look;
+    args.text = row.loadText ? row.loadText() : std::wstring(row.text);
     return args;
 }
 
 template <class W>
-PictureButtonArgs argsFor(const PictureButton&, const ControlRow<W>& row) {
+PictureButtonArgs argsFor(const PictureButtonRow<W>& row) {
     PictureButtonArgs args;
-    args.normal = Picture::sharedFromResource(row.picture);
-    args.hot = Picture::sharedFromResource(row.hotPicture);
+    args.normal = programPicture(row.picture);
+    if (row.hotPicture) args.hot = programPicture(row.hotPicture);
     return args;
 }
 
 template <class W>
-PictureBoxArgs argsFor(const PictureBox&, const ControlRow<W>& row) {
+PictureBoxArgs argsFor(const PictureBoxRow<W>& row) {
     PictureBoxArgs args;
-    args.picture = Picture::sharedFromResource(row.picture);
-    args.backColor = row.backColor;
+    static_cast<PictureBoxLook&>(args) = row.look;
+    args.picture = programPicture(row.picture);
     return args;
 }
 
 template <class W>
-ListViewArgs argsFor(const FontListView&, const ControlRow<W>& row) {
+ListViewArgs argsFor(const ListViewRow<W>& row) {
     ListViewArgs args;
-    args.font = row.font;
-    args.textColor = row.textColor;
-    args.backColor = row.backColor;
+    static_cast<ListViewLook&>(args) = row.look;
     return args;
-}
-
-template <class W>
-std::wstring textOf(const ControlRow<W>& row) {
-    if (row.loadText) return row.loadText();
-    if (row.textResource) return platform::loadTextResource(row.textResource);
-    return row.text;
 }
 
 }  // namespace detail
 
+// The ids of a window's controls, counted in the order of its table.
+inline constexpr int kFirstControlId = 1000;
+
 // Creates the control of every row, hidden (the platform shows the visible
-// ones once all exist), with ids counted from `firstId`, and appends the
-// control table's entry of each to `entries`. False as soon as a control
-// cannot be created: a window without all its controls is no window.
+// ones once all exist), with ids counted from kFirstControlId, and appends
+// the control table's entry of each to `entries`. False as soon as a
+// control cannot be created: a window without all its controls is no
+// window.
 template <class W>
-bool createControlTable(W& window, std::span<const ControlRow<W>> rows, int firstId,
-                        std::vector<platform::ControlEntry>& entries) {
-    int id = firstId;
+bool createControlTable(W& window, std::span<const ControlRow<W>> rows, std::vector<platform::ControlEntry>& entries) {
+    int id = kFirstControlId;
     for (const ControlRow<W>& row : rows) {
         const HWND created = std::visit(
-            [&](auto member) -> HWND {
-                auto& control = window.*member;
-                auto args = detail::argsFor(control, row);
+            [&](const auto& kind) -> HWND {
+                auto& control = window.*kind.control;
+                auto args = detail::argsFor(kind);
                 args.parent = window.hwnd();
                 args.id = id++;
                 args.x = row.x;
                 args.y = row.y;
                 args.width = row.width;
                 args.height = row.height;
-                args.text = detail::textOf(row);
                 args.visible = false;
                 args.tabStop = row.tabStop;
                 args.pointer = row.pointer;
                 return control.create(args) ? control.hwnd() : nullptr;
             },
-            row.control);
+            row.kind);
         if (!created) return false;
         entries.push_back({row.name, created, row.tabStop, row.tabOrder, row.visible});
     }
     return true;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

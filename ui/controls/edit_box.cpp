@@ -5,16 +5,15 @@
 #include <algorithm>
 
 #include "platform/events.h"
+#include "platform/owners.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 int EditBox::singleLineHeight(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    platform::WindowDc screen(nullptr);
+    platform::Selection selected(screen.get(), font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextMetricsW(screen.get(), &metrics);
     return metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
 }
 
@@ -22,7 +21,6 @@ EditBox::~EditBox() {
     // The window may still ask for its colours while going: the brush must
     // outlive it.
     destroyWindow();
-    if (backBrush_) DeleteObject(backBrush_);
 }
 
 bool EditBox::create(const EditBoxArgs& args) {
@@ -57,13 +55,12 @@ void EditBox::setBackColor(COLORREF color) {
 HBRUSH EditBox::controlColor(HDC dc) {
     COLORREF back = resolveColor(backColor_);
     if (!backBrush_ || backBrushColor_ != back) {
-        if (backBrush_) DeleteObject(backBrush_);
-        backBrush_ = CreateSolidBrush(back);
+        backBrush_.reset(CreateSolidBrush(back));
         backBrushColor_ = back;
     }
     SetTextColor(dc, resolveColor(textColor_));
     SetBkColor(dc, back);
-    return backBrush_;
+    return backBrush_.get();
 }
 
 void EditBox::handleNotification(WORD code) {
@@ -93,4 +90,4 @@ LRESULT EditBox::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return written;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -2,17 +2,21 @@
 // sideways) or multi-line (wrapping, Enter breaks the line, no scroll bars).
 #pragma once
 
+#include "platform/owners.h"
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
-struct EditBoxArgs : ControlArgs {
-    FontSpec font;
+// What an edit box sets beyond the settings of every kind.
+struct EditBoxLook {
+    FontSpec font = {};
     bool multiLine = false;
     bool sunkenBorder = false;
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backColor = kButtonFaceColor;
 };
+
+struct EditBoxArgs : ControlArgs, EditBoxLook {};
 
 class EditBox : public Control {
 public:
@@ -43,9 +47,9 @@ private:
 
     COLORREF textColor_ = RGB(0, 0, 0);
     COLORREF backColor_ = kButtonFaceColor;
-    HBRUSH backBrush_ = nullptr;
+    platform::Brush backBrush_;
     COLORREF backBrushColor_ = 0;
     int programWrites_ = 0;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -3,8 +3,10 @@
 #include <cwchar>
 #include <utility>
 
-namespace morvane::ui {
+namespace ui::controls {
+namespace {
 
+// The creation parameters of a stored font, as CreateFontIndirect takes them.
 LOGFONTW fontParameters(const FontSpec& wanted) {
     LOGFONTW lf{};
     // A negative height asks for the character height rather than the cell
@@ -23,29 +25,14 @@ LOGFONTW fontParameters(const FontSpec& wanted) {
     return lf;
 }
 
+}  // namespace
+
 Font::Font(const FontSpec& wanted) {
     if (wanted.stored()) {
         LOGFONTW lf = fontParameters(wanted);
-        handle_ = CreateFontIndirectW(&lf);
-        owned_ = handle_ != nullptr;
+        created_.reset(CreateFontIndirectW(&lf));
     }
-    if (!handle_) handle_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!created_) shared_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-Font::~Font() {
-    if (owned_) DeleteObject(handle_);
-}
-
-Font::Font(Font&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), owned_(std::exchange(other.owned_, false)) {}
-
-Font& Font::operator=(Font&& other) noexcept {
-    if (this != &other) {
-        if (owned_) DeleteObject(handle_);
-        handle_ = std::exchange(other.handle_, nullptr);
-        owned_ = std::exchange(other.owned_, false);
-    }
-    return *this;
-}
-
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -6,7 +6,9 @@
 
 #include <string>
 
-namespace morvane::ui {
+#include "platform/owners.h"
+
+namespace ui::controls {
 
 struct FontSpec {
     std::wstring face;  // empty: no stored font
@@ -21,21 +23,17 @@ class Font {
 public:
     Font() = default;
     explicit Font(const FontSpec& wanted);
-    ~Font();
-    Font(Font&& other) noexcept;
-    Font& operator=(Font&& other) noexcept;
+    Font(Font&& other) noexcept = default;
+    Font& operator=(Font&& other) noexcept = default;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     // Never null once constructed from a FontSpec: falls back to the GUI font.
-    HFONT handle() const { return handle_; }
+    HFONT handle() const { return created_ ? created_.get() : shared_; }
 
 private:
-    HFONT handle_ = nullptr;
-    bool owned_ = false;
+    platform::FontObject created_;
+    HFONT shared_ = nullptr;  // the GUI font, which nobody frees
 };
 
-// The creation parameters of a stored font, as CreateFontIndirect takes them.
-LOGFONTW fontParameters(const FontSpec& wanted);
-
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -1,6 +1,8 @@
 #include "ui/controls/label.h"
 
-namespace morvane::ui {
+#include "platform/owners.h"
+
+namespace ui::controls {
 
 bool TransparentLabel::create(const LabelArgs& args) {
     if (!registerOwnClass(kClassName)) return false;
@@ -13,37 +15,12 @@ bool TransparentLabel::create(const LabelArgs& args) {
     return createWindow(args, kClassName, 0, WS_EX_TRANSPARENT);
 }
 
-void TransparentLabel::setText(std::wstring_view text) {
-    if (hwnd_) SetWindowTextW(hwnd_, std::wstring(text).c_str());  // repaints in WM_SETTEXT
-}
-
 void TransparentLabel::setTextColor(COLORREF color) {
     textColor_ = color;
     if (hwnd_) repaintWithBackground();
 }
 
 namespace {
-
-// A device context drawing into `picture`, released with it.
-class PictureCanvas {
-public:
-    explicit PictureCanvas(const Picture& picture) : dc_(CreateCompatibleDC(nullptr)) {
-        if (dc_) old_ = SelectObject(dc_, picture.bitmap());
-    }
-    ~PictureCanvas() {
-        if (!dc_) return;
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
-    PictureCanvas(const PictureCanvas&) = delete;
-    PictureCanvas& operator=(const PictureCanvas&) = delete;
-
-    HDC dc() const { return dc_; }
-
-private:
-    HDC dc_;
-    HGDIOBJ old_ = nullptr;
-};
 
 // `area` (screen coordinates) in the client coordinates of `hwnd`.
 RECT clientArea(HWND hwnd, RECT area) {
@@ -62,12 +39,13 @@ bool TransparentLabel::captureBackground() {
     auto picture = std::make_unique<Picture>(
         Picture::filled(area.right - area.left, area.bottom - area.top, GetSysColor(COLOR_BTNFACE)));
     if (picture->empty()) return false;
-    PictureCanvas canvas(*picture);
-    if (!canvas.dc()) return false;
+    platform::MemoryDc canvas(nullptr);
+    if (!canvas) return false;
+    platform::Selection drawing(canvas.get(), picture->bitmap());
     // The parent paints its background as at a repaint, shifted so that the
     // label's corner lands on the copy's.
-    SetViewportOrgEx(canvas.dc(), -area.left, -area.top, nullptr);
-    SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+    SetViewportOrgEx(canvas.get(), -area.left, -area.top, nullptr);
+    SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.get()), 0);
     // Then the siblings beneath, the lowest first, each where it stands.
     HWND lowest = GetWindow(hwnd_, GW_HWNDLAST);
     for (HWND sibling = lowest; sibling && sibling != hwnd_; sibling = GetWindow(sibling, GW_HWNDPREV)) {
@@ -75,8 +53,8 @@ bool TransparentLabel::captureBackground() {
         RECT box, overlap;
         GetWindowRect(sibling, &box);
         if (!IntersectRect(&overlap, &box, &screenArea)) continue;
-        SetViewportOrgEx(canvas.dc(), box.left - screenArea.left, box.top - screenArea.top, nullptr);
-        SendMessageW(sibling, WM_PRINT, reinterpret_cast<WPARAM>(canvas.dc()),
+        SetViewportOrgEx(canvas.get(), box.left - screenArea.left, box.top - screenArea.top, nullptr);
+        SendMessageW(sibling, WM_PRINT, reinterpret_cast<WPARAM>(canvas.get()),
                      PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
     }
     beneath_ = std::move(picture);
@@ -107,9 +85,8 @@ void TransparentLabel::repaintWithBackground() {
     RECT screenArea;
     GetWindowRect(hwnd_, &screenArea);
     if ((beneath_ || captureBackground())) {
-        if (HDC dc = GetDC(hwnd_)) {
-            paint(dc);
-            ReleaseDC(hwnd_, dc);
+        if (platform::WindowDc dc(hwnd_); dc) {
+            paint(dc.get());
             ValidateRect(hwnd_, nullptr);
             repaintSiblingsAbove(screenArea);
             return;
@@ -147,13 +124,12 @@ void TransparentLabel::drawText(HDC dc) {
     if (content.empty()) return;
     RECT client;
     GetClientRect(hwnd_, &client);
-    HGDIOBJ oldFont = SelectObject(dc, font());
+    platform::Selection selected(dc, font());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, resolveColor(textColor_));
     UINT format = DT_LEFT | DT_NOPREFIX;
     format |= layout_ == LabelLayout::SingleLine ? (DT_SINGLELINE | DT_VCENTER) : DT_WORDBREAK;
     DrawTextW(dc, content.c_str(), static_cast<int>(content.size()), &client, format);
-    SelectObject(dc, oldFont);
 }
 
 LRESULT TransparentLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -183,4 +159,4 @@ LRESULT TransparentLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -15,26 +15,29 @@
 #include "ui/controls/control.h"
 #include "ui/controls/picture.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 enum class LabelLayout {
     SingleLine,  // vertically centred, cut at the label's edges
     Wrapped,     // from the top-left, broken at CR LF and at word boundaries
 };
 
-struct LabelArgs : ControlArgs {
+// What a label sets beyond the settings of every kind.
+struct LabelLook {
     COLORREF textColor = RGB(0, 0, 0);
-    FontSpec font;
+    FontSpec font = {};
     LabelLayout layout = LabelLayout::SingleLine;
 };
+
+struct LabelArgs : ControlArgs, LabelLook {};
 
 class TransparentLabel : public Control {
 public:
     TransparentLabel() = default;
     bool create(const LabelArgs& args);
 
-    // Stores the text and repaints so that no trace of the old text stays.
-    void setText(std::wstring_view text) override;
+    // Writing the text (setText, or WM_SETTEXT by anyone) repaints what lies
+    // beneath, so that no trace of the old text stays.
     COLORREF textColor() const { return textColor_; }
     void setTextColor(COLORREF color);
 
@@ -57,4 +60,4 @@ private:
     LabelLayout layout_ = LabelLayout::SingleLine;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

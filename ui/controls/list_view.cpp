@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 #include "platform/events.h"
+#include "platform/owners.h"
 #include "platform/platform.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool FontListView::create(const ListViewArgs& args) {
     static bool initialised = [] {
@@ -36,17 +38,13 @@ bool FontListView::create(const ListViewArgs& args) {
 // names are then measured here, through one device context.
 void FontListView::takeOverColumnWidth() {
     ListView_SetItemCountEx(hwnd_, 1, LVSICF_NOSCROLL);
-    if (HDC screen = GetDC(nullptr)) {
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP canvas = CreateCompatibleBitmap(screen, 1, 1);
-        ReleaseDC(nullptr, screen);
+    if (platform::WindowDc screen(nullptr); screen) {
+        platform::MemoryDc dc(screen.get());
+        platform::Bitmap canvas(CreateCompatibleBitmap(screen.get(), 1, 1));
         if (dc && canvas) {
-            HGDIOBJ old = SelectObject(dc, canvas);
-            SendMessageW(hwnd_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-            SelectObject(dc, old);
+            platform::Selection selected(dc.get(), canvas.get());
+            SendMessageW(hwnd_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
         }
-        if (canvas) DeleteObject(canvas);
-        if (dc) DeleteDC(dc);
     }
     ListView_SetItemCountEx(hwnd_, 0, LVSICF_NOSCROLL);
     columnWidth_ = 0;
@@ -64,11 +62,16 @@ void FontListView::fitColumnWidth(size_t from, size_t to) {
     // The room the platform's list leaves around a name in this arrangement.
     constexpr int kNamePadding = 12;
     constexpr int kLeastWidth = 64;
+    // Got on the first name that needs measuring, if any does.
+    std::optional<platform::WindowDc> window;
+    std::optional<platform::Selection> selected;
     HDC dc = nullptr;
-    HGDIOBJ old = nullptr;
     auto measuring = [&] {
-        if (!dc && (dc = GetDC(hwnd_)) != nullptr)
-            old = SelectObject(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
+        if (!window) {
+            window.emplace(hwnd_);
+            dc = window->get();
+            selected.emplace(dc, font() ? font() : GetStockObject(DEFAULT_GUI_FONT));
+        }
         return dc != nullptr;
     };
     if (!asciiMeasured_ && measuring()) {
@@ -100,10 +103,8 @@ void FontListView::fitColumnWidth(size_t from, size_t to) {
         }
         widest = std::max(widest, width);
     }
-    if (dc) {
-        SelectObject(dc, old);
-        ReleaseDC(hwnd_, dc);
-    }
+    selected.reset();
+    window.reset();
     const int wanted = std::max(kLeastWidth, widest + kNamePadding);
     if (wanted <= columnWidth_) return;
     columnWidth_ = wanted;
@@ -250,4 +251,4 @@ bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
     return true;
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

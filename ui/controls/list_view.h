@@ -27,13 +27,16 @@
 
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
-struct ListViewArgs : ControlArgs {
-    FontSpec font;
+// What a list sets beyond the settings of every kind.
+struct ListViewLook {
+    FontSpec font = {};
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backColor = RGB(255, 255, 255);
 };
+
+struct ListViewArgs : ControlArgs, ListViewLook {};
 
 // Where the texts of shown rows live; asked whenever the list draws,
 // measures, searches or copies a row.
@@ -122,4 +125,4 @@ private:
     int columnWidth_ = 0;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

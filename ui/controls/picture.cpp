@@ -15,9 +15,12 @@ extern "C" {
 #include <jerror.h>
 }
 
+#include <map>
+
+#include "platform/owners.h"
 #include "platform/resources.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 namespace {
 
 // Larger pictures than this are refused rather than allocated: the
@@ -45,16 +48,6 @@ struct ComPtr {
     T* operator->() const { return p; }
 };
 
-// COM must be up for the imaging factory. The program initialises it at
-// start; a caller that did not (a tool, a test) still gets its picture.
-struct ComScope {
-    bool balanced;
-    ComScope() : balanced(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (balanced) CoUninitialize();
-    }
-};
-
 }  // namespace
 
 // GIF through the platform's imaging component: the first frame, converted
@@ -62,7 +55,9 @@ struct ComScope {
 // the program's pictures were drawn against.
 bool decodeGif(const void* data, size_t size, Picture& out) {
     if (size > 0xFFFFFFFFu) return false;
-    ComScope com;
+    // COM must be up for the imaging factory. The program initialises it at
+    // start; a caller that did not (a tool, a test) still gets its picture.
+    platform::ComScope com;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory.out()))))
@@ -176,7 +171,7 @@ bool decodeJpeg(const void* data, size_t size, Picture& out) {
 Picture::~Picture() { release(); }
 
 Picture::Picture(Picture&& other) noexcept
-    : bitmap_(std::exchange(other.bitmap_, nullptr)),
+    : bitmap_(std::move(other.bitmap_)),
       bits_(std::exchange(other.bits_, nullptr)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)) {}
@@ -184,7 +179,7 @@ Picture::Picture(Picture&& other) noexcept
 Picture& Picture::operator=(Picture&& other) noexcept {
     if (this != &other) {
         release();
-        bitmap_ = std::exchange(other.bitmap_, nullptr);
+        bitmap_ = std::move(other.bitmap_);
         bits_ = std::exchange(other.bits_, nullptr);
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
@@ -193,8 +188,7 @@ Picture& Picture::operator=(Picture&& other) noexcept {
 }
 
 void Picture::release() {
-    if (bitmap_) DeleteObject(bitmap_);
-    bitmap_ = nullptr;
+    bitmap_.reset();
     bits_ = nullptr;
     width_ = height_ = 0;
 }
@@ -210,12 +204,9 @@ bool Picture::allocate(int width, int height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-        if (bitmap) DeleteObject(bitmap);
-        return false;
-    }
-    bitmap_ = bitmap;
+    platform::Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return false;
+    bitmap_ = std::move(bitmap);
     bits_ = static_cast<std::uint32_t*>(bits);
     width_ = width;
     height_ = height;
@@ -237,8 +228,12 @@ Picture Picture::fromResource(int id) {
     return fromBytes(bytes.data(), bytes.size());
 }
 
-std::shared_ptr<const Picture> Picture::sharedFromResource(int id) {
-    return std::make_shared<const Picture>(fromResource(id));
+std::shared_ptr<const Picture> programPicture(int id) {
+    // Destroyed only with the program's statics, after its last window.
+    static std::map<int, std::shared_ptr<const Picture>> decoded;
+    auto& picture = decoded[id];
+    if (!picture) picture = std::make_shared<const Picture>(Picture::fromResource(id));
+    return picture;
 }
 
 Picture Picture::filled(int width, int height, COLORREF color) {
@@ -267,28 +262,24 @@ const std::uint32_t* Picture::row(int y) const {
 
 void Picture::drawAt(HDC dc, int x, int y) const {
     if (empty()) return;
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap_);
-    BitBlt(dc, x, y, width_, height_, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    platform::MemoryDc source(dc);
+    platform::Selection selected(source.get(), bitmap_.get());
+    BitBlt(dc, x, y, width_, height_, source.get(), 0, 0, SRCCOPY);
 }
 
 void Picture::drawStretched(HDC dc, const RECT& rect) const {
     if (empty()) return;
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap_);
+    platform::MemoryDc source(dc);
+    platform::Selection selected(source.get(), bitmap_.get());
     // Shrinking averages the source pixels (halftone), so a small icon keeps
     // its shape instead of losing whole rows; enlarging repeats them.
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     int oldMode = SetStretchBltMode(dc, (w < width_ || h < height_) ? HALFTONE : COLORONCOLOR);
     POINT oldOrigin;
     SetBrushOrgEx(dc, 0, 0, &oldOrigin);
-    StretchBlt(dc, rect.left, rect.top, w, h, source, 0, 0, width_, height_, SRCCOPY);
+    StretchBlt(dc, rect.left, rect.top, w, h, source.get(), 0, 0, width_, height_, SRCCOPY);
     SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
     SetStretchBltMode(dc, oldMode);
-    SelectObject(source, old);
-    DeleteDC(source);
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

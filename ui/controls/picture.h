@@ -1,5 +1,6 @@
 // Pictures of the program (backgrounds, button faces, the magnifier),
-// decoded once from bytes in memory into a 32-bit top-down DIB section.
+// decoded from bytes in memory into a 32-bit top-down DIB section; the
+// program's own are decoded once and shared (programPicture).
 //
 // GIF goes through the platform's imaging codecs; JPEG through libjpeg. A
 // picture that cannot be decoded is empty: it has no size, draws nothing and
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace morvane::ui {
+#include "platform/owners.h"
+
+namespace ui::controls {
 
 class Picture {
 public:
@@ -25,14 +28,13 @@ public:
 
     // Decodes a GIF or a JPEG, told apart by their signatures.
     static Picture fromBytes(const void* data, size_t size);
-    // The picture the program file carries as RCDATA resource `id`.
+    // The picture the program file carries as RCDATA resource `id`,
+    // decoded afresh.
     static Picture fromResource(int id);
-    // The same, for controls that share it (a button's faces in two windows).
-    static std::shared_ptr<const Picture> sharedFromResource(int id);
     // A picture of one colour, to be painted with setPixel.
     static Picture filled(int width, int height, COLORREF color);
 
-    bool empty() const { return bitmap_ == nullptr; }
+    bool empty() const { return !bitmap_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -42,10 +44,11 @@ public:
     // Row y as 0x00RRGGBB values (the DIB's own layout), width() of them.
     const std::uint32_t* row(int y) const;
 
-    HBITMAP bitmap() const { return bitmap_; }
-
     // Natural size with its top-left corner at (x, y).
     void drawAt(HDC dc, int x, int y) const;
+    // The picture's own bitmap, to be selected into a device context that
+    // draws into it; the picture keeps it.
+    HBITMAP bitmap() const { return bitmap_.get(); }
     // Stretched to fill `rect`.
     void drawStretched(HDC dc, const RECT& rect) const;
 
@@ -53,7 +56,7 @@ private:
     bool allocate(int width, int height);
     void release();
 
-    HBITMAP bitmap_ = nullptr;
+    platform::Bitmap bitmap_;
     std::uint32_t* bits_ = nullptr;
     int width_ = 0;
     int height_ = 0;
@@ -61,4 +64,10 @@ private:
     friend bool decodeGif(const void*, size_t, Picture&);
 };
 
-}  // namespace morvane::ui
+// The picture the program file carries as RCDATA resource `id`, decoded on
+// its first use and from then on shared by every control and window that
+// shows it (the close button's faces in both windows, the about window's
+// background at each opening); the program holds it to the end.
+std::shared_ptr<const Picture> programPicture(int id);
+
+}  // namespace ui::controls

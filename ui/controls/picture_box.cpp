@@ -1,6 +1,8 @@
 #include "ui/controls/picture_box.h"
 
-namespace morvane::ui {
+#include "platform/owners.h"
+
+namespace ui::controls {
 
 bool PictureBox::create(const PictureBoxArgs& args) {
     if (!registerOwnClass(kClassName)) return false;
@@ -9,18 +11,12 @@ bool PictureBox::create(const PictureBoxArgs& args) {
     return createWindow(args, kClassName, 0, 0);
 }
 
-void PictureBox::setPicture(std::shared_ptr<const Picture> picture) {
-    picture_ = std::move(picture);
-    if (hwnd_) repaintNow(hwnd_);
-}
-
 void PictureBox::paint(HDC dc) {
     RECT client;
     GetClientRect(hwnd_, &client);
-    HBRUSH back = CreateSolidBrush(resolveColor(backColor_));
-    FillRect(dc, &client, back);
-    DeleteObject(back);
+    platform::Brush back(CreateSolidBrush(resolveColor(backColor_)));
+    FillRect(dc, &client, back.get());
     if (picture_) picture_->drawStretched(dc, client);
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -7,19 +7,21 @@
 #include "ui/controls/control.h"
 #include "ui/controls/picture.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
-struct PictureBoxArgs : ControlArgs {
-    std::shared_ptr<const Picture> picture;
+// What a picture box sets beyond its picture and the settings of every kind.
+struct PictureBoxLook {
     COLORREF backColor = kButtonFaceColor;
+};
+
+struct PictureBoxArgs : ControlArgs, PictureBoxLook {
+    std::shared_ptr<const Picture> picture;
 };
 
 class PictureBox : public Control {
 public:
     PictureBox() = default;
     bool create(const PictureBoxArgs& args);
-
-    void setPicture(std::shared_ptr<const Picture> picture);
 
     static constexpr wchar_t kClassName[] = L"Morvane.PictureBox";
 
@@ -30,4 +32,4 @@ private:
     COLORREF backColor_ = kButtonFaceColor;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -4,27 +4,18 @@
 
 #include "platform/events.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool PictureButton::create(const PictureButtonArgs& args) {
     if (!registerOwnClass(kClassName)) return false;
     normal_ = args.normal;
     hot_ = args.hot;
-    pressed_ = args.pressed;
-    disabled_ = args.disabled;
     return createWindow(args, kClassName, 0, 0);
 }
 
 const Picture* PictureButton::currentPicture() const {
-    const Picture* chosen = nullptr;
-    if (!IsWindowEnabled(hwnd_))
-        chosen = disabled_.get();
-    else if (state_ == State::Hot)
-        chosen = hot_.get();
-    else if (state_ == State::Pressed)
-        chosen = pressed_.get();
-    if (!chosen || chosen->empty()) chosen = normal_.get();
-    return chosen;
+    const Picture* chosen = IsWindowEnabled(hwnd_) && state_ == State::Hot ? hot_.get() : nullptr;
+    return chosen && !chosen->empty() ? chosen : normal_.get();
 }
 
 void PictureButton::paint(HDC dc) {
@@ -97,4 +88,4 @@ LRESULT PictureButton::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -1,5 +1,6 @@
-// Picture button: shows one of up to four pictures by its state and raises
-// clicked for a press and release over it.
+// Picture button: shows its normal picture, or its hot one while the
+// pointer is over it and no button is down, and raises clicked for a press
+// and release over it.
 #pragma once
 
 #include <memory>
@@ -7,12 +8,12 @@
 #include "ui/controls/control.h"
 #include "ui/controls/picture.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 struct PictureButtonArgs : ControlArgs {
-    // All but the normal picture may be missing; a missing one shows the
-    // normal picture. Pictures are shared, e.g. between two windows.
-    std::shared_ptr<const Picture> normal, hot, pressed, disabled;
+    // The hot picture may be missing (or empty): the normal one shows
+    // instead. Pictures are shared, e.g. between two windows.
+    std::shared_ptr<const Picture> normal, hot;
 };
 
 class PictureButton : public Control {
@@ -35,8 +36,8 @@ private:
     bool isOver(LPARAM lp) const;
     void paint(HDC dc) override;
 
-    std::shared_ptr<const Picture> normal_, hot_, pressed_, disabled_;
+    std::shared_ptr<const Picture> normal_, hot_;
     State state_ = State::Normal;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

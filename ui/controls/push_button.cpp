@@ -4,7 +4,7 @@
 
 #include "platform/events.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 bool PushButton::create(const PushButtonArgs& args) {
     if (!createWindow(args, WC_BUTTONW, BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0)) return false;
@@ -25,4 +25,4 @@ LRESULT PushButton::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return Control::handleSubclassMessage(msg, wp, lp);
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -4,11 +4,14 @@
 
 #include "ui/controls/control.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
-struct PushButtonArgs : ControlArgs {
-    FontSpec font;
+// What a push button sets beyond the settings of every kind.
+struct PushButtonLook {
+    FontSpec font = {};
 };
+
+struct PushButtonArgs : ControlArgs, PushButtonLook {};
 
 class PushButton : public Control {
 public:
@@ -23,4 +26,4 @@ private:
     LRESULT handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

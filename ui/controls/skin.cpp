@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/owners.h"
+#include "platform/platform.h"
 #include "platform/program.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 namespace {
 
 constexpr UINT_PTR kSkinSubclassId = 0x534B;      // 'SK'
@@ -26,8 +28,8 @@ struct Scheme {
     Band pressedFace, normalFace;
 };
 
-// Index 0 is scheme 1. The program uses only olive green; the other two
-// keep their fixed frame colours with gradients in the same spirit.
+// By SkinScheme, Blue first. The program uses only olive green; the other
+// two keep their fixed frame colours with gradients in the same spirit.
 const Scheme kSchemes[3] = {
     {RGB(0, 60, 115),
      RGB(123, 158, 189),
@@ -90,14 +92,14 @@ struct Skinned {
     bool readOnly = false;
 };
 
-int currentScheme = 0;
+SkinScheme currentScheme = SkinScheme::Off;
 HHOOK hook = nullptr;
 DWORD skinThread = 0;
 // Never freed: a window destroyed during the program's static destruction
 // still reaches the skin's handling and must find its registry intact.
 std::map<HWND, std::unique_ptr<Skinned>>& skinned = *new std::map<HWND, std::unique_ptr<Skinned>>;
 
-const Scheme& scheme() { return kSchemes[currentScheme - 1]; }
+const Scheme& scheme() { return kSchemes[static_cast<int>(currentScheme) - static_cast<int>(SkinScheme::Blue)]; }
 
 COLORREF shade(COLORREF c, int by) {
     auto channel = [by](int v) { return v - by < 0 ? 0 : v - by; };
@@ -150,7 +152,9 @@ bool classify(HWND hwnd, Kind& kind) {
         return true;
     }
     if (classIs(name, WC_COMBOBOXW)) {
-        if ((style & 3) == CBS_SIMPLE) return false;
+        // The low two bits of a combo box's style say which of the three kinds it is.
+        constexpr LONG kComboKindBits = CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST;
+        if ((style & kComboKindBits) == CBS_SIMPLE) return false;
         kind = Kind::Other;
         return true;
     }
@@ -187,9 +191,8 @@ void fillSolid(HDC dc, const RECT& r, COLORREF c) {
 }
 
 void frame(HDC dc, const RECT& r, COLORREF c) {
-    HBRUSH brush = CreateSolidBrush(c);
-    FrameRect(dc, &r, brush);
-    DeleteObject(brush);
+    platform::Brush brush(CreateSolidBrush(c));
+    FrameRect(dc, &r, brush.get());
 }
 
 // Top edge to bottom edge.
@@ -247,13 +250,12 @@ UINT textFormat(LONG style) {
 }
 
 void drawButtonText(HWND hwnd, HDC dc, const Skinned& s, RECT area) {
-    const int length = GetWindowTextLengthW(hwnd);
-    if (length == 0) return;
-    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-    GetWindowTextW(hwnd, text.data(), length + 1);
+    const std::wstring text = platform::readText(hwnd);
+    if (text.empty()) return;
+    const int length = static_cast<int>(text.size());
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
     if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    HGDIOBJ oldFont = SelectObject(dc, font);
+    platform::Selection selected(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, (s.disabled || s.indeterminate) ? kDisabledButtonText : kButtonText);
     if (s.pressed) OffsetRect(&area, 1, 1);
@@ -276,7 +278,6 @@ void drawButtonText(HWND hwnd, HDC dc, const Skinned& s, RECT area) {
         break;
     }
     DrawTextW(dc, text.data(), length, &area, format);
-    SelectObject(dc, oldFont);
 }
 
 void drawPushButton(HWND hwnd, HDC target, const Skinned& s) {
@@ -285,9 +286,10 @@ void drawPushButton(HWND hwnd, HDC target, const Skinned& s) {
     const int w = client.right, h = client.bottom;
     if (w <= 0 || h <= 0) return;
     // Drawn off screen and copied in one go, so no step ever shows.
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, w, h);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    platform::MemoryDc canvas(target);
+    platform::Bitmap bitmap(CreateCompatibleBitmap(target, w, h));
+    platform::Selection selected(canvas.get(), bitmap.get());
+    HDC dc = canvas.get();
 
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     HBRUSH parentBrush = nullptr;
@@ -331,9 +333,6 @@ void drawPushButton(HWND hwnd, HDC target, const Skinned& s) {
     drawButtonText(hwnd, dc, s, inside);
 
     BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 void drawEditFrame(HWND hwnd, const Skinned& s) {
@@ -344,18 +343,16 @@ void drawEditFrame(HWND hwnd, const Skinned& s) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF outer = s.disabled ? shade(face, kDisabledFrameShade) : scheme().editFrame;
     const COLORREF inner = (s.disabled || s.readOnly) ? face : GetSysColor(COLOR_WINDOW);
-    HDC dc = GetWindowDC(hwnd);
-    frame(dc, window, outer);
-    frame(dc, inset(window, 1), inner);
-    ReleaseDC(hwnd, dc);
+    platform::WindowDc dc(hwnd, platform::WindowDc::Area::WholeWindow);
+    frame(dc.get(), window, outer);
+    frame(dc.get(), inset(window, 1), inner);
 }
 
 void redraw(HWND hwnd, const Skinned& s) {
     if (!IsWindowVisible(hwnd)) return;
     if (s.kind == Kind::PushButton) {
-        HDC dc = GetDC(hwnd);
-        drawPushButton(hwnd, dc, s);
-        ReleaseDC(hwnd, dc);
+        platform::WindowDc dc(hwnd);
+        drawPushButton(hwnd, dc.get(), s);
     } else if (s.kind == Kind::Edit) {
         drawEditFrame(hwnd, s);
     }
@@ -412,10 +409,8 @@ LRESULT skinMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, Skinned& s) {
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            drawPushButton(hwnd, dc, s);
-            EndPaint(hwnd, &ps);
+            platform::PaintScope painting(hwnd);
+            drawPushButton(hwnd, painting.get(), s);
             return 0;
         }
         case WM_PRINTCLIENT:
@@ -545,7 +540,7 @@ LRESULT CALLBACK creationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
     return platform::calledByWindows([&] {
         if (msg == WM_CREATE || msg == WM_NCDESTROY) {
             RemoveWindowSubclass(hwnd, creationProc, kCreationSubclassId);
-            if (msg == WM_CREATE && currentScheme) restyle(hwnd);
+            if (msg == WM_CREATE && currentScheme != SkinScheme::Off) restyle(hwnd);
         }
         return DefSubclassProc(hwnd, msg, wp, lp);
     });
@@ -554,7 +549,7 @@ LRESULT CALLBACK creationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
 // Told of every window the thread creates, before its first message.
 LRESULT CALLBACK creationHook(int code, WPARAM wp, LPARAM lp) {
     return platform::calledByWindows([&] {
-        if (code == HCBT_CREATEWND && currentScheme)
+        if (code == HCBT_CREATEWND && currentScheme != SkinScheme::Off)
             SetWindowSubclass(reinterpret_cast<HWND>(wp), creationProc, kCreationSubclassId, 0);
         return CallNextHookEx(hook, code, wp, lp);
     });
@@ -584,22 +579,22 @@ void removeSkin() {
         RemoveWindowSubclass(hwnd, skinProc, kSkinSubclassId);
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
-    currentScheme = 0;
+    currentScheme = SkinScheme::Off;
 }
 
 }  // namespace
 
-void switchSkinOn(int schemeNumber) {
+void switchSkinOn(SkinScheme wanted) {
     removeSkin();
-    if (schemeNumber < 1 || schemeNumber > 3) return;
-    currentScheme = schemeNumber;
+    if (wanted == SkinScheme::Off) return;
+    currentScheme = wanted;
     skinThread = GetCurrentThreadId();
     EnumThreadWindows(skinThread, restyleTopLevel, 0);
     hook = SetWindowsHookExW(WH_CBT, creationHook, nullptr, skinThread);
 }
 
-int skinScheme() { return currentScheme; }
+SkinScheme skinScheme() { return currentScheme; }
 
 bool skinRestyles(HWND hwnd) { return skinned.count(hwnd) != 0; }
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

@@ -13,17 +13,19 @@
 
 #include <windows.h>
 
-namespace morvane::ui {
+namespace ui::controls {
 
-// Scheme 1 blue, 2 olive green (the program's), 3 silver. Removes any
-// restyling in place first; a number outside 1 to 3 only removes it.
-void switchSkinOn(int scheme);
+// The skin's colour schemes; the program uses olive green.
+enum class SkinScheme { Off, Blue, OliveGreen, Silver };
 
-// The scheme in force, 0 when off.
-int skinScheme();
+// Removes any restyling in place first; Off only removes it.
+void switchSkinOn(SkinScheme scheme);
+
+// The scheme in force.
+SkinScheme skinScheme();
 
 // True when the skin has taken over `hwnd` (also for the controls whose look
 // it leaves alone, such as a borderless edit box: their state is followed).
 bool skinRestyles(HWND hwnd);
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

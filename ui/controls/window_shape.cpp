@@ -2,7 +2,9 @@
 
 #include <vector>
 
-namespace morvane::ui {
+#include "platform/owners.h"
+
+namespace ui::controls {
 
 bool setWindowShape(HWND window, const Picture& picture, COLORREF keyColor) {
     if (!window || picture.empty()) return false;
@@ -28,18 +30,10 @@ bool setWindowShape(HWND window, const Picture& picture, COLORREF keyColor) {
     data->rdh.nRgnSize = static_cast<DWORD>(runs.size() * sizeof(RECT));
     data->rdh.rcBound = {0, 0, picture.width(), picture.height()};
     if (!runs.empty()) memcpy(data->Buffer, runs.data(), runs.size() * sizeof(RECT));
-    HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data);
-    if (!region) return false;
-    if (!SetWindowRgn(window, region, TRUE)) {
-        DeleteObject(region);
-        return false;
-    }
-    return true;  // the system owns the region now
+    platform::Region region(ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data));
+    if (!region || !SetWindowRgn(window, region.get(), TRUE)) return false;
+    region.release();  // the system owns the region now
+    return true;
 }
 
-const Picture& WindowBackground::picture() {
-    if (!picture_) picture_ = std::make_unique<Picture>(Picture::fromResource(resource_));
-    return *picture_;
-}
-
-}  // namespace morvane::ui
+}  // namespace ui::controls

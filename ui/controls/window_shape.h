@@ -9,27 +9,31 @@
 
 #include "ui/controls/picture.h"
 
-namespace morvane::ui {
+namespace ui::controls {
 
 // An empty picture leaves the shape unchanged. Returns whether it changed.
 bool setWindowShape(HWND window, const Picture& picture, COLORREF keyColor = 0xFFFFFF);
 
-// The background picture of a program window, carried by the program file:
-// decoded on first use, then reused by every paint. A picture that does not
-// decode paints nothing and leaves the window rectangular.
+// The colour of the background pictures' pixels that lie outside the
+// window they give their shape.
+inline constexpr COLORREF kShapeKeyColor = RGB(0, 255, 0);
+// The colour of the texts on the pictures' header band (titles, links).
+inline constexpr COLORREF kHeaderTextColor = RGB(236, 236, 236);
+
+// The background picture of a program window, carried by the program file
+// (programPicture): it gives the window its look and its outline. A picture
+// that does not decode paints nothing and leaves the window rectangular.
 class WindowBackground {
 public:
-    explicit WindowBackground(int resource) : resource_(resource) {}
+    explicit WindowBackground(int resource) : picture_(programPicture(resource)) {}
 
-    const Picture& picture();
     // Draws it with its top-left corner at the window's.
-    void paint(HDC dc) { picture().drawAt(dc, 0, 0); }
-    // Cuts the pixels of `keyColor` out of the window's outline.
-    bool shapeWindow(HWND window, COLORREF keyColor) { return setWindowShape(window, picture(), keyColor); }
+    void paint(HDC dc) const { picture_->drawAt(dc, 0, 0); }
+    // Cuts the pixels of kShapeKeyColor out of the window's outline.
+    bool shapeWindow(HWND window) const { return setWindowShape(window, *picture_, kShapeKeyColor); }
 
 private:
-    int resource_;
-    std::unique_ptr<Picture> picture_;
+    std::shared_ptr<const Picture> picture_;
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::controls

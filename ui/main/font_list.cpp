@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 void MainWindow::PrepareFontList() {
     fontList_.insertColumn(0, L"   CAD字体名", 140);
@@ -16,15 +16,15 @@ void MainWindow::PrepareFontList() {
 
 void MainWindow::RefreshList() {
     // One repaint for the whole rebuild instead of one per row.
-    FontListView::RedrawPause pause(fontList_);
+    controls::FontListView::RedrawPause pause(fontList_);
     fontList_.deleteAllRows();
     std::wstring text = searchBox_.text();
     if (IsSearchText(text)) {
         记录集1.OpenNameSearch(text);
-        platform::setVisible(clearButton_.hwnd(), true);
+        clearButton_.setVisible(true);
     } else {
-        记录集1.OpenSorted(kCatalogueTable, kFullListingOrder);
-        platform::setVisible(clearButton_.hwnd(), false);
+        记录集1.OpenSorted(catalogue::kCatalogueTable, catalogue::kFullListingOrder);
+        clearButton_.setVisible(false);
     }
     countLabel_.setText(L"共 " + platform::integerToText(记录集1.RecordCount()) + L" 条记录");
 
@@ -36,7 +36,8 @@ void MainWindow::RefreshList() {
 }
 
 std::u16string_view MainWindow::text(size_t row, int column) const {
-    return 记录集1.FieldTextAt(shownRecords_ - 1 - int32_t(row), column == 0 ? kNameField : kAddressField);
+    return 记录集1.FieldTextAt(shownRecords_ - 1 - int32_t(row),
+                               column == 0 ? catalogue::kNameField : catalogue::kAddressField);
 }
 
 void MainWindow::OnFontListClicked() {
@@ -44,9 +45,9 @@ void MainWindow::OnFontListClicked() {
     int32_t n = 记录集1.RecordCount();
     // No row selected: position n, after the last record, where none is current.
     记录集1.MoveToIndex(n - 1 - i);
-    platform::openAddress(记录集1.ReadFieldText(kAddressColumn));
+    platform::openAddress(记录集1.ReadFieldText(catalogue::kAddressColumn));
 }
 
 void MainWindow::OnFontListActivated() { platform::setFocus(fontList_.hwnd()); }
 
-}  // namespace morvane::ui
+}  // namespace ui::main

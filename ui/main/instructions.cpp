@@ -1,20 +1,19 @@
 // The instructions panel: the help text 编辑框1 with its button 按钮1, shown
 // and hidden together over the font list.
-#include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 void MainWindow::hideInstructions() {
     // 按钮1 has the focus from the click; hiding it hands the focus to the
     // window, whose focus rule passes it to the font list.
-    platform::setVisible(helpText_.hwnd(), false);
-    platform::setVisible(showListButton_.hwnd(), false);
+    helpText_.setVisible(false);
+    showListButton_.setVisible(false);
 }
 
 void MainWindow::showInstructions() {
-    platform::setVisible(helpText_.hwnd(), true);
-    platform::setVisible(showListButton_.hwnd(), true);
+    helpText_.setVisible(true);
+    showListButton_.setVisible(true);
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::main

@@ -2,40 +2,53 @@
 
 #include <commctrl.h>
 
-#include "platform/platform.h"
-#include "platform/resources.h"
-#include "platform/program.h"
-#include "ui/controls/window_shape.h"
 #include "build_settings.h"
 #include "catalogue/catalogue_file.h"
+#include "platform/platform.h"
+#include "platform/program.h"
 #include "resources/resource_ids.h"
 #include "ui/about/about_window.h"
 #include "ui/controls/control_table.h"
 #include "ui/controls/skin.h"
+#include "ui/controls/window_shape.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 namespace {
 
 constexpr int kWidth = 585;
 constexpr int kHeight = 527;
-constexpr COLORREF kShapeKey = 0x00FF00;
-constexpr COLORREF kHeaderText = RGB(236, 236, 236);
 constexpr COLORREF kCountText = RGB(244, 155, 96);
 constexpr COLORREF kListText = 0x002776ED;
-constexpr int kSkinScheme = 2;  // olive green
+constexpr controls::SkinScheme kSkinScheme = controls::SkinScheme::OliveGreen;
 constexpr wchar_t kConnectionFailed[] = L"数据库连接失败！！";
-constexpr int kFirstControlId = 1000;
 
-const FontSpec kSimSun16Bold{L"宋体", 16, FW_BOLD};
-const FontSpec kSimSun10{L"宋体", 10, FW_NORMAL};
-const FontSpec kSimSun12{L"宋体", 12, FW_NORMAL};
-const FontSpec kSimSun16{L"宋体", 16, FW_NORMAL};
+const controls::FontSpec kSimSun16Bold{L"宋体", 16, FW_BOLD};
+const controls::FontSpec kSimSun10{L"宋体", 10, FW_NORMAL};
+const controls::FontSpec kSimSun12{L"宋体", 12, FW_NORMAL};
+const controls::FontSpec kSimSun16{L"宋体", 16, FW_NORMAL};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+using Row = controls::ControlRow<MainWindow>;
+using Button = controls::PushButtonRow<MainWindow>;
+using Edit = controls::EditBoxRow<MainWindow>;
+using Label = controls::LabelRow<MainWindow>;
+using PictureButton = controls::PictureButtonRow<MainWindow>;
+using PictureBox = controls::PictureBoxRow<MainWindow>;
+using List = controls::ListViewRow<MainWindow>;
+using controls::kHeaderTextColor;
+using controls::Pointer;
 
 }  // namespace
 
-bool IsSearchText(std::wstring_view text) { return !text.empty() && text != platform::searchPlaceholder; }
+std::wstring searchPlaceholder;
+
+void releaseSearchPlaceholder() {
+    searchPlaceholder.clear();
+    searchPlaceholder.shrink_to_fit();
+}
+
+bool IsSearchText(std::wstring_view text) { return !text.empty() && text != searchPlaceholder; }
 
 MainWindow::MainWindow() : background_(IDR_MAIN_BACKGROUND) {}
 MainWindow::~MainWindow() = default;
@@ -53,39 +66,52 @@ platform::WindowFrame MainWindow::frame() const {
 bool MainWindow::createControls() {
     // The control table, from the top of the stacking order to the bottom.
     // clang-format off
-    static const ControlRow<MainWindow> kControls[] = {
-        {.name = L"按钮1", .control = &MainWindow::showListButton_, .x = 424, .y = 472, .width = 144, .height = 40,
-         .tabStop = true, .text = L"显示字体列表", .font = kSimSun16Bold},
-        {.name = L"编辑框1", .control = &MainWindow::helpText_, .x = 3, .y = 112, .width = 579, .height = 409,
-         .tabStop = true, .textResource = IDR_HELP_TEXT, .backColor = kWhite, .multiLine = true},
-        {.name = L"透明标签_关于1", .control = &MainWindow::helpLink_, .x = 496, .y = 4, .width = 29, .height = 18,
-         .text = L"说明", .textColor = kHeaderText, .pointer = Pointer::Hand},
-        {.name = L"透明标签_记录数", .control = &MainWindow::countLabel_, .x = 22, .y = 71, .width = 96, .height = 16,
-         .textColor = kCountText},
-        {.name = L"透明标签_cad", .control = &MainWindow::titleText_, .x = 31, .y = 5, .width = 169, .height = 18,
-         .text = L"Morvane  2011.8月", .textColor = kHeaderText},
-        {.name = L"透明标签_官网1", .control = &MainWindow::chatLink_, .x = 412, .y = 4, .width = 29, .height = 18,
-         .text = L"留言", .textColor = kHeaderText, .pointer = Pointer::Hand},
-        {.name = L"透明标签_官网", .control = &MainWindow::homePageLink_, .x = 370, .y = 4, .width = 29, .height = 18,
-         .text = L"官网", .textColor = kHeaderText, .pointer = Pointer::Hand},
-        {.name = L"图形按钮1", .control = &MainWindow::closeButton_, .x = 552, .y = 1, .width = 28, .height = 28,
-         .pointer = Pointer::Hand, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
-        {.name = L"透明标签_关于", .control = &MainWindow::aboutLink_, .x = 454, .y = 4, .width = 29, .height = 18,
-         .text = L"关于", .textColor = kHeaderText, .pointer = Pointer::Hand},
-        {.name = L"图片框_搜索", .control = &MainWindow::magnifier_, .x = 568, .y = 96, .width = 13, .height = 13,
-         .picture = IDR_SEARCH_MAGNIFIER},
-        {.name = L"按钮_X", .control = &MainWindow::clearButton_, .x = 564, .y = 94, .width = 18, .height = 18,
-         .visible = false, .tabStop = true, .text = L"╳", .font = kSimSun10},
-        {.name = L"编辑框_搜索", .control = &MainWindow::searchBox_, .x = 2, .y = 93, .width = 579, .height = 20,
-         .tabStop = true, .tabOrder = 10, .textColor = kHintColor, .backColor = kWhite, .font = kSimSun12,
-         .sunkenBorder = true},
-        {.name = L"透明标签_标题", .control = &MainWindow::dragArea_, .x = 5, .y = 6, .width = 571, .height = 82},
-        {.name = L"超级列表框1", .control = &MainWindow::fontList_, .x = 2, .y = 112, .width = 580, .height = 409,
-         .tabStop = true, .textColor = kListText, .backColor = kWhite, .font = kSimSun16},
+    static const Row kControls[] = {
+        {.name = L"按钮1", .x = 424, .y = 472, .width = 144, .height = 40, .kind = Button{
+            .control = &MainWindow::showListButton_, .text = L"显示字体列表", .look = {.font = kSimSun16Bold}},
+         .tabStop = true},
+        {.name = L"编辑框1", .x = 3, .y = 112, .width = 579, .height = 409, .kind = Edit{
+            .control = &MainWindow::helpText_, .textResource = IDR_HELP_TEXT,
+            .look = {.multiLine = true, .backColor = kWhite}},
+         .tabStop = true},
+        {.name = L"透明标签_关于1", .x = 496, .y = 4, .width = 29, .height = 18, .kind = Label{
+            .control = &MainWindow::helpLink_, .text = L"说明", .look = {.textColor = kHeaderTextColor}},
+         .pointer = Pointer::Hand},
+        {.name = L"透明标签_记录数", .x = 22, .y = 71, .width = 96, .height = 16, .kind = Label{
+            .control = &MainWindow::countLabel_, .look = {.textColor = kCountText}}},
+        {.name = L"透明标签_cad", .x = 31, .y = 5, .width = 169, .height = 18, .kind = Label{
+            .control = &MainWindow::titleText_, .text = L"Morvane  2011.8月", .look = {.textColor = kHeaderTextColor}}},
+        {.name = L"透明标签_官网1", .x = 412, .y = 4, .width = 29, .height = 18, .kind = Label{
+            .control = &MainWindow::chatLink_, .text = L"留言", .look = {.textColor = kHeaderTextColor}},
+         .pointer = Pointer::Hand},
+        {.name = L"透明标签_官网", .x = 370, .y = 4, .width = 29, .height = 18, .kind = Label{
+            .control = &MainWindow::homePageLink_, .text = L"官网", .look = {.textColor = kHeaderTextColor}},
+         .pointer = Pointer::Hand},
+        {.name = L"图形按钮1", .x = 552, .y = 1, .width = 28, .height = 28, .kind = PictureButton{
+            .control = &MainWindow::closeButton_, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
+         .pointer = Pointer::Hand},
+        {.name = L"透明标签_关于", .x = 454, .y = 4, .width = 29, .height = 18, .kind = Label{
+            .control = &MainWindow::aboutLink_, .text = L"关于", .look = {.textColor = kHeaderTextColor}},
+         .pointer = Pointer::Hand},
+        {.name = L"图片框_搜索", .x = 568, .y = 96, .width = 13, .height = 13, .kind = PictureBox{
+            .control = &MainWindow::magnifier_, .picture = IDR_SEARCH_MAGNIFIER}},
+        {.name = L"按钮_X", .x = 564, .y = 94, .width = 18, .height = 18, .kind = Button{
+            .control = &MainWindow::clearButton_, .text = L"╳", .look = {.font = kSimSun10}},
+         .visible = false, .tabStop = true},
+        {.name = L"编辑框_搜索", .x = 2, .y = 93, .width = 579, .height = 20, .kind = Edit{
+            .control = &MainWindow::searchBox_,
+            .look = {.font = kSimSun12, .sunkenBorder = true, .textColor = kHintColor, .backColor = kWhite}},
+         .tabStop = true, .tabOrder = 10},
+        {.name = L"透明标签_标题", .x = 5, .y = 6, .width = 571, .height = 82, .kind = Label{
+            .control = &MainWindow::dragArea_}},
+        {.name = L"超级列表框1", .x = 2, .y = 112, .width = 580, .height = 409, .kind = List{
+            .control = &MainWindow::fontList_,
+            .look = {.font = kSimSun16, .textColor = kListText, .backColor = kWhite}},
+         .tabStop = true},
     };
     // clang-format on
     std::vector<platform::ControlEntry> entries;
-    if (!createControlTable<MainWindow>(*this, kControls, kFirstControlId, entries)) return false;
+    if (!controls::createControlTable<MainWindow>(*this, kControls, entries)) return false;
     for (platform::ControlEntry& entry : entries) addControl(std::move(entry));
     bindHandlers();
     return true;
@@ -94,9 +120,9 @@ bool MainWindow::createControls() {
 void MainWindow::bindHandlers() {
     dragArea_.onLeftButtonDown = [this](int, int, unsigned) { dragWindow(); };
     closeButton_.onClick = [this] { platform::destroyWindow(*this); };
-    homePageLink_.onLeftButtonDown = [](int, int, unsigned) { platform::openAddress(settings::homePageAddress); };
+    homePageLink_.onLeftButtonDown = [](int, int, unsigned) { platform::openAddress(resources::homePageAddress); };
     chatLink_.onLeftButtonDown = [this](int, int, unsigned) { openChatPage(); };
-    aboutLink_.onLeftButtonDown = [](int, int, unsigned) { showAboutWindow(); };
+    aboutLink_.onLeftButtonDown = [](int, int, unsigned) { about::showAboutWindow(); };
     helpLink_.onLeftButtonDown = [this](int, int, unsigned) { showInstructions(); };
     showListButton_.onClick = [this] { hideInstructions(); };
 
@@ -110,16 +136,16 @@ void MainWindow::bindHandlers() {
 }
 
 void MainWindow::onCreated() {
-    switchSkinOn(kSkinScheme);
-    background_.shapeWindow(hwnd(), kShapeKey);
+    controls::switchSkinOn(kSkinScheme);
+    background_.shapeWindow(hwnd());
 
     catalogue::ExtractCatalogue(catalogue::CatalogueFilePath());
     if (!数据库连接1.ConnectCatalogue(catalogue::CatalogueFilePath(), L"")) {
         platform::messageBox(kConnectionFailed, MB_OK | MB_ICONINFORMATION, platform::kDefaultMessageCaption);
         platform::endProgram(0);
     }
-    platform::searchPlaceholder = kSearchHint;
-    searchBox_.setText(platform::searchPlaceholder);
+    searchPlaceholder = kSearchHint;
+    searchBox_.setText(searchPlaceholder);
     记录集1.BindConnection(数据库连接1);
     PrepareFontList();
 }
@@ -131,22 +157,22 @@ bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && fontList_.handleNotify(*header, result)) return true;
     }
-    return handleParentMessage(message, wParam, lParam, result);
+    return controls::handleParentMessage(message, wParam, lParam, result);
 }
 
 void MainWindow::dragWindow() { platform::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0); }
 
 void MainWindow::openChatPage() {
     std::wstring address = L"http://";
-    address += settings::chatHost;
+    address += resources::chatHost;
     address += L"/msgrd?V=1&Uin=";
-    address += settings::chatAccount;
+    address += resources::chatAccount;
     address += L"&Site=";
-    address += settings::chatSiteLabel;
+    address += resources::chatSiteLabel;
     address += L"&Menu=yes";
     platform::openAddress(address);
 }
 
 std::unique_ptr<platform::Window> createMainWindow() { return std::make_unique<MainWindow>(); }
 
-}  // namespace morvane::ui
+}  // namespace ui::main

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/window.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 std::unique_ptr<platform::Window> createMainWindow();
 
-}  // namespace morvane::ui
+// The search hint while the main window shows one: empty until its
+// creation handler sets it, read by the search box's handlers and the
+// refresh, released at exit by the program's exit routine.
+extern std::wstring searchPlaceholder;
+void releaseSearchPlaceholder();
+
+}  // namespace ui::main

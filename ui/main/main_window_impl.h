@@ -10,36 +10,33 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/window.h"
-#include "ui/controls/window_shape.h"
 #include "catalogue/catalogue_queries.h"
+#include "platform/window.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
+#include "ui/controls/list_view.h"
 #include "ui/controls/picture.h"
 #include "ui/controls/picture_box.h"
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
-#include "ui/controls/list_view.h"
+#include "ui/controls/window_shape.h"
+#include "ui/main/main_window.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
-// The texts of the main window's parts that handlers compare or write.
+// The search hint that the creation handler puts into searchPlaceholder,
+// and the colours of the search box's text while it shows the hint and
+// while the user types.
 inline constexpr wchar_t kSearchHint[] = L"  请输入CAD字体名称查询";
-inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
-inline constexpr wchar_t kNameColumn[] = L"字体名";
-inline constexpr wchar_t kAddressColumn[] = L"下载地址";
-inline constexpr char16_t kNameField[] = u"字体名";
-inline constexpr char16_t kAddressField[] = u"下载地址";
-inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
 inline constexpr COLORREF kHintColor = 0x808080;
 inline constexpr COLORREF kTypingColor = 0x000000;
 
-// True when `text` is neither empty nor exactly the search hint.
+// True when `text` is neither empty nor exactly searchPlaceholder.
 bool IsSearchText(std::wstring_view text);
 
 // The window is also where its list's rows come from: row k of the list is
 // record n − 1 − k of 记录集1's answer of n records.
-class MainWindow : public platform::Window, private ListRows {
+class MainWindow : public platform::Window, private controls::ListRows {
 public:
     MainWindow();
     ~MainWindow() override;
@@ -61,9 +58,9 @@ public:
     void hideInstructions();
 
     // The parts that tests and benchmarks drive and read.
-    FontListView& fontList() { return fontList_; }
-    EditBox& searchBox() { return searchBox_; }
-    TransparentLabel& countLabel() { return countLabel_; }
+    controls::FontListView& fontList() { return fontList_; }
+    controls::EditBox& searchBox() { return searchBox_; }
+    controls::TransparentLabel& countLabel() { return countLabel_; }
     catalogue::CatalogueRecordSet& recordSet() { return 记录集1; }
 
 protected:
@@ -81,25 +78,25 @@ private:
 
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
-    PushButton showListButton_;
-    EditBox helpText_;
-    TransparentLabel helpLink_;
-    TransparentLabel countLabel_;
-    TransparentLabel titleText_;
-    TransparentLabel chatLink_;
-    TransparentLabel homePageLink_;
-    PictureButton closeButton_;
-    TransparentLabel aboutLink_;
-    PictureBox magnifier_;
-    PushButton clearButton_;
-    EditBox searchBox_;
-    TransparentLabel dragArea_;
-    FontListView fontList_;
+    controls::PushButton showListButton_;
+    controls::EditBox helpText_;
+    controls::TransparentLabel helpLink_;
+    controls::TransparentLabel countLabel_;
+    controls::TransparentLabel titleText_;
+    controls::TransparentLabel chatLink_;
+    controls::TransparentLabel homePageLink_;
+    controls::PictureButton closeButton_;
+    controls::TransparentLabel aboutLink_;
+    controls::PictureBox magnifier_;
+    controls::PushButton clearButton_;
+    controls::EditBox searchBox_;
+    controls::TransparentLabel dragArea_;
+    controls::FontListView fontList_;
 
-    WindowBackground background_;
+    controls::WindowBackground background_;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
     int32_t shownRecords_ = 0;  // the records of the answer the list shows
 };
 
-}  // namespace morvane::ui
+}  // namespace ui::main

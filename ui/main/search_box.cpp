@@ -4,13 +4,12 @@
 // IsSearchText, so no program write refreshes the list: only user changes
 // to a search text do, and the clear button, which refreshes once itself.
 #include "platform/platform.h"
-#include "platform/program.h"
 #include "ui/main/main_window_impl.h"
 
-namespace morvane::ui {
+namespace ui::main {
 
 void MainWindow::OnSearchBoxGotFocus() {
-    if (searchBox_.text() == platform::searchPlaceholder) {
+    if (searchBox_.text() == searchPlaceholder) {
         searchBox_.setText(L"");
         searchBox_.setTextColor(kTypingColor);
     }
@@ -19,7 +18,7 @@ void MainWindow::OnSearchBoxGotFocus() {
 void MainWindow::OnSearchBoxLostFocus() {
     if (searchBox_.text().empty()) {
         searchBox_.setTextColor(kHintColor);
-        searchBox_.setText(platform::searchPlaceholder);
+        searchBox_.setText(searchPlaceholder);
     }
 }
 
@@ -31,8 +30,8 @@ void MainWindow::OnSearchBoxTextChanged() {
 void MainWindow::OnClearButtonClicked() {
     searchBox_.setText(L"");
     RefreshList();
-    platform::setVisible(clearButton_.hwnd(), false);
+    clearButton_.setVisible(false);
     OnSearchBoxLostFocus();
 }
 
-}  // namespace morvane::ui
+}  // namespace ui::main

@@ -13,6 +13,8 @@
 #if defined(_WIN32) && !defined(_GLIBCXX_HAS_GTHREADS)
 #include <windows.h>
 
+#include "platform/owners.h"
+
 #define GTEST_HAS_NOTIFICATION_ 1
 
 namespace testing {
@@ -21,17 +23,14 @@ namespace internal {
 class Notification {
 public:
     Notification() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~Notification() {
-        if (event_) CloseHandle(event_);
-    }
     Notification(const Notification&) = delete;
     Notification& operator=(const Notification&) = delete;
 
-    void Notify() { SetEvent(event_); }
-    void WaitForNotification() { WaitForSingleObject(event_, INFINITE); }
+    void Notify() { SetEvent(event_.get()); }
+    void WaitForNotification() { WaitForSingleObject(event_.get(), INFINITE); }
 
 private:
-    HANDLE event_;
+    platform::KernelHandle event_;
 };
 
 }  // namespace internal
