@@ -126,11 +126,9 @@ TEST(TransparentLabel, NewTextLiesOnThePixelsBeneathWhereverTheLabelStands) {
         if (msg != WM_ERASEBKGND) return false;
         HDC dc = reinterpret_cast<HDC>(wp);
         const RECT left{0, 0, 100, 200}, right{100, 0, 320, 200};
-        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255)), green = CreateSolidBrush(RGB(0, 255, 0));
-        FillRect(dc, &left, blue);
-        FillRect(dc, &right, green);
-        DeleteObject(blue);
-        DeleteObject(green);
+        const platform::Brush blue(CreateSolidBrush(RGB(0, 0, 255))), green(CreateSolidBrush(RGB(0, 255, 0)));
+        FillRect(dc, &left, blue.get());
+        FillRect(dc, &right, green.get());
         result = 1;
         return true;
     };

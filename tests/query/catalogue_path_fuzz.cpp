@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "base/file.h"
 #include "jet/query/collation.h"
 #include "jet/query/record_set.h"
 
@@ -124,10 +125,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
-        std::FILE* file = std::fopen(inputPath.c_str(), "wb");
-        require(file != nullptr);
-        require(std::fwrite(data, 1, size, file) == size);
-        require(std::fclose(file) == 0);
+        base::File file = base::File::open(inputPath.c_str(), "wb");
+        require(bool(file));
+        require(std::fwrite(data, 1, size, file.get()) == size);
+        require(file.close());
     }
     Connection connection;
     const Outcome connected = connection.open(connectionString);
