@@ -368,6 +368,7 @@ void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept) 
     kept.table = &table;
     kept.store = std::move(store);
     kept.orders.assign(table.columns.size(), std::nullopt);
+    kept.folded.assign(table.columns.size(), std::nullopt);
 }
 
 QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::optional<std::u16string>& parameter) {
@@ -390,9 +391,34 @@ QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::option
         const collation::LikePattern pattern(*parameter);
         const RowStore& store = *kept.store;
         std::vector<bool> matches(store.rows());
-        for (size_t r = 0; r < store.rows(); ++r) {
-            const Cell& c = store.cell(r, *columns.like);
-            matches[r] = c.kind == Kind::Text && pattern.matches(store.text(c));
+        if (const std::u16string* literal = pattern.unitLiteral()) {
+            // The name search's shape: a search for the literal in the
+            // column's texts as they were folded once for every query.
+            std::optional<KeptTable::Folded>& folded = kept.folded[*columns.like];
+            if (!folded) {
+                KeptTable::Folded f;
+                f.starts.reserve(store.rows() + 1);
+                f.text.resize(store.rows());
+                for (size_t r = 0; r < store.rows(); ++r) {
+                    f.starts.push_back(f.units.size());
+                    const Cell& c = store.cell(r, *columns.like);
+                    f.text[r] = c.kind == Kind::Text;
+                    if (f.text[r]) collation::LikePattern::foldUnits(store.text(c), f.units);
+                }
+                f.starts.push_back(f.units.size());
+                folded = std::move(f);
+            }
+            const std::u16string_view units = folded->units;
+            for (size_t r = 0; r < store.rows(); ++r)
+                matches[r] =
+                    folded->text[r] &&
+                    units.substr(folded->starts[r], folded->starts[r + 1] - folded->starts[r]).find(*literal) !=
+                        std::u16string_view::npos;
+        } else {
+            for (size_t r = 0; r < store.rows(); ++r) {
+                const Cell& c = store.cell(r, *columns.like);
+                matches[r] = c.kind == Kind::Text && pattern.matches(store.text(c));
+            }
         }
         std::erase_if(result.rows, [&](uint32_t r) { return !matches[r]; });
     }

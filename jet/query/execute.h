@@ -102,6 +102,15 @@ struct KeptTable {
         std::vector<uint32_t> ascending, runs;  // as sortRows gives them
     };
     std::vector<std::optional<Order>> orders;  // by column
+    // A text column's values folded unit by unit (LikePattern::foldUnits)
+    // end to end: row r's from starts[r] to starts[r + 1]; a row whose value
+    // is no text has none and is not `text`.
+    struct Folded {
+        std::u16string units;
+        std::vector<size_t> starts;
+        std::vector<bool> text;
+    };
+    std::vector<std::optional<Folded>> folded;  // by column
 };
 
 // Every row of the table `query` names, decoded into `kept`: the scan that
