@@ -1,9 +1,10 @@
 // Runs a parsed query on a source's tables.
 //
-// Every query reads its table anew, tests every row and delivers its whole
-// answer at open: nothing is kept from one query for the next. Only the
-// rows that the query selects are decoded, straight into one flat store:
-// a cell a value, the texts end to end in one buffer.
+// A query on the tables as read for it tests every row and delivers its
+// whole answer at open; only the rows that it selects are decoded, straight
+// into one flat store: a cell a value, the texts end to end in one buffer.
+// A query on a table kept whole (a connection keeps it while its file is
+// provably unchanged) picks its rows out of the kept ones and their order.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// Where a connection's tables come from: a database file, read afresh for
-// every query, a file's bytes (fuzzing) or rows held in memory (tests).
+// Where a connection's tables come from: a database file, read afresh
+// whenever it may have changed, a file's bytes (fuzzing) or rows held in
+// memory (tests).
 #pragma once
 
 #include <cstdio>
