@@ -282,6 +282,18 @@ def without_nulls(rows):
     return sorted(tuple("" if v == "\x01" else v for v in r) for r in rows)
 
 
+def comparable(ours, theirs, for_mdbtools):
+    """Both sides as far as they can be compared: ours prints a value that is
+    no text as "-" (the program reads texts only), so a column where ours
+    has one is left out on both sides; mdbtools prints a character that has
+    no UTF-8 form (a lone surrogate) as "?", where ours has U+FFFD."""
+    blank = {i for r in ours for i, v in enumerate(r) if v == "-"}
+    cut = lambda rows: sorted(tuple("-" if i in blank else v for i, v in enumerate(r)) for r in rows)
+    if for_mdbtools:
+        ours = [tuple(v.replace("\ufffd", "?") for v in r) for r in without_nulls(ours)]
+    return cut(ours), cut(theirs)
+
+
 def difference(a, b):
     ca, cb = collections.Counter(a), collections.Counter(b)
     only_a, only_b = ca - cb, cb - ca
@@ -323,12 +335,13 @@ def run_batch(args):
             findings.append(("ours gave no answer", done, "", path))
         if all(taken):
             stats["all three take"] += 1
-            mine = without_nulls(ours[1])
-            if mine != tools_rows[1]:
-                findings.append(("rows differ from mdbtools'", done, difference(mine, tools_rows[1]), path))
-            if ours[1] != reader[1]:
-                findings.append(("rows differ from mdb-reader's", done, difference(ours[1], reader[1]), path))
-            if mine == tools_rows[1] and ours[1] == reader[1]:
+            mine, tools_side = comparable(ours[1], tools_rows[1], True)
+            if mine != tools_side:
+                findings.append(("rows differ from mdbtools'", done, difference(mine, tools_side), path))
+            also_mine, reader_side = comparable(ours[1], reader[1], False)
+            if also_mine != reader_side:
+                findings.append(("rows differ from mdb-reader's", done, difference(also_mine, reader_side), path))
+            if mine == tools_side and also_mine == reader_side:
                 stats["all three agree"] += 1
         elif not taken[0] and taken[1] and taken[2]:
             stats["only ours refuses"] += 1

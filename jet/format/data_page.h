@@ -29,9 +29,10 @@ constexpr uint16_t kOffsetMask = 0x1FFF;
 }  // namespace data_page_layout
 
 struct RowSlot {
-    uint16_t start = 0;  // offset of the row on its page
-    uint16_t end = 0;    // one past its last byte
-    bool deleted = false;
+    uint16_t start = 0;     // offset of the row on its page
+    uint16_t end = 0;       // one past its last byte
+    bool deleted = false;   // passed over by a scan: deleted, or moved here
+    bool moved = false;     // of those, a row moved here, which a pointer elsewhere reaches
     bool overflow = false;  // the slot holds only a pointer to the row's new place
 };
 
@@ -59,6 +60,7 @@ public:
         uint16_t raw = page_.u16(kRowTableOffset + size_t(row) * kRowTableEntryBytes);
         RowSlot s;
         s.deleted = raw & kDeletedFlag;
+        s.moved = (raw & (kDeletedFlag | kOverflowFlag)) == kDeletedFlag;
         s.overflow = (raw & kOverflowFlag) && !s.deleted;
         s.start = raw & kOffsetMask;
         // A row ends where the row stored before it begins; the first row

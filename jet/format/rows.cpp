@@ -22,46 +22,40 @@ constexpr size_t kVariableOffsetSize = 2;
 constexpr size_t kEndOfDataSize = 2;
 constexpr size_t kOverflowPointerSize = 4;
 
-// The row that the overflow slot `row` of page `page` points to. Access
-// moves a row once: the slot it left keeps a pointer, and the row stands in
-// its new place flagged as moved (the deleted bit alone), which a scan
-// passes over. So the row pointed to must carry exactly that flag (a
-// deleted row, a live one or a further pointer is no moved row), and no
-// moved row may be reached from two slots: `reached` holds those reached
-// so far in this scan.
-// `slot` becomes the moved row's number on its page.
+// The row that the overflow slot `row` (slot `slot` of page `page`) points
+// to; `slot` becomes the moved row's number on its page. Access moves a row
+// once: the slot it left keeps a pointer, and the row stands in its new
+// place flagged as moved (the deleted bit alone), which a scan passes over.
+// So the row pointed to must carry exactly that flag (a deleted row, a live
+// one or a further pointer is no moved row), and no moved row may be
+// reached from two slots: `reached` holds those reached so far in this
+// scan.
 Bytes followOverflow(const Pages& pages, const TableDef& def, const Bytes& row, uint32_t page, uint16_t& slot,
                      std::set<uint32_t>& reached) {
-    using namespace data_page_layout;
-    const std::string from = pageName(page) + ", row " + std::to_string(slot);
+    auto from = [&] { return pageName(page) + ", row " + std::to_string(slot); };
     if (row.size() < kOverflowPointerSize)
-        fail(from, "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
+        fail(from(), "overflow row of " + std::to_string(row.size()) + " bytes holds no row pointer");
     const uint32_t pointer = row.u32(0);
-    const std::string to =
-        "row " + std::to_string(pointerRow(pointer)) + " of page " + std::to_string(pointerPage(pointer));
+    auto to = [&] {
+        return "overflow pointer to row " + std::to_string(pointerRow(pointer)) + " of page " +
+               std::to_string(pointerPage(pointer));
+    };
     DataPage target(pages.page(pointerPage(pointer), PageType::Data, "overflow row"));
     if (target.owner() != def.definitionPage)
         fail(target.bytes().where(), "overflow row points to a page of table definition " +
                                          std::to_string(target.owner()) + ", not " +
                                          std::to_string(def.definitionPage));
     const RowSlot moved = target.slot(pointerRow(pointer));
-    const uint16_t flags = target.bytes().u16(kRowTableOffset + size_t(pointerRow(pointer)) * kRowTableEntryBytes) &
-                           (kDeletedFlag | kOverflowFlag);
-    if (flags != kDeletedFlag)
-        fail(from, "overflow pointer to " + to + ", which is not a moved row (" +
-                       (flags == 0               ? "a live row"
-                        : flags == kOverflowFlag ? "another overflow pointer"
-                                                 : "a deleted row") +
-                       ")");
-    if (!reached.insert(pointer).second)
-        fail(from, "overflow pointer to " + to + ", which another slot reached before");
+    if (!moved.moved)
+        fail(from(), to() + ", which is not a moved row (" +
+                         (moved.deleted    ? "a deleted row"
+                          : moved.overflow ? "another overflow pointer"
+                                           : "a live row") +
+                         ")");
+    if (!reached.insert(pointer).second) fail(from(), to() + ", which another slot reached before");
     slot = pointerRow(pointer);
     return target.rowBytes(moved);
 }
-
-}  // namespace
-
-namespace {
 
 [[noreturn]] void longerThanColumn(const Bytes& row, uint16_t rowNumber, const ColumnDef& col, size_t units) {
     fail(row.where() + ", row " + std::to_string(rowNumber),
@@ -89,6 +83,12 @@ void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row,
     size_t fixedEnd = tableEnd;
     if (hasVariable) {
         variableCount = row.u16(tableEnd - kVariableCountSize, "variable column count");
+        // Variable columns are some of the row's columns: a row that holds
+        // more variable values than columns does not say which is whose.
+        if (variableCount > stored) [[unlikely]]
+            fail(row.where() + ", row " + std::to_string(rowNumber),
+                 "row of " + std::to_string(stored) + " columns holds " + std::to_string(variableCount) +
+                     " variable values");
         size_t tableBytes = kVariableCountSize + size_t(variableCount) * kVariableOffsetSize + kEndOfDataSize;
         if (tableEnd < kColumnCountSize + tableBytes)
             fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold " + std::to_string(variableCount) +
@@ -238,7 +238,11 @@ namespace {
 void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
                     const std::function<void(std::span<const StoredValue>)>& callback) {
     std::vector<StoredValue> values;
+    // The moved rows that pointers reached, and those that stand on the
+    // table's pages: each must be reached once, or a pointer to it is lost
+    // and the row would go missing without a word.
     std::set<uint32_t> moved;
+    std::vector<uint32_t> standing;
     const std::vector<uint32_t> map = readUsageMap(pages, layout.usedPagesMap, "table's page usage map");
     for (size_t first = 0; first < map.size();) {
         // Pages that follow one another in the file are read together.
@@ -254,7 +258,11 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
                 notTheTablesPage(page, def);
             for (uint16_t i = 0; i < page.rowCount(); ++i) {
                 RowSlot slot = page.slot(i);
-                if (slot.deleted) continue;
+                if (slot.deleted) {
+                    if (slot.moved) [[unlikely]]
+                        standing.push_back(map[k] << 8 | i);
+                    continue;
+                }
                 Bytes row = page.rowBytes(slot);
                 uint16_t number = i;
                 if (slot.overflow) [[unlikely]]
@@ -266,6 +274,11 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
         }
         first += run;
     }
+    if (standing.size() != moved.size()) [[unlikely]]
+        for (const uint32_t pointer : standing)
+            if (!moved.count(pointer))
+                fail(pageName(pointerPage(pointer)), "row " + std::to_string(pointerRow(pointer)) +
+                                                         " stands moved, but no overflow pointer reaches it");
 }
 
 void scanRows(const Pages& pages, const TableDef& def, const TableLayout& layout,

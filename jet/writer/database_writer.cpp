@@ -1,6 +1,5 @@
 #include "jet/writer/database_writer.h"
 
-#include <set>
 #include <string>
 
 #include "jet/writer/data_pages.h"
@@ -36,11 +35,12 @@ struct PlannedTable {
 }  // namespace
 
 ByteBuffer writeDatabase(const DatabaseSpec& wanted) {
-    std::set<std::u16string> names;
-    for (const auto& t : wanted.tables) {
+    for (size_t i = 0; i < wanted.tables.size(); ++i) {
+        const auto& t = wanted.tables[i];
         if (t.name.size() >= 4 && t.name.compare(0, 4, u"MSys") == 0)
             throw WriteError("table \"" + format::toUtf8(t.name) + "\": names beginning with MSys are the engine's");
-        if (!names.insert(t.name).second) throw WriteError("two tables are named \"" + format::toUtf8(t.name) + "\"");
+        checkName(t.name, "table");
+        for (size_t j = 0; j < i; ++j) checkNamesDiffer(wanted.tables[j].name, t.name, "tables");
     }
 
     std::vector<TableSpec> system = systemTables();

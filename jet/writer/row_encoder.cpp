@@ -67,9 +67,15 @@ ByteBuffer encodeRow(const TablePlan& table, const Row& row, size_t rowIndex) {
             if (!std::holds_alternative<std::u16string>(v)) throw wrong("a text column takes a text");
             const auto& text = std::get<std::u16string>(v);
             if (text.size() * 2 > wanted.length)
-                throw wrong("a text of " + std::to_string(text.size()) + " characters is longer than the " +
-                            std::to_string(wanted.length / 2) + " the column holds");
+                throw wrong("a text of " + lengthOf(text) + " is longer than the " + std::to_string(wanted.length / 2) +
+                            " UTF-16 units the column holds");
             // Stored as plain UTF-16LE: these columns have Unicode compression off.
+            // A text that begins with U+FEFF would begin with the bytes FF FE,
+            // which every reader takes for the mark of a compressed text.
+            if (!text.empty() && text.front() == u'\uFEFF')
+                throw wrong(
+                    "a text that begins with U+FEFF cannot be stored plain: its first bytes, FF FE, mark a "
+                    "compressed text");
             for (char16_t ch : text) append16(out, uint16_t(ch));
             break;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jet/writer/schema.h"
@@ -34,7 +35,21 @@ struct TablePlan {
 
 // Throws WriteError when column numbers repeat or leave gaps, or a column
 // is malformed (a text of no length, an unnamed column) or of a type that
-// the writer cannot store (see format::kColumnTypes).
+// the writer cannot store (see format::kColumnTypes); and, for a user
+// table, when its name or a listed column's is one Jet does not take
+// (checkName) or two listed columns' names are one to Jet.
 TablePlan layoutTable(const TableSpec& table, bool system);
+
+// Throws WriteError, naming `what` and the name, unless Jet takes `name`
+// for a table or a column: 1 to 64 UTF-16 units, no leading space, no
+// control character (NUL included), none of . ! ` [ ], no lone surrogate.
+void checkName(std::u16string_view name, const std::string& what);
+
+// Throws WriteError, naming `what` and both, when two names are one to Jet:
+// the same, or the same but for letter case.
+void checkNamesDiffer(std::u16string_view a, std::u16string_view b, const std::string& what);
+
+// "20 characters", with the UTF-16 units beside when a character takes two.
+std::string lengthOf(std::u16string_view text);
 
 }  // namespace jet::writer

@@ -87,6 +87,51 @@ std::vector<Refusal> refusals() {
                        "the database password has 21 characters; the header holds at most 20"});
     }
     {
+        auto t = textTable(1, 20);
+        t.rows.push_back({{std::u16string(u"\uFEFF宋体.shx")}});
+        out.push_back({"text beginning with U+FEFF", withTable(std::move(t)),
+                       "row 0, column \"c0\": a text that begins with U+FEFF cannot be stored plain"});
+    }
+    {
+        auto t = textTable(1, 20);
+        t.rows.push_back({{u"一二三四五六七八九十一二三四五六七八九" + std::u16string(u"\U0001F600")}});
+        out.push_back({"text of 20 characters in 21 units", withTable(std::move(t)),
+                       "a text of 20 characters (21 UTF-16 units) is longer than the 20 UTF-16 units"});
+    }
+    // Names Jet does not take, and names that are one to Jet.
+    const std::u16string longName(65, u'n'), longerName(300, u'n');
+    struct Named {
+        const char* what;
+        std::u16string table, first, second;
+        const char* message;
+    };
+    const Named names[] = {
+        {"two columns of one name", u"t", u"名", u"名", "table \"t\": columns \"名\" and \"名\": the same name twice"},
+        {"column names differing in case", u"t", u"Name", u"NAME",
+         "columns \"Name\" and \"NAME\": names that differ only in letter case are one name to Jet"},
+        {"column name with a tab", u"t", u"a\tb", u"c", "column \"aU+0009b\": Jet takes no control character"},
+        {"column name with a NUL", u"t", std::u16string(u"a\0b", 3), u"c", "column \"aU+0000b\": Jet takes no control"},
+        {"column name with a lone surrogate", u"t", u"a\xD800", u"c",
+         "column \"aU+D800\": a lone surrogate is no character"},
+        {"column name beginning with a space", u"t", u" a", u"c", "begins with a space"},
+        {"column name with a bracket", u"t", u"a[1]", u"c", "Jet takes no \"[\" in a name"},
+        {"table name of 65 characters", longName, u"a", u"c",
+         "table \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\": a name of 65 characters; Jet "
+         "takes at most 64"},
+        {"table name of 300 characters", longerName, u"a", u"c", "a name of 300 characters; Jet takes at most 64"},
+        {"column name of 300 characters", u"t", longerName, u"c", "column \"nnnnnnnn"},
+    };
+    for (const Named& n : names) {
+        TableSpec t{n.table, {textColumn(n.first, 0, 5), textColumn(n.second, 1, 5)}, {}, {}};
+        out.push_back({n.what, withTable(std::move(t)), n.message});
+    }
+    {
+        DatabaseSpec d;
+        d.tables = {{u"fonts", {textColumn(u"a", 0, 5)}, {}, {}}, {u"FONTS", {textColumn(u"a", 0, 5)}, {}, {}}};
+        out.push_back({"table names differing in case", std::move(d),
+                       "tables \"fonts\" and \"FONTS\": names that differ only in letter case"});
+    }
+    {
         auto d = withTable(textTable(1, 20));
         d.password = std::u16string(u"pw\0x", 4);
         out.push_back({"password with a zero in it", std::move(d), "holds the character U+0000"});

@@ -108,6 +108,11 @@ const Planted kPlanted[] = {
          patch(b, 11 * P + 0x4fb, {}, {0x16, 0x3d, 0x00, 0x00});
      },
      "page 11, row 21: overflow pointer to row 22 of page 61, which another slot reached before"},
+    {"moved_row_without_pointer",
+     [](Bytes& b) {
+         patch(b, 45112, {0x72, 0x04}, {0x72, 0x84});
+     },
+     "page 11: row 21 stands moved, but no overflow pointer reaches it"},
     {"rows_zeroed", [](Bytes& b) { std::fill_n(b.begin() + kFirstRows * P, P, 0); },
      "page 9: table's page usage map: expected a data page, found page type 0"},
     {"rows_of_another_table",
