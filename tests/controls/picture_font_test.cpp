@@ -139,9 +139,9 @@ Ink inkOf(HFONT font, const wchar_t* text) {
     return ink;
 }
 
-// A stored font draws in its face, at its character height (the cell less
-// the internal leading) and in its weight.
-TEST(Font, StoredFontDrawsInItsFaceHeightAndWeight) {
+// A stored font draws at its character height (the cell less the internal
+// leading) and in its weight.
+TEST(Font, StoredFontDrawsAtItsHeightAndInItsWeight) {
     Font bold(FontSpec{L"Tahoma", 16, FW_BOLD});
     Font normal(FontSpec{L"Tahoma", 16, FW_NORMAL});
     Font twiceAsHigh(FontSpec{L"Tahoma", 32, FW_NORMAL});
@@ -149,10 +149,9 @@ TEST(Font, StoredFontDrawsInItsFaceHeightAndWeight) {
 
     platform::WindowDc screen(nullptr);
     {
+        // Which face draws is the font mapper's choice (a locale may map
+        // Tahoma to another): only its measures are the stored font's.
         platform::Selection selected(screen.get(), bold.handle());
-        wchar_t face[LF_FACESIZE] = {};
-        GetTextFaceW(screen.get(), LF_FACESIZE, face);
-        EXPECT_STREQ(face, L"Tahoma");
         TEXTMETRICW tm{};
         GetTextMetricsW(screen.get(), &tm);
         EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16);
