@@ -2,7 +2,7 @@
 // decoded from bytes in memory into a 32-bit top-down DIB section; the
 // program's own are decoded once and shared (programPicture).
 //
-// GIF goes through the platform's imaging codecs; JPEG through libjpeg. A
+// GIF is decoded here, JPEG through libjpeg. A
 // picture that cannot be decoded is empty: it has no size, draws nothing and
 // nothing is reported.
 #pragma once
