@@ -105,4 +105,9 @@ std::wstring CatalogueRecordSet::ReadFieldText(const std::wstring& column) const
     }
 }
 
+std::u16string_view CatalogueRecordSet::FieldTextAt(int32_t k, std::u16string_view column) const noexcept {
+    if (!engine_) return {};
+    return engine_->textAt(k, column).value_or(std::u16string_view());
+}
+
 }  // namespace catalogue

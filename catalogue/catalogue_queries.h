@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace jet::query {
 class Connection;
@@ -28,6 +29,9 @@ inline constexpr wchar_t kCatalogueTable[] = L"数据表1";
 inline constexpr wchar_t kNameColumn[] = L"字体名";
 inline constexpr wchar_t kAddressColumn[] = L"下载地址";
 inline constexpr wchar_t kFullListingOrder[] = L"字体名 ASC";
+// The same column names as the engine takes them, for reads in place.
+inline constexpr char16_t kNameField[] = u"字体名";
+inline constexpr char16_t kAddressField[] = u"下载地址";
 
 class CatalogueConnection {
 public:
@@ -75,6 +79,10 @@ public:
     // The current row's value of `column`; the empty text when there is none,
     // when the value is null, or on any error.
     std::wstring ReadFieldText(const std::wstring& column) const noexcept;
+    // The value that ReadFieldText would give after MoveToIndex(k), read in
+    // place without moving: valid until the next open; empty where
+    // ReadFieldText would be, and for a k outside 0..RecordCount() − 1.
+    std::u16string_view FieldTextAt(int32_t k, std::u16string_view column) const noexcept;
 
     // The text of the last query opened or tried.
     const std::wstring& lastQueryText() const noexcept { return lastQuery_; }

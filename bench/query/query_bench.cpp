@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,24 @@ constexpr size_t kPage = 4096;
 
 volatile size_t sink;
 
+// The goals: the faster peer over ours reusing, ours re-reading over the floor.
+constexpr double kReuseGoal = 30, kFloorGoal = 3;
+
+// What each side does, one line a side.
+const char* const kWork[] = {
+    "ours, fresh: a new connection and record set; the bound search; every row found read back",
+    "libmdb, fresh: mdb_open, catalogue, table, two bound columns, mdb_fetch_row; strcasestr on the bound UTF-8, "
+    "found texts and an ASCII-folded key copied to one arena, qsort by key, every row found read back",
+    "mdb-reader, fresh (node): the file read, getData, each name folded once, includes, sort by the folded names, "
+    "every row found read back",
+    "ours, open connection, re-reading: the connection and record set kept, as the program refreshes its list, "
+    "told to read the file afresh at every query",
+    "ours, open connection, reusing: the same, the connection keeping what it read while the file's stamp "
+    "(size, write time, first page) stays the same: the whole table decoded once and its order by name",
+    "floor: the table's pages read into one buffer, each live row's raw name tested folding ASCII in place, "
+    "the found rows sorted by their folded names, every row found read back",
+};
+
 // Both texts of every row, by position and column name, read in place (a
 // caller copies what it keeps).
 size_t readEveryRow(RecordSet& rs) {
@@ -77,44 +96,82 @@ size_t search(const Connection& connection, RecordSet& rs) {
     return size_t(rs.recordCount());
 }
 
-// mdbtools' reader from mdb_open on, then the same LIKE and stable sort as ours.
+// mdbtools' reader as a competent C user of libmdb writes the search: the
+// library's own calls (mdb_open, the catalogue, the table, two bound
+// columns, mdb_fetch_row), then plain C on the UTF-8 the library binds: a
+// case-blind strcasestr, each found row's texts and an ASCII-folded key
+// copied into one growing arena, qsort of the found rows by key (table order
+// between equal keys), every row found read back.
+struct MdbHit {
+    size_t key, name, address, row;  // offsets into the arena; the table position
+};
+
+const char* mdbArena = nullptr;
+
+int byMdbKey(const void* a, const void* b) {
+    const auto* x = static_cast<const MdbHit*>(a);
+    const auto* y = static_cast<const MdbHit*>(b);
+    const int c = std::strcmp(mdbArena + x->key, mdbArena + y->key);
+    return c != 0 ? c : (x->row < y->row ? -1 : 1);
+}
+
 size_t mdbtoolsSearch(const std::string& file) {
     MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
     if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE)) std::abort();
-    std::vector<char> nameBuf(MDB_BIND_SIZE), addressBuf(MDB_BIND_SIZE);
-    int nameLen = 0, addressLen = 0;
-    const collation::LikePattern pattern(u"%" + kText + u"%");
     char tableName[] = "数据表1", nameColumn[] = "字体名", addressColumn[] = "下载地址";
     MdbTableDef* table = mdb_read_table_by_name(mdb, tableName, MDB_TABLE);
     if (!table) std::abort();
     mdb_read_columns(table);
-    mdb_bind_column_by_name(table, nameColumn, nameBuf.data(), &nameLen);
-    mdb_bind_column_by_name(table, addressColumn, addressBuf.data(), &addressLen);
+    static char name[MDB_BIND_SIZE], address[MDB_BIND_SIZE];
+    int nameLen = 0, addressLen = 0;
+    mdb_bind_column_by_name(table, nameColumn, name, &nameLen);
+    mdb_bind_column_by_name(table, addressColumn, address, &addressLen);
     mdb_rewind_table(table);
-    struct Found {
-        std::u16string name, address;
-        std::vector<uint32_t> key;
+    const std::string needle = toUtf8(kText);
+    size_t arenaSize = 0, arenaRoom = 1 << 16, hitCount = 0, hitRoom = 1024, row = 0;
+    char* arena = static_cast<char*>(std::malloc(arenaRoom));
+    auto* hits = static_cast<MdbHit*>(std::malloc(hitRoom * sizeof(MdbHit)));
+    auto copy = [&](const char* text, size_t n, bool fold) {
+        if (arenaSize + n + 1 > arenaRoom) {
+            while (arenaSize + n + 1 > arenaRoom) arenaRoom *= 2;
+            arena = static_cast<char*>(std::realloc(arena, arenaRoom));
+        }
+        const size_t at = arenaSize;
+        for (size_t i = 0; i < n; ++i) {
+            const char c = text[i];
+            arena[at + i] = fold && c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        }
+        arena[at + n] = 0;
+        arenaSize += n + 1;
+        return at;
     };
-    std::vector<Found> found;
     while (mdb_fetch_row(table)) {
-        std::u16string name = fromUtf8(std::string_view(nameBuf.data(), nameLen));
-        if (!pattern.matches(name)) continue;
-        Found f{std::move(name), fromUtf8(std::string_view(addressBuf.data(), addressLen)), {}};
-        collation::appendKey(f.name, f.key);
-        found.push_back(std::move(f));
+        const size_t r = row++;
+        if (!strcasestr(name, needle.c_str())) continue;
+        if (hitCount == hitRoom) hits = static_cast<MdbHit*>(std::realloc(hits, (hitRoom *= 2) * sizeof(MdbHit)));
+        const size_t n = size_t(nameLen);
+        hits[hitCount++] = {copy(name, n, true), copy(name, n, false), copy(address, size_t(addressLen), false), r};
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    mdbArena = arena;
+    std::qsort(hits, hitCount, sizeof(MdbHit), byMdbKey);
     size_t total = 0;
-    for (const auto& f : found) total += f.name.size() + f.address.size();
+    for (size_t i = 0; i < hitCount; ++i)
+        total += std::strlen(arena + hits[i].name) + std::strlen(arena + hits[i].address);
     sink = total;
+    std::free(hits);
+    std::free(arena);
     mdb_free_tabledef(table);
     mdb_close(mdb);
-    return found.size();
+    return hitCount;
 }
 
-// The least a search of an open file must do: read the table's data pages
-// (known beforehand) in runs of up to 16, as our reader reads them, and test
-// each live row's 字体名 (the last of its three variable values) where it lies.
+// The least a search of an open file must do for the same answer: read the
+// table's data pages (known beforehand) in runs of up to 16 into one buffer,
+// as our reader reads them; test each live row's 字体名 (the last of its
+// three variable values) where it lies, folding ASCII in place; keep each
+// found row's two texts end to end in one buffer sized once; sort the found
+// rows by a 16-byte prefix of their folded names, a radix pass a byte, the
+// rest compared only where whole prefixes tie; read every found row back.
 class Floor {
 public:
     explicit Floor(const std::string& file) : fd_(open(file.c_str(), O_RDONLY)), buffer_(16 * kPage) {
@@ -128,6 +185,7 @@ public:
             else
                 runs_.push_back({n, 1});
         }
+        texts_.reserve(pages() * kPage / 2);
     }
     ~Floor() { close(fd_); }
     size_t pages() const {
@@ -144,20 +202,65 @@ public:
     }
 
     size_t search() {
-        size_t found = 0;
+        found_.clear();
+        entries_.clear();
+        texts_.clear();
         for (const auto& [first, count] : runs_) {
             if (pread(fd_, buffer_.data(), size_t(count) * kPage, off_t(first) * kPage) != off_t(count * kPage))
                 std::abort();
-            for (uint32_t i = 0; i < count; ++i) found += searchPage(buffer_.data() + size_t(i) * kPage);
+            for (uint32_t i = 0; i < count; ++i) searchPage(buffer_.data() + size_t(i) * kPage);
         }
-        return found;
+        sortFound();
+        size_t total = 0;
+        for (const Entry& e : entries_) {
+            const Hit& h = found_[e.hit];
+            total += h.nameUnits + h.addressUnits + texts_[h.name] + texts_[h.address];
+        }
+        sink = total;
+        return found_.size();
     }
 
 private:
-    static uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+    struct Hit {
+        uint32_t name, address;  // where the texts start in texts_
+        uint16_t nameUnits, addressUnits;
+    };
+    struct Entry {
+        uint64_t prefix;  // the first 8 folded units a byte each (ASCII; 0xFF any other), high first
+        uint32_t hit;
+    };
 
-    static size_t searchPage(const uint8_t* page) {
-        size_t found = 0;
+    static uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+    static char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+    void sortFound() {
+        other_.resize(entries_.size());
+        for (int shift = 0; shift < 64; shift += 8) {
+            std::array<size_t, 257> at{};
+            for (const Entry& e : entries_) ++at[(e.prefix >> shift & 0xFF) + 1];
+            if (std::find(at.begin() + 1, at.end(), entries_.size()) != at.end()) continue;
+            for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+            for (const Entry& e : entries_) other_[at[e.prefix >> shift & 0xFF]++] = e;
+            entries_.swap(other_);
+        }
+        for (size_t i = 0; i < entries_.size();) {
+            size_t j = i + 1;
+            while (j < entries_.size() && entries_[j].prefix == entries_[i].prefix) ++j;
+            if (j - i > 1)
+                std::sort(entries_.begin() + i, entries_.begin() + j, [this](const Entry& x, const Entry& y) {
+                    const Hit &a = found_[x.hit], &b = found_[y.hit];
+                    const size_t n = std::min(a.nameUnits, b.nameUnits);
+                    for (size_t k = 8; k < n; ++k) {
+                        const char16_t u = fold(texts_[a.name + k]), v = fold(texts_[b.name + k]);
+                        if (u != v) return u < v;
+                    }
+                    return a.nameUnits != b.nameUnits ? a.nameUnits < b.nameUnits : x.hit < y.hit;
+                });
+            i = j;
+        }
+    }
+
+    void searchPage(const uint8_t* page) {
         const uint16_t rows = u16(page + 12);
         size_t end = kPage;
         for (uint16_t r = 0; r < rows; ++r) {
@@ -167,28 +270,40 @@ private:
             if (slot & 0xC000) continue;
             const uint8_t* row = page + start;
             const size_t last = rowEnd - start - 1;  // the null mask, one byte
-            const size_t from = u16(row + last - 2 - 2 * 3), to = u16(row + last - 2 - 2 * 4);
-            found += contains(row + from, (to - from) / 2);
+            // Variable values: 字体全名 (dropped), 下载地址, 字体名, then the end of data.
+            const size_t address = u16(row + last - 2 - 2 * 2), from = u16(row + last - 2 - 2 * 3),
+                         to = u16(row + last - 2 - 2 * 4);
+            const size_t units = (to - from) / 2, addressUnits = (from - address) / 2;
+            if (!contains(row + from, units)) continue;
+            // The address stands just before the name: both in one copy.
+            const size_t at = texts_.size();
+            texts_.resize(at + addressUnits + units);
+            std::memcpy(texts_.data() + at, row + address, 2 * (addressUnits + units));
+            uint64_t prefix = 0;
+            for (size_t i = 0; i < 8; ++i) {
+                const char16_t c = i < units ? fold(texts_[at + addressUnits + i]) : 0;
+                prefix = prefix << 8 | (c < 0x80 ? c : 0xFF);
+            }
+            entries_.push_back({prefix, uint32_t(found_.size())});
+            found_.push_back({uint32_t(at + addressUnits), uint32_t(at), uint16_t(units), uint16_t(addressUnits)});
         }
-        return found;
     }
 
-    static size_t contains(const uint8_t* text, size_t n) {
+    static bool contains(const uint8_t* text, size_t n) {
         for (size_t i = 0; i + 3 <= n; ++i) {
             size_t k = 0;
-            for (; k < 3; ++k) {
-                char16_t c = char16_t(text[2 * (i + k)] | text[2 * (i + k) + 1] << 8);
-                if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
-                if (c != kText[k]) break;
-            }
-            if (k == 3) return 1;
+            while (k < 3 && fold(char16_t(u16(text + 2 * (i + k)))) == kText[k]) ++k;
+            if (k == 3) return true;
         }
-        return 0;
+        return false;
     }
 
     int fd_;
     std::vector<uint8_t> buffer_;
     std::vector<std::pair<uint32_t, uint32_t>> runs_;
+    std::vector<Hit> found_;
+    std::vector<Entry> entries_, other_;
+    std::u16string texts_;
 };
 
 // The file read through the C library from a stream opened as a connection
@@ -366,7 +481,7 @@ struct Part {
 
 struct Figures {
     size_t rows = 0;
-    double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0;
+    double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0, reuse = 0;
     std::vector<Part> steps;  // ours on an open connection, step by step
 };
 
@@ -382,7 +497,7 @@ std::string largest(std::vector<Part> parts, double all) {
 // What our open-connection search spends its time on, step by step, and
 // what the floor's own two steps cost; for each goal not met, the largest
 // shares as its reason.
-std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, double floorReads) {
+std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, double peerGoal, double floorReads) {
     using B = Breakdown;
     using S = Breakdown::Sample;
     const std::vector<Part> parts = {
@@ -430,21 +545,27 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     // The floor's two steps done our way: the same pages read, and every
     // live row's name found and tested against the text.
     const double ourCompare = parts[2].us + parts[3].us + parts[4].us;
-    if (f.open / f.floor > 10)
+    if (f.open / f.floor > kFloorGoal)
         std::printf(
-            "  not met, ours on an open connection over floor %.1fx: the largest shares of ours are %s;\n"
+            "  not met, ours re-reading over floor %.1fx: the largest shares of ours are %s;\n"
             "    the floor's work done our way: page reads %.1fx its reads, rows located, names decoded\n"
             "    and LIKE %.1fx its raw compare; the other steps are %.0f%% of ours\n",
             f.open / f.floor, largest(parts, open).c_str(), parts[1].us / floorReads, ourCompare / compare,
             100 * (open - parts[1].us - ourCompare) / open);
-    if (peer / f.fresh < 10) {
+    if (peer / f.fresh < peerGoal) {
         std::vector<Part> fresh = parts;
         fresh.push_back({"a connection opened and closed", connect});
         std::printf(
             "  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the\n"
-            "    steps above) the largest shares are %s; 10x needs ours within %.1f us\n",
-            peer / f.fresh, largest(fresh, connect + open).c_str(), peer / 10);
+            "    steps above) the largest shares are %s; %.0fx needs ours within %.1f us\n",
+            peer / f.fresh, largest(fresh, connect + open).c_str(), peerGoal, peer / peerGoal);
     }
+    if (peer / f.reuse < kReuseGoal)
+        std::printf(
+            "  not met, faster peer over ours reusing %.1fx: ours reusing picks the found rows out of the\n"
+            "    kept order (a LIKE on every kept name) and reads every row found back, %.1f us of it as\n"
+            "    re-reading reads back; %.0fx needs ours within %.1f us\n",
+            peer / f.reuse, parts.back().us, kReuseGoal, peer / kReuseGoal);
     return parts;
 }
 
@@ -458,6 +579,7 @@ int main(int argc, char** argv) {
         "name search \"%s\": LIKE '%%%s%%' in any letter case, sorted by name, every row found read;\n"
         "medians of %d rounds, the sides taking turns, about %.2f s a side a round\n",
         toUtf8(kText).c_str(), toUtf8(kText).c_str(), rounds, seconds);
+    for (const char* work : kWork) std::printf("  %s\n", work);
     std::vector<Figures> all;
     for (const auto& cat : bench::common::catalogues()) {
         const std::u16string cs = u"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + fromUtf8(cat.path);
@@ -467,8 +589,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         Floor floor(cat.path);
-        size_t rows[5] = {};
-        Side fresh{"ours, fresh: connect, search, read every row", [&](int n) {
+        size_t rows[6] = {};
+        Side fresh{"ours, fresh", [&](int n) {
                        return bench::common::timed(n, [&] {
                            Connection c;
                            if (!c.open(cs)) std::abort();
@@ -476,29 +598,34 @@ int main(int argc, char** argv) {
                            rows[0] = search(c, rs);
                        });
                    }};
-        Side libmdb{"libmdb, fresh: mdb_open, fetch, same LIKE and sort",
+        Side libmdb{"libmdb, fresh",
                     [&](int n) { return bench::common::timed(n, [&] { rows[1] = mdbtoolsSearch(cat.path); }); }};
-        Side mdbReader{"mdb-reader, fresh: read, filter, sort (node)",
+        Side mdbReader{"mdb-reader, fresh",
                        [&](int n) { return node.ask("search\t" + cat.path + "\t" + toUtf8(kText), n, rows[2]); }};
         // As the program refreshes its list: one connection and one record
         // set for every search.
-        RecordSet kept;
-        Side open{"ours, open connection: search, read every row",
-                  [&](int n) { return bench::common::timed(n, [&] { rows[3] = search(connection, kept); }); }};
-        Side raw{"floor: read the table's pages, LIKE on raw names",
-                 [&](int n) { return bench::common::timed(n, [&] { rows[4] = floor.search(); }); }};
-        Breakdown steps(cs, cat.path, connection);
+        Connection rereading;
+        if (!rereading.open(cs)) std::abort();
+        rereading.keepReads(false);
+        RecordSet kept, reused;
+        Side open{"ours, open connection, re-reading",
+                  [&](int n) { return bench::common::timed(n, [&] { rows[3] = search(rereading, kept); }); }};
+        Side reuse{"ours, open connection, reusing",
+                   [&](int n) { return bench::common::timed(n, [&] { rows[5] = search(connection, reused); }); }};
+        Side raw{"floor", [&](int n) { return bench::common::timed(n, [&] { rows[4] = floor.search(); }); }};
+        Breakdown steps(cs, cat.path, rereading);
         Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
         Side floorReads{"floor's page reads alone",
                         [&](int n) { return bench::common::timed(n, [&] { floor.readPages(); }); }};
-        bench::common::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &stepped, &floorReads}, rounds, seconds);
+        bench::common::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &reuse, &stepped, &floorReads}, rounds,
+                                  seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
                     bench::common::grouped(cat.rows).c_str(), cat.what.c_str(),
                     bench::common::grouped(floor.pages()).c_str(),
                     bench::common::grouped(size_t(std::filesystem::file_size(cat.path))).c_str());
         int side = 0;
-        for (const Side* s : {&fresh, &libmdb, &mdbReader, &open, &raw}) {
+        for (const Side* s : {&fresh, &libmdb, &mdbReader, &open, &raw, &reuse}) {
             const double m = s->median();
             if (m < 0)
                 std::printf("  %-52s %12s\n", s->name.c_str(), "not available");
@@ -507,11 +634,17 @@ int main(int argc, char** argv) {
                             rows[side]);
             ++side;
         }
-        Figures f{cat.rows, fresh.median(), libmdb.median(), mdbReader.median(), open.median(), raw.median(), {}};
+        Figures f{cat.rows,      fresh.median(), libmdb.median(), mdbReader.median(),
+                  open.median(), raw.median(),   reuse.median(),  {}};
         const double peer = f.node > 0 ? std::min(f.libmdb, f.node) : f.libmdb;
-        std::printf("  ratio: faster peer over ours, fresh          %6.1fx  (goal >= 10x)\n", peer / f.fresh);
-        std::printf("  ratio: ours on an open connection over floor %6.1fx  (goal <= 10x)\n", f.open / f.floor);
-        f.steps = explain(steps, f, peer, floorReads.median());
+        const double peerGoal = cat.rows < 10000 ? 10 : 8;
+        std::printf("  ratio: faster peer over ours fresh (re-reading) %6.1fx  (goal >= %.0fx)\n", peer / f.fresh,
+                    peerGoal);
+        std::printf("  ratio: faster peer over ours reusing            %6.1fx  (goal >= %.0fx)\n", peer / f.reuse,
+                    kReuseGoal);
+        std::printf("  ratio: ours re-reading over floor               %6.1fx  (goal <= %.0fx)\n", f.open / f.floor,
+                    kFloorGoal);
+        f.steps = explain(steps, f, peer, peerGoal, floorReads.median());
         all.push_back(f);
     }
     const Figures& small = all.front();

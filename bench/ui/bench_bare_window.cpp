@@ -34,6 +34,10 @@
 namespace bench::ui {
 namespace {
 
+// The goals: start to first paint over the bare window with the same
+// libraries, and the working set at first paint over the bare window's.
+constexpr double kStartGoal = 1.25, kWorkingSetGoal = 1.3;
+
 constexpr wchar_t kBareTitle[] = L"Morvane bare window";
 constexpr wchar_t kMainTitle[] = L"Morvane";
 bool stay = false;
@@ -212,13 +216,18 @@ int drive(int runs, const std::wstring& morvane) {
     line("bare window (self exit at paint)", bareSelfExit);
     line("morvane.exe (until WM_CLOSE ends)", mainEnd);
     double ratio = median(mainPaint) / median(bare);
-    std::printf("ratio morvane/bare first paint: %.2fx (fastest runs: %.2fx); goal at most 1.50x: %s\n", ratio,
-                percentile(mainPaint, 0) / percentile(bare, 0), ratio <= 1.5 ? "met" : "NOT met");
-    if (withLibraries)
+    std::printf("ratio morvane/bare first paint: %.2fx (fastest runs: %.2fx)\n", ratio,
+                percentile(mainPaint, 0) / percentile(bare, 0));
+    if (withLibraries) {
+        // The goal counts against the bare window that loads what the
+        // program loads: the libraries' own start is not the program's.
+        const double againstLibraries = median(mainPaint) / median(libPaint);
         std::printf(
             "of which the platform libraries alone: bare + libraries/bare %.2fx; morvane/(bare + libraries) "
-            "%.2fx\n",
-            median(libPaint) / median(bare), median(mainPaint) / median(libPaint));
+            "%.2fx; goal at most %.2fx: %s\n",
+            median(libPaint) / median(bare), againstLibraries, kStartGoal,
+            againstLibraries <= kStartGoal ? "met" : "NOT met");
+    }
     std::printf("%-28s %9s %9s %9s %11s\n", "at first paint (KiB, median)", "bare", "morvane", "ratio", "bare+libs");
     auto memory = [&](const char* label, const std::vector<double>& b, const std::vector<double>& m,
                       const std::vector<double>& l) {
@@ -228,6 +237,8 @@ int drive(int runs, const std::wstring& morvane) {
     };
     memory("working set", bareSet, mainSet, libSet);
     memory("commit charge", bareCommit, mainCommit, libCommit);
+    std::printf("working set at first paint over bare: goal at most %.2fx: %s\n", kWorkingSetGoal,
+                median(mainSet) / median(bareSet) <= kWorkingSetGoal ? "met" : "NOT met");
     std::printf(
         "bare: registers a class, creates a borderless 585 x 527 window, shows it and paints nothing;\n"
         "bare + libraries: the same after OleInitialize and InitCommonControlsEx, with the common\n"

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/events.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 
@@ -183,9 +184,12 @@ struct Series {
     }
 };
 
+// The texts that the search box holds while RefreshList runs, taken in
+// turn; two texts of different counts make every refresh change the count
+// label, as almost every keystroke does.
 struct Scenario {
     const char* label;
-    std::wstring text;  // the search box text while RefreshList runs
+    std::vector<std::wstring> texts;
 };
 
 int run(int runs) {
@@ -207,39 +211,54 @@ int run(int runs) {
     SendMessageW(store, WM_SETFONT, SendMessageW(list.hwnd(), WM_GETFONT, 0, 0), FALSE);
 
     std::printf("RefreshList against the floor, median of %d runs, rounds interleaved (ms)\n", runs);
-    std::printf("%-11s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor", "R/floor",
+    std::printf("%-13s %5s | %8s %8s %7s | %8s %8s %7s | %6s %7s %8s\n", "case", "rows", "Refresh", "floor", "R/floor",
                 "+paint", "+paint", "R/floor", "query", "measure", "store");
-    Scenario scenarios[] = {{"catalogue", ::ui::main::searchPlaceholder}, {"search \"a\"", L"a"}};
+    const Scenario scenarios[] = {
+        {"catalogue", {::ui::main::searchPlaceholder}}, {"search \"a\"", {L"a"}}, {"count changes", {L"a", L"b"}}};
     double worst = 0, worstPainted = 0, worstQueryShare = 0;
     for (const auto& s : scenarios) {
-        box.setText(s.text);  // "a" refreshes here already: a warm-up
-        w->RefreshList();
-        pumpMessages();
-        std::vector<Row> rows = rowsOf(list);
+        // Each text's rows, as the font list shows them, for the floor.
+        std::vector<std::vector<Row>> rows;
+        for (const std::wstring& text : s.texts) {
+            box.setText(text);  // a search text refreshes here already: a warm-up
+            w->RefreshList();
+            pumpMessages();
+            rows.push_back(rowsOf(list));
+        }
         // Once, untimed: the floor draws its names as wide as the font list does.
-        floor.fill(rows);
+        floor.fill(rows.back());
         ListView_SetColumnWidth(floor.hwnd, 0, ListView_GetColumnWidth(list.hwnd(), 0));
         pumpMessages();
         Series refresh, floorT;
         std::vector<double> query, measure, storeT;
         volatile size_t sink = 0;
         for (int i = 0; i < runs; ++i) {
+            const size_t k = static_cast<size_t>(i) % s.texts.size();
+            // The text is in place before the timing starts, as the edit box
+            // holds it before it raises its change; held back, the change
+            // does not refresh here.
+            {
+                platform::EventHold hold;
+                SetWindowTextW(box.hwnd(), s.texts[k].c_str());
+            }
             refresh.add(timed(list.hwnd(), [&] { w->RefreshList(); }));
-            floorT.add(timed(floor.hwnd, [&] { floor.fill(rows); }));
-            query.push_back(timed(list.hwnd(), [&] { sink = sink + queryOnly(*w, s.text); }).work);
-            measure.push_back(measureAllNames(list.hwnd(), rows));
-            if (i < 3) storeT.push_back(timed(store, [&] { platformStoreFill(store, rows); }).work);
+            floorT.add(timed(floor.hwnd, [&] { floor.fill(rows[k]); }));
+            query.push_back(timed(list.hwnd(), [&] { sink = sink + queryOnly(*w, s.texts[k]); }).work);
+            measure.push_back(measureAllNames(list.hwnd(), rows[k]));
+            if (i < 3) storeT.push_back(timed(store, [&] { platformStoreFill(store, rows[k]); }).work);
         }
-        if (static_cast<size_t>(list.rowCount()) != rows.size() ||
-            static_cast<size_t>(ListView_GetItemCount(floor.hwnd)) != rows.size())
+        // The last refresh's rows are on show in both lists.
+        const std::vector<Row>& shown = rows[static_cast<size_t>(runs - 1) % s.texts.size()];
+        if (static_cast<size_t>(list.rowCount()) != shown.size() ||
+            static_cast<size_t>(ListView_GetItemCount(floor.hwnd)) != shown.size())
             std::fprintf(stderr, "bench_refresh_list: row counts differ\n");
-        if (rows.empty() || shownName(floor.hwnd, 0) != rows[0].name || shownName(list.hwnd(), 0) != rows[0].name)
+        if (shown.empty() || shownName(floor.hwnd, 0) != shown[0].name || shownName(list.hwnd(), 0) != shown[0].name)
             std::fprintf(stderr, "bench_refresh_list: a list does not show the rows' names\n");
         if (ListView_GetColumnWidth(floor.hwnd, 0) != ListView_GetColumnWidth(list.hwnd(), 0))
             std::fprintf(stderr, "bench_refresh_list: the lists' names are not as wide\n");
         double r = median(refresh.work), f = median(floorT.work);
         double rp = median(refresh.total), fp = median(floorT.total);
-        std::printf("%-11s %5zu | %8.2f %8.2f %6.2fx | %8.2f %8.2f %6.2fx | %6.2f %7.2f %8.2f\n", s.label, rows.size(),
+        std::printf("%-13s %5zu | %8.2f %8.2f %6.2fx | %8.2f %8.2f %6.2fx | %6.2f %7.2f %8.2f\n", s.label, shown.size(),
                     r, f, r / f, rp, fp, rp / fp, median(query), median(measure), median(storeT));
         worst = std::max(worst, r / f);
         worstQueryShare = std::max(worstQueryShare, median(query) / f);
@@ -247,8 +266,7 @@ int run(int runs) {
     }
     RemoveWindowSubclass(w->hwnd(), routeFloorNotifications, 1);
 
-    // The runs above refresh to the same count again, which leaves the count
-    // label as it is; a refresh that changes the count also repaints it.
+    // The count label's own share of a refresh that changes the count.
     auto& count = w->countLabel();
     const std::wstring counts[] = {count.text(), L"共 0 条记录"};
     std::vector<double> countT;
@@ -256,12 +274,13 @@ int run(int runs) {
         countT.push_back(timed(count.hwnd(), [&] { count.setText(counts[(i + 1) % 2]); }).work);
     count.setText(counts[0]);
     std::printf(
-        "Refresh: MainWindow::RefreshList (catalogue query, rows built, count label, clear button, list told);\n"
+        "Refresh: MainWindow::RefreshList (catalogue query, rows told, count label, clear button, list told);\n"
         "floor: a plain virtual list control of the same kind told the same rows (a copy), no query, no\n"
         "measuring; +paint: the same with the list's paint that follows; query: RefreshList's catalogue\n"
         "reads alone; measure: measuring every name once (what a refresh no longer does); store: the rows\n"
-        "put into the platform's own item store instead (3 runs), for comparison.\n"
-        "a refresh that changes the count also repaints the count label: %.2f ms (median)\n",
+        "put into the platform's own item store instead (3 runs), for comparison. \"count changes\": the\n"
+        "search box holds \"a\" and \"b\" in turn, so that every refresh writes a new count.\n"
+        "the count label's new text alone: %.2f ms (median)\n",
         median(countT));
     std::printf("goal: RefreshList at most 1.10x the floor; worst %.2fx (with the paint %.2fx): %s\n", worst,
                 worstPainted, std::max(worst, worstPainted) <= 1.1 ? "met" : "NOT met");

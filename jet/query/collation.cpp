@@ -156,6 +156,14 @@ LikePattern::LikePattern(std::u16string_view pattern) {
     }
 }
 
+void LikePattern::foldUnits(std::u16string_view text, std::u16string& out) {
+    constexpr char16_t kNoUnit = 0xD800;
+    for (const char16_t c : text) {
+        const char32_t f = foldUnit(c);
+        out.push_back(f < 0x10000 ? char16_t(f) : kNoUnit);
+    }
+}
+
 bool LikePattern::matches(std::u16string_view text) const {
     if (byUnits_) {
         const size_t m = unitLiteral_.size();

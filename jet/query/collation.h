@@ -34,6 +34,15 @@ class LikePattern {
 public:
     explicit LikePattern(std::u16string_view pattern);
     bool matches(std::u16string_view text) const;
+    // For a pattern that is one literal between two "%" holding no
+    // surrogate: the literal folded unit by unit. A text matches the
+    // pattern exactly when its units folded by foldUnits() contain it.
+    // Null for any other pattern.
+    const std::u16string* unitLiteral() const noexcept { return byUnits_ ? &unitLiteral_ : nullptr; }
+    // Appends `text` folded unit by unit, as unitLiteral() is folded; a unit
+    // whose folding lies beyond one unit becomes a lone surrogate, which no
+    // such literal holds.
+    static void foldUnits(std::u16string_view text, std::u16string& out);
     // `text` already folded (appendFolded).
     bool matchesFolded(std::u32string_view text) const;
 

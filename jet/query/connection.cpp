@@ -1,5 +1,6 @@
 #include "jet/query/connection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -46,7 +47,42 @@ void checkOpens(Open open, std::u16string_view password, const std::u16string& w
 
 Connection::~Connection() { close(); }
 
+void Connection::keepReads(bool keep) noexcept {
+    keepReads_ = keep;
+    kept_ = {};
+}
+
+QueryResult Connection::run(const SelectQuery& query, const std::optional<std::u16string>& parameter,
+                            QuerySpace& space) const {
+    if (!source_) throw QueryError(u"The connection is not open.");
+    std::vector<uint8_t> stamp;
+    if (!keepReads_ || !source_->stamp(stamp)) {
+        kept_ = {};
+        return execute(*source_->read(), query, parameter, space);
+    }
+    if (!kept_.tables || stamp != kept_.stamp) {
+        kept_ = {};
+        kept_.tables = source_->read();
+        kept_.stamp = std::move(stamp);
+    }
+    const Tables& tables = *kept_.tables;
+    const jet::TableDef& table = findTable(tables, query.table);
+    for (KeptTable& kept : kept_.rows)
+        if (kept.table == &table) return execute(kept, query, parameter);
+    // A table queried once is read as a single query needs it; from its
+    // second query on, whole, for every later one to pick from.
+    if (std::find(kept_.queried.begin(), kept_.queried.end(), &table) == kept_.queried.end()) {
+        kept_.queried.push_back(&table);
+        return execute(tables, query, parameter, space);
+    }
+    KeptTable kept;
+    keepTable(tables, query, kept);
+    kept_.rows.push_back(std::move(kept));
+    return execute(kept_.rows.back(), query, parameter);
+}
+
 void Connection::close() noexcept {
+    kept_ = {};
     source_.reset();
     file_.close();
 }

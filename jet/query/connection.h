@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "base/file.h"
+#include "jet/query/execute.h"
 #include "jet/query/outcome.h"
+#include "jet/query/sql.h"
 #include "jet/query/table_source.h"
 
 namespace jet::query {
@@ -38,12 +40,31 @@ public:
     void close() noexcept;
 
     bool isOpen() const noexcept { return source_ != nullptr; }
-    // Where every query reads its table afresh.
+    // Where the tables come from.
     const TableSource* source() const noexcept { return source_.get(); }
+
+    // Runs `query` on the tables as they stand now. While the source proves
+    // them unchanged (its stamp, taken before every query, is the one of the
+    // last), what an earlier query read stands in for them: the catalogue
+    // and table definitions from the first, each table's rows, decoded
+    // whole, from the second query of that table. Any change of the stamp
+    // drops all of it, and the query reads afresh.
+    QueryResult run(const SelectQuery& query, const std::optional<std::u16string>& parameter, QuerySpace& space) const;
+    // Whether queries may use what earlier ones read (by default they may).
+    void keepReads(bool keep) noexcept;
 
 private:
     std::unique_ptr<TableSource> source_;
     base::File file_;
+    bool keepReads_ = true;
+    // What the queries since the stamp was taken have read.
+    struct Kept {
+        std::vector<uint8_t> stamp;
+        std::unique_ptr<Tables> tables;
+        std::vector<const jet::TableDef*> queried;  // tables read once, to be kept at their next query
+        std::vector<KeptTable> rows;
+    };
+    mutable Kept kept_;
 };
 
 }  // namespace jet::query

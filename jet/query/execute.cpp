@@ -107,8 +107,6 @@ void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
     reset({});
 }
 
-namespace {
-
 // Jet names are not case-sensitive: an exact match first, then any that
 // differs only in letter case.
 const jet::TableDef& findTable(const Tables& tables, const std::u16string& name) {
@@ -118,6 +116,8 @@ const jet::TableDef& findTable(const Tables& tables, const std::u16string& name)
             if (const jet::TableDef* t = tables.findTable(candidate)) return *t;
     throw QueryError(u"The table \"" + name + u"\" does not exist in the database.");
 }
+
+namespace {
 
 size_t findColumn(const jet::TableDef& table, const std::u16string& name) {
     for (size_t i = 0; i < table.columns.size(); ++i)
@@ -308,19 +308,129 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
     }
 }
 
-QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
-                    QuerySpace& space) {
-    const jet::TableDef& table = findTable(tables, query.table);
-    std::optional<size_t> likeColumn;
+namespace {
+
+// The columns a query tests and orders by, with its parameter checked.
+struct QueryColumns {
+    std::optional<size_t> like;
+    size_t order = 0;
+};
+
+QueryColumns queryColumns(const jet::TableDef& table, const SelectQuery& query,
+                          const std::optional<std::u16string>& parameter) {
+    QueryColumns columns;
     if (query.likeColumn) {
-        likeColumn = findColumn(table, *query.likeColumn);
-        if (!isTextType(table.columns[*likeColumn].type))
-            throw QueryError(u"LIKE needs a text column; \"" + table.columns[*likeColumn].name + u"\" is not one.");
+        columns.like = findColumn(table, *query.likeColumn);
+        if (!isTextType(table.columns[*columns.like].type))
+            throw QueryError(u"LIKE needs a text column; \"" + table.columns[*columns.like].name + u"\" is not one.");
         if (!parameter) throw QueryError(u"No value was given for the query's parameter.");
     } else if (parameter) {
         throw QueryError(u"A parameter value was given, but the query has no parameter.");
     }
-    const size_t orderColumn = findColumn(table, query.orderColumn);
+    columns.order = findColumn(table, query.orderColumn);
+    return columns;
+}
+
+// The rows of `ascending` with their runs of equal values in reverse, each
+// run still in table order.
+std::vector<uint32_t> descendingOrder(const std::vector<uint32_t>& ascending, const std::vector<uint32_t>& runs) {
+    std::vector<uint32_t> order;
+    order.reserve(ascending.size());
+    for (size_t r = runs.size(); r-- > 0;) {
+        const size_t end = r + 1 < runs.size() ? runs[r + 1] : ascending.size();
+        order.insert(order.end(), ascending.begin() + runs[r], ascending.begin() + end);
+    }
+    return order;
+}
+
+void checkRow(const jet::TableDef& table, const jet::StoredRow& row, size_t columns, const RowStore& store) {
+    if (row.size() != columns)
+        throw QueryError(u"A row of table \"" + table.name + u"\" does not match the table's columns.");
+    if (store.rows() >= UINT32_MAX - 1) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
+}
+
+}  // namespace
+
+void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept) {
+    const jet::TableDef& table = findTable(tables, query.table);
+    std::vector<std::u16string> names;
+    std::vector<bool> text;
+    for (const auto& c : table.columns) {
+        names.push_back(c.name);
+        text.push_back(isTextType(c.type));
+    }
+    auto store = std::make_shared<RowStore>(std::move(names));
+    tables.scan(table, [&](const jet::StoredRow& row) {
+        checkRow(table, row, text.size(), *store);
+        const size_t r = store->add();
+        for (size_t c = 0; c < text.size(); ++c) store->put(r, c, row, text[c]);
+    });
+    kept.table = &table;
+    kept.store = std::move(store);
+    kept.orders.assign(table.columns.size(), std::nullopt);
+    kept.folded.assign(table.columns.size(), std::nullopt);
+}
+
+QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::optional<std::u16string>& parameter) {
+    const jet::TableDef& table = *kept.table;
+    const QueryColumns columns = queryColumns(table, query, parameter);
+    std::optional<KeptTable::Order>& sorted = kept.orders[columns.order];
+    if (!sorted) {
+        KeptTable::Order order;
+        sortRows(*kept.store, columns.order, order.ascending, order.runs);
+        sorted = std::move(order);
+    }
+    QueryResult result;
+    result.store = kept.store;
+    result.picked = true;
+    result.rows = query.descending ? descendingOrder(sorted->ascending, sorted->runs) : sorted->ascending;
+    if (columns.like) {
+        // The rows tested in table order, where their texts lie one after
+        // another; then picked out of the whole order, which keeps it: equal
+        // values stay in table order, as a sort of the rows found leaves them.
+        const collation::LikePattern pattern(*parameter);
+        const RowStore& store = *kept.store;
+        std::vector<bool> matches(store.rows());
+        if (const std::u16string* literal = pattern.unitLiteral()) {
+            // The name search's shape: a search for the literal in the
+            // column's texts as they were folded once for every query.
+            std::optional<KeptTable::Folded>& folded = kept.folded[*columns.like];
+            if (!folded) {
+                KeptTable::Folded f;
+                f.starts.reserve(store.rows() + 1);
+                f.text.resize(store.rows());
+                for (size_t r = 0; r < store.rows(); ++r) {
+                    f.starts.push_back(f.units.size());
+                    const Cell& c = store.cell(r, *columns.like);
+                    f.text[r] = c.kind == Kind::Text;
+                    if (f.text[r]) collation::LikePattern::foldUnits(store.text(c), f.units);
+                }
+                f.starts.push_back(f.units.size());
+                folded = std::move(f);
+            }
+            const std::u16string_view units = folded->units;
+            for (size_t r = 0; r < store.rows(); ++r)
+                matches[r] =
+                    folded->text[r] &&
+                    units.substr(folded->starts[r], folded->starts[r + 1] - folded->starts[r]).find(*literal) !=
+                        std::u16string_view::npos;
+        } else {
+            for (size_t r = 0; r < store.rows(); ++r) {
+                const Cell& c = store.cell(r, *columns.like);
+                matches[r] = c.kind == Kind::Text && pattern.matches(store.text(c));
+            }
+        }
+        std::erase_if(result.rows, [&](uint32_t r) { return !matches[r]; });
+    }
+    return result;
+}
+
+QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+                    QuerySpace& space) {
+    const jet::TableDef& table = findTable(tables, query.table);
+    const QueryColumns columns = queryColumns(table, query, parameter);
+    const std::optional<size_t>& likeColumn = columns.like;
+    const size_t orderColumn = columns.order;
 
     std::vector<std::u16string> names;
     std::vector<bool> text;
@@ -336,9 +446,7 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
     std::optional<collation::LikePattern> pattern;
     if (likeColumn) pattern.emplace(*parameter);
     tables.scan(table, [&](const jet::StoredRow& row) {
-        if (row.size() != text.size())
-            throw QueryError(u"A row of table \"" + table.name + u"\" does not match the table's columns.");
-        if (store.rows() >= UINT32_MAX - 1) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
+        checkRow(table, row, text.size(), store);
         const size_t r = store.add();
         if (likeColumn) {
             // The tested value first: a row that fails decodes nothing more.
@@ -355,17 +463,7 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
 
     std::vector<uint32_t> ascending, runs;
     sortRows(store, orderColumn, ascending, runs);
-    std::vector<uint32_t> order;
-    if (query.descending) {
-        // The runs of equal values in reverse, each still in table order.
-        order.reserve(ascending.size());
-        for (size_t r = runs.size(); r-- > 0;) {
-            const size_t end = r + 1 < runs.size() ? runs[r + 1] : ascending.size();
-            order.insert(order.end(), ascending.begin() + runs[r], ascending.begin() + end);
-        }
-    } else {
-        order = std::move(ascending);
-    }
+    const std::vector<uint32_t> order = query.descending ? descendingOrder(ascending, runs) : std::move(ascending);
     QueryResult result;
     result.store = space.answer ? std::move(space.answer) : std::make_shared<RowStore>();
     store.moveInOrder(order, *result.store);

@@ -1,9 +1,10 @@
 // Runs a parsed query on a source's tables.
 //
-// Every query reads its table anew, tests every row and delivers its whole
-// answer at open: nothing is kept from one query for the next. Only the
-// rows that the query selects are decoded, straight into one flat store:
-// a cell a value, the texts end to end in one buffer.
+// A query on the tables as read for it tests every row and delivers its
+// whole answer at open; only the rows that it selects are decoded, straight
+// into one flat store: a cell a value, the texts end to end in one buffer.
+// A query on a table kept whole (a connection keeps it while its file is
+// provably unchanged) picks its rows out of the kept ones and their order.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +62,16 @@ private:
 };
 
 // An answer: its rows in the query's order. It owns them, so it outlives
-// its connection.
+// its connection. Either the store holds the answer's rows alone, in order,
+// or (an answer from kept rows) `rows` names the store rows it shows.
 struct QueryResult {
     std::shared_ptr<RowStore> store;
+    std::vector<uint32_t> rows;
+    bool picked = false;  // rows names them
 
-    size_t rows() const { return store ? store->rows() : 0; }
+    size_t size() const { return picked ? rows.size() : store ? store->rows() : 0; }
+    // The store row of answer row k.
+    size_t row(size_t k) const { return picked ? rows[k] : k; }
 };
 
 // What one query leaves for the next of the same record set to fill again:
@@ -85,5 +91,38 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
 // over), and FormatError from a damaged file.
 QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
                     QuerySpace& space);
+
+// A table's rows decoded whole, every column, in table order, kept while
+// the file is provably unchanged; and, for each column a query has sorted
+// by, the rows' order by it, so that a later query of the same order only
+// picks its rows out of that order.
+struct KeptTable {
+    const jet::TableDef* table = nullptr;
+    std::shared_ptr<RowStore> store;
+    struct Order {
+        std::vector<uint32_t> ascending, runs;  // as sortRows gives them
+    };
+    std::vector<std::optional<Order>> orders;  // by column
+    // A text column's values folded unit by unit (LikePattern::foldUnits)
+    // end to end: row r's from starts[r] to starts[r + 1]; a row whose value
+    // is no text has none and is not `text`.
+    struct Folded {
+        std::u16string units;
+        std::vector<size_t> starts;
+        std::vector<bool> text;
+    };
+    std::vector<std::optional<Folded>> folded;  // by column
+};
+
+// Every row of the table `query` names, decoded into `kept`: the scan that
+// execute() makes, with every check, keeping every row.
+void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept);
+
+// The table that `query` names, found as execute() finds it.
+const jet::TableDef& findTable(const Tables& tables, const std::u16string& name);
+
+// The answer of `query` from `kept` rows of its table: the same rows in the
+// same order as execute() gives, none of them decoded or copied again.
+QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::optional<std::u16string>& parameter);
 
 }  // namespace jet::query

@@ -23,8 +23,8 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
     return guard([&] {
         if (!connection.isOpen()) throw QueryError(u"The connection is not open.");
         const SelectQuery parsed = parseQuery(query);
-        QueryResult result = execute(*connection.source()->read(), parsed, parameter, space_);
-        if (result.rows() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
+        QueryResult result = connection.run(parsed, parameter, space_);
+        if (result.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
             throw QueryError(u"The result has more rows than a record set can count.");
         result_ = std::move(result);
         position_ = 0;
@@ -40,14 +40,14 @@ void RecordSet::close() noexcept {
     for (Recent& r : recent_) r = {};
 }
 
-int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.rows()) : -1; }
+int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.size()) : -1; }
 
 Outcome RecordSet::move(int32_t k) noexcept {
     if (!open_) return Outcome::failure(u"The record set is not open.");
     if (k < -1 || k > recordCount())
         return guard([&] {
             throw QueryError(u"Cannot move to row " + fromUtf8(std::to_string(k)) + u": the result has " +
-                             fromUtf8(std::to_string(result_.rows())) + u" rows.");
+                             fromUtf8(std::to_string(result_.size())) + u" rows.");
         });
     position_ = k;
     return Outcome::success();
@@ -74,15 +74,19 @@ size_t RecordSet::columnIndex(std::u16string_view column) const noexcept {
     return index;
 }
 
-const RowStore::Cell* RecordSet::cell(std::u16string_view column) const noexcept {
-    if (!hasCurrentRow()) return nullptr;
+const RowStore::Cell* RecordSet::cell(int32_t row, std::u16string_view column) const noexcept {
+    if (!open_ || row < 0 || row >= recordCount()) return nullptr;
     const size_t index = columnIndex(column);
     if (index == result_.store->columns().size()) return nullptr;
-    return &result_.store->cell(size_t(position_), index);
+    return &result_.store->cell(result_.row(size_t(row)), index);
 }
 
 std::optional<std::u16string_view> RecordSet::text(std::u16string_view column) const noexcept {
-    const RowStore::Cell* c = cell(column);
+    return textAt(position_, column);
+}
+
+std::optional<std::u16string_view> RecordSet::textAt(int32_t k, std::u16string_view column) const noexcept {
+    const RowStore::Cell* c = cell(k, column);
     if (!c || (c->kind != RowStore::Kind::Text && c->kind != RowStore::Kind::Null)) return std::nullopt;
     return result_.store->text(*c);
 }
@@ -91,7 +95,7 @@ Outcome RecordSet::read(std::u16string_view column, jet::Value& value) const noe
     if (!open_) return Outcome::failure(u"The record set is not open.");
     if (columnIndex(column) == result_.store->columns().size())
         return guard([&] { throw QueryError(u"The result has no column \"" + std::u16string(column) + u"\"."); });
-    const RowStore::Cell* c = cell(column);
+    const RowStore::Cell* c = cell(position_, column);
     if (!c) return Outcome::failure(u"There is no current row.");
     return guard([&] { value = result_.store->value(*c); });
 }

@@ -56,10 +56,12 @@ public:
     // next open or close. The empty text for a null; nothing where read
     // fails and for a value that is not a text.
     std::optional<std::u16string_view> text(std::u16string_view column) const noexcept;
+    // The same for row k (0..n−1) without moving to it; nothing for any other k.
+    std::optional<std::u16string_view> textAt(int32_t k, std::u16string_view column) const noexcept;
 
 private:
     size_t columnIndex(std::u16string_view column) const noexcept;  // the column count when none
-    const RowStore::Cell* cell(std::u16string_view column) const noexcept;
+    const RowStore::Cell* cell(int32_t row, std::u16string_view column) const noexcept;
     Outcome run(const Connection& connection, std::u16string_view query,
                 const std::optional<std::u16string>& parameter) noexcept;
 

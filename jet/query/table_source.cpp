@@ -1,5 +1,11 @@
 #include "jet/query/table_source.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "jet/format/header.h"
+
 namespace jet::query {
 
 namespace {
@@ -73,6 +79,27 @@ public:
     explicit FileSource(std::FILE* file) : file_(file) {}
     std::unique_ptr<Tables> read() const override {
         return std::make_unique<DatabaseTables>(jet::Database::reading(file_));
+    }
+    bool stamp(std::vector<uint8_t>& out) const override {
+        // On Windows the connection's handle denies writers, so the file
+        // cannot change while it is open; the write time there counts in
+        // seconds. Elsewhere it counts in nanoseconds, and any write moves it.
+#ifdef _WIN32
+        struct _stat64 status;
+        if (_fstat64(_fileno(file_), &status) != 0) return false;
+        const int64_t times[2] = {int64_t(status.st_mtime), 0};
+#else
+        struct stat status;
+        if (fstat(fileno(file_), &status) != 0) return false;
+        const int64_t times[2] = {int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
+#endif
+        const uint64_t size = uint64_t(status.st_size);
+        out.resize(sizeof size + sizeof times + jet::format::kPageSize);
+        std::memcpy(out.data(), &size, sizeof size);
+        std::memcpy(out.data() + sizeof size, times, sizeof times);
+        uint8_t* firstPage = out.data() + sizeof size + sizeof times;
+        return std::fseek(file_, 0, SEEK_SET) == 0 &&
+               std::fread(firstPage, 1, jet::format::kPageSize, file_) == jet::format::kPageSize;
     }
 
 private:

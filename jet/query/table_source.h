@@ -1,5 +1,6 @@
-// Where a connection's tables come from: a database file, read afresh for
-// every query, a file's bytes (fuzzing) or rows held in memory (tests).
+// Where a connection's tables come from: a database file, read afresh
+// whenever it may have changed, a file's bytes (fuzzing) or rows held in
+// memory (tests).
 #pragma once
 
 #include <cstdio>
@@ -30,9 +31,13 @@ public:
 class TableSource {
 public:
     virtual ~TableSource() = default;
-    // The tables as they stand now. Nothing that one query read is kept for
-    // the next: the file may have changed in between.
+    // The tables as they stand now.
     virtual std::unique_ptr<Tables> read() const = 0;
+    // Bytes that tell the tables' state: two equal stamps prove that the
+    // tables did not change in between, so that what one query read may
+    // stand in for them at the next. False when the source cannot prove
+    // it: then every query reads afresh.
+    virtual bool stamp(std::vector<uint8_t>& /*out*/) const { return false; }
 };
 
 class MemoryTableSource : public TableSource {
@@ -51,7 +56,9 @@ private:
 };
 
 // The database in `file`, which stays open while the source lives; every
-// read() reads its pages anew.
+// read() reads its pages anew. Its stamp is the file's size, its last write
+// time and its first page, which holds the header an engine rewrites at
+// every commit.
 std::unique_ptr<TableSource> fileSource(std::FILE* file);
 
 // The database in `bytes`, a file's whole content; every read() decodes it

@@ -116,6 +116,56 @@ TEST(TransparentLabel, ShorterTextLeavesNoTraceAndKeepsOverlappingSiblings) {
     EXPECT_EQ(Snapshot(host.hwnd(), tail).count(RGB(0, 0, 0)), 0);
 }
 
+// A parent whose background is not one colour: a new text wipes the old
+// one off with the very pixels beneath it, where the label stands and,
+// once it has moved, where it stands then.
+TEST(TransparentLabel, NewTextLiesOnThePixelsBeneathWhereverTheLabelStands) {
+    Host host;
+    // Left of x = 100 blue, right of it green.
+    host.extraMessage = [&](UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+        if (msg != WM_ERASEBKGND) return false;
+        HDC dc = reinterpret_cast<HDC>(wp);
+        const RECT left{0, 0, 100, 200}, right{100, 0, 320, 200};
+        const platform::Brush blue(CreateSolidBrush(RGB(0, 0, 255))), green(CreateSolidBrush(RGB(0, 255, 0)));
+        FillRect(dc, &left, blue.get());
+        FillRect(dc, &right, green.get());
+        result = 1;
+        return true;
+    };
+    InvalidateRect(host.hwnd(), nullptr, TRUE);
+    host.settle();
+    TransparentLabel label;
+    ASSERT_TRUE(label.create(labelArgs(host.hwnd(), 40, 10, 240, 20, L"WWWWWWWWWWWWWWWWWWWWWWWW")));
+    host.settle();
+    auto expectBackground = [&](const RECT& area, const char* where) {
+        const Snapshot shot(host.hwnd(), area);
+        const int blue = Snapshot(host.hwnd(), RECT{area.left, area.top, std::min<LONG>(area.right, 100), area.bottom})
+                             .count(RGB(0, 0, 255), 8);
+        EXPECT_EQ(shot.count(RGB(0, 0, 0)), 0) << where << ": no trace of an old text";
+        EXPECT_EQ(blue, (std::min<LONG>(area.right, 100) - area.left) * (area.bottom - area.top)) << where;
+        EXPECT_EQ(shot.count(RGB(0, 255, 0), 8),
+                  (area.right - std::max<LONG>(area.left, 100)) * (area.bottom - area.top))
+            << where;
+    };
+    for (int round = 0; round < 2; ++round) {
+        label.setText(L"W");
+        expectBackground(RECT{70, 10, 280, 30}, "after the shorter text");
+        EXPECT_GT(Snapshot(host.hwnd(), RECT{40, 10, 70, 30}).count(RGB(0, 0, 0)), 5) << "the short text is drawn";
+        label.setText(L"WWWWWWWWWWWWWWWWWWWWWWWW");
+        EXPECT_GT(Snapshot(host.hwnd(), RECT{150, 10, 280, 30}).count(RGB(0, 0, 0)), 20) << "the long text is drawn";
+        // Elsewhere, the label lies on other pixels; its old place shows the
+        // parent's again once painted.
+        SetWindowPos(label.hwnd(), nullptr, 20, 40 + 30 * round, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        host.settle();
+        label.setText(L"WWWWWWWWWWWWWWWWWWWWWWWW");
+        label.setText(L"W");
+        expectBackground(RECT{50, 40 + 30 * LONG(round), 260, 60 + 30 * LONG(round)}, "moved, after the shorter text");
+        SetWindowPos(label.hwnd(), nullptr, 40, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        label.setText(L"WWWWWWWWWWWWWWWWWWWWWWWW");
+        host.settle();
+    }
+}
+
 TEST(TransparentLabel, DrawsAmpersandAsItselfInBothLayouts) {
     Host host;
     const std::wstring text = L"A&B && C";

@@ -31,6 +31,18 @@ TEST(Picture, GifPixelsWithTransparencyAsWhite) {
     EXPECT_EQ(p.row(1)[2], 0xFFFF00u);
 }
 
+// Interlaced rows arrive every eighth from 0, every eighth from 4, every
+// fourth from 2, then every second from 1: each lands in its own row.
+TEST(Picture, InterlacedGifRowsStandInTheirPlaces) {
+    Picture p = Picture::fromBytes(testpictures::kInterlaced4x5Gif, sizeof testpictures::kInterlaced4x5Gif);
+    ASSERT_FALSE(p.empty());
+    ASSERT_EQ(p.width(), 4);
+    ASSERT_EQ(p.height(), 5);
+    const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255), RGB(0, 0, 0)};
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(p.pixel(x, y), colors[(x + y) % 5]) << x << "," << y;
+}
+
 TEST(Picture, JpegBaselineAndProgressive) {
     struct Case {
         const unsigned char* data;
@@ -57,6 +69,9 @@ TEST(Picture, UndecodableBytesGiveAnEmptyPicture) {
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>(i * 37 + 11);
     std::vector<unsigned char> jpegNoise(jpeg, jpeg + 40);
     jpegNoise.insert(jpegNoise.end(), noise.begin(), noise.end());
+    // A 1 x 1 GIF whose first code (7, of three bits) lies beyond its table.
+    const unsigned char badCode[] = {'G', 'I', 'F',  '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0,    0, 255,
+                                     255, 255, 0x2C, 0,   0,   0,   0, 1, 0, 1, 0,    0, 2, 1, 0x07, 0, 0x3B};
     struct Case {
         const char* name;
         const unsigned char* data;
@@ -66,6 +81,8 @@ TEST(Picture, UndecodableBytesGiveAnEmptyPicture) {
         {"empty", gif, 0},
         {"gif signature only", gif, 6},
         {"gif cut in the header", gif, 20},
+        {"gif cut in its image data", gif, sizeof gif - 5},
+        {"gif naming a code its table lacks", badCode, sizeof badCode},
         {"jpeg signature only", jpeg, 3},
         {"jpeg cut in half", jpeg, sizeof jpeg / 2},
         {"jpeg header then noise", jpegNoise.data(), jpegNoise.size()},

@@ -288,16 +288,38 @@ TEST(LargeCatalogueOracle, SearchesAndListingsMatchTheOracle) {
     }
 }
 
-// Nothing one query read stands in for the file at the next: a file
-// rewritten under an open connection is what the next search finds.
+// What earlier queries read stands in for the file only while it is
+// provably the same: a file rewritten under an open connection, after
+// enough searches that the connection keeps the whole table, is what the
+// next search finds, whether the rewrite changed its size or not.
 TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
     std::vector<tools::catalogue::SourceRow> rows = sourceRows();
     const WrittenCatalogue file(rows, "rewritten.mdb");
     Connection connection;
     ASSERT_TRUE(connection.open(connectionString(file.path())));
     RecordSet rs;
+    for (int search = 0; search < 3; ++search) {
+        ASSERT_TRUE(openSearch(rs, connection, u"shx"));
+        EXPECT_EQ(rs.recordCount(), 2047);
+    }
+
+    // The same rows with one name changed for another of its length: the
+    // file keeps its size to the byte, and its first page stays the same.
+    const auto before = std::filesystem::file_size(file.path());
+    std::vector<tools::catalogue::SourceRow> renamed = rows;
+    const auto shx = std::find_if(renamed.begin(), renamed.end(), [](const auto& r) {
+        return !r.deleted && r.name.size() > 4 && r.name.ends_with(u".shx");
+    });
+    ASSERT_NE(shx, renamed.end());
+    const std::u16string old = shx->name;
+    shx->name.replace(shx->name.size() - 4, 4, u".ttf");
+    file.write(renamed);
+    ASSERT_EQ(std::filesystem::file_size(file.path()), before);
     ASSERT_TRUE(openSearch(rs, connection, u"shx"));
-    EXPECT_EQ(rs.recordCount(), 2047);
+    EXPECT_EQ(rs.recordCount(), 2046) << "the search after the rewrite still finds " << toUtf8(old);
+    const std::u16string ttf = u".ttf";
+    ASSERT_TRUE(openSearch(rs, connection, ttf));
+    EXPECT_TRUE(readAll(rs) == oracle(exportedRows(file.path()), &ttf, false));
 
     std::erase_if(rows, [](const auto& r) { return r.name.find(u".shx") == std::u16string::npos; });
     rows.resize(3);

@@ -168,6 +168,13 @@ TEST(Collation, ContainsSearchAgreesWithFoldedMatching) {
             std::vector<char32_t> folded;
             collation::appendFolded(text, folded);
             EXPECT_EQ(pattern.matches(text), pattern.matchesFolded({folded.data(), folded.size()}));
+            // Texts folded once, unit by unit, as kept rows are, and searched
+            // for the folded literal: the same answer again.
+            const std::u16string* unitLiteral = pattern.unitLiteral();
+            ASSERT_NE(unitLiteral, nullptr);
+            std::u16string units;
+            collation::LikePattern::foldUnits(text, units);
+            EXPECT_EQ(pattern.matches(text), units.find(*unitLiteral) != std::u16string::npos);
         }
     }
 }

@@ -79,23 +79,24 @@ void FontListView::fitColumnWidth(size_t from, size_t to) {
         for (size_t c = 0; c < kAsciiCount; ++c) asciiAdvances_[c] = asciiMeasured_ ? advances[c] : 0;
     }
     int widest = 0;
-    for (size_t i = from; i < std::min(to, rows_.size()); ++i) {
-        const std::wstring& name = rows_[i][0];
+    for (size_t i = from; i < std::min(to, count_); ++i) {
+        const std::u16string_view shown = name(i);
         int width = 0;
         bool ascii = asciiMeasured_;
-        for (size_t c = 0; ascii && c < name.size(); ++c) {
-            if (static_cast<unsigned>(name[c]) >= kAsciiCount)
+        for (size_t c = 0; ascii && c < shown.size(); ++c) {
+            if (static_cast<unsigned>(shown[c]) >= kAsciiCount)
                 ascii = false;
             else
-                width += asciiAdvances_[name[c]];
+                width += asciiAdvances_[shown[c]];
         }
         if (!ascii) {
-            auto known = nameWidths_.find(name);
+            const std::wstring text(shown.begin(), shown.end());
+            auto known = nameWidths_.find(text);
             if (known == nameWidths_.end()) {
                 SIZE size{};
-                if (!measuring() || !GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size))
+                if (!measuring() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size))
                     continue;
-                known = nameWidths_.emplace(name, static_cast<int>(size.cx)).first;
+                known = nameWidths_.emplace(text, static_cast<int>(size.cx)).first;
             }
             width = known->second;
         }
@@ -114,7 +115,7 @@ void FontListView::syncRowCount() {
     // Deleting first clears the selection and the scroll position, as a
     // list emptied and filled again has neither.
     ListView_DeleteAllItems(hwnd_);
-    ListView_SetItemCountEx(hwnd_, static_cast<int>(rows_.size()), 0);
+    ListView_SetItemCountEx(hwnd_, static_cast<int>(count_), 0);
 }
 
 FontListView::RedrawPause::RedrawPause(FontListView& list) : list_(list) {
@@ -129,7 +130,16 @@ FontListView::RedrawPause::~RedrawPause() {
 }
 
 void FontListView::deleteAllRows() {
-    rows_.clear();
+    own_.rows.clear();
+    rows_ = &own_;
+    count_ = 0;
+    if (!paused_) syncRowCount();
+}
+
+void FontListView::showRows(size_t count, const ListRows& rows) {
+    own_.rows.clear();
+    rows_ = &rows;
+    count_ = count;
     if (!paused_) syncRowCount();
 }
 
@@ -144,14 +154,19 @@ void FontListView::insertColumn(int position, const std::wstring& caption, int w
 }
 
 int FontListView::appendRow() {
-    rows_.emplace_back();
-    if (!paused_) ListView_SetItemCountEx(hwnd_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
-    return static_cast<int>(rows_.size()) - 1;
+    if (rows_ != &own_) {
+        rows_ = &own_;
+        count_ = 0;
+    }
+    own_.rows.emplace_back();
+    count_ = own_.rows.size();
+    if (!paused_) ListView_SetItemCountEx(hwnd_, static_cast<int>(count_), LVSICF_NOSCROLL);
+    return static_cast<int>(count_) - 1;
 }
 
 void FontListView::setCell(int row, int column, std::wstring text) {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
-    rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
+    if (rows_ != &own_ || row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
+    own_.rows[static_cast<size_t>(row)][static_cast<size_t>(column)].assign(text.begin(), text.end());
     if (paused_) return;
     if (column == 0) fitColumnWidth(static_cast<size_t>(row), static_cast<size_t>(row) + 1);
     ListView_RedrawItems(hwnd_, row, row);
@@ -159,7 +174,8 @@ void FontListView::setCell(int row, int column, std::wstring text) {
 
 std::wstring FontListView::cell(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return {};
-    return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    const std::u16string_view text = rows_->text(static_cast<size_t>(row), column);
+    return std::wstring(text.begin(), text.end());
 }
 
 int FontListView::selectedRow() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
@@ -191,16 +207,17 @@ int FontListView::findRow(const LVFINDINFOW& find, int from, int wrapTo) const {
     const bool byText = beginning || (flags & LVFI_STRING);
     if (byText && !find.psz) return -1;
     const std::wstring wanted = byText ? folded(find.psz) : std::wstring();
-    auto matches = [&](const std::wstring& name) {
+    auto matches = [&](int row) {
         if (!byText) return true;
-        if (name.size() < wanted.size() || (!beginning && name.size() != wanted.size())) return false;
-        return folded(std::wstring_view(name).substr(0, wanted.size())) == wanted;
+        const std::u16string_view shown = name(static_cast<size_t>(row));
+        if (shown.size() < wanted.size() || (!beginning && shown.size() != wanted.size())) return false;
+        return folded(std::wstring(shown.begin(), shown.begin() + static_cast<ptrdiff_t>(wanted.size()))) == wanted;
     };
     const int n = rowCount();
     for (int row = std::max(from, 0); row < n; ++row)
-        if (matches(rows_[static_cast<size_t>(row)][0])) return row;
+        if (matches(row)) return row;
     for (int row = 0; row < std::min(wrapTo, n); ++row)
-        if (matches(rows_[static_cast<size_t>(row)][0])) return row;
+        if (matches(row)) return row;
     return -1;
 }
 
@@ -255,7 +272,8 @@ LRESULT FontListView::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void FontListView::copySelectedName() const {
     const int row = selectedRow();
     if (row < 0 || row >= rowCount()) return;
-    platform::copyText(hwnd_, rows_[static_cast<size_t>(row)][0]);
+    const std::u16string_view shown = name(static_cast<size_t>(row));
+    platform::copyText(hwnd_, std::wstring(shown.begin(), shown.end()));
 }
 
 bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
@@ -267,8 +285,9 @@ bool FontListView::handleNotify(NMHDR& header, LRESULT& result) {
         if ((info.mask & LVIF_TEXT) && info.iItem >= 0 && info.iItem < rowCount() && info.iSubItem >= 0 &&
             info.iSubItem < kColumns) {
             // The control copies the text before the next notification.
-            info.pszText = const_cast<wchar_t*>(
-                rows_[static_cast<size_t>(info.iItem)][static_cast<size_t>(info.iSubItem)].c_str());
+            const std::u16string_view text = rows_->text(static_cast<size_t>(info.iItem), info.iSubItem);
+            shown_.assign(text.begin(), text.end());
+            info.pszText = shown_.data();
         }
         break;
     }

@@ -9,6 +9,10 @@
 // under Wine); a list told its count at once draws the same picture. For
 // the same reason the list measures its names itself, each once, and sets
 // the width of its columns: as wide as the widest name it has held.
+//
+// Nor does the list need the texts copied in: shown rows are read where
+// their owner keeps them (a record set's answer), row by row as the control
+// draws them, so that a refresh hands over a count and nothing per row.
 #pragma once
 
 #include <array>
@@ -39,6 +43,16 @@ struct ListViewLook {
 
 struct ListViewArgs : ControlArgs, ListViewLook {};
 
+// Where the texts of shown rows live; asked whenever the list draws,
+// measures, searches or copies a row.
+class ListRows {
+public:
+    virtual std::u16string_view text(size_t row, int column) const = 0;
+
+protected:
+    ~ListRows() = default;
+};
+
 class FontListView : public Control {
 public:
     static constexpr int kColumns = 2;
@@ -48,11 +62,15 @@ public:
 
     void deleteAllRows();
     void insertColumn(int position, const std::wstring& caption, int width);
-    // Appends a row and returns its index.
+    // Shows rows 0 to count − 1 of `rows`, which stay where they are and
+    // must not change until the list is told other rows or emptied.
+    void showRows(size_t count, const ListRows& rows);
+    // Appends a row that the list holds itself and returns its index; rows
+    // shown from elsewhere go first.
     int appendRow();
     void setCell(int row, int column, std::wstring text);
     std::wstring cell(int row, int column) const;
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return static_cast<int>(count_); }
     // The selected row, or -1.
     int selectedRow() const;
 
@@ -94,7 +112,21 @@ private:
     int findRowAfter(int start, const LVFINDINFOW& find) const;
     LRESULT handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    std::vector<std::array<std::wstring, kColumns>> rows_;
+    // Rows held by the list itself (appendRow, setCell).
+    class OwnRows final : public ListRows {
+    public:
+        std::u16string_view text(size_t row, int column) const override {
+            return rows[row][static_cast<size_t>(column)];
+        }
+        std::vector<std::array<std::u16string, kColumns>> rows;
+    };
+    std::u16string_view name(size_t row) const { return rows_->text(row, 0); }
+
+    OwnRows own_;
+    const ListRows* rows_ = &own_;
+    size_t count_ = 0;
+    // The text last handed to the control, which copies it before it asks again.
+    std::wstring shown_;
     // What names measure in the list's font: the advance of each ASCII
     // character, and the width of every other name the list has held.
     static constexpr size_t kAsciiCount = 128;

@@ -1,8 +1,5 @@
 #include "ui/controls/picture.h"
 
-#include <objbase.h>
-#include <wincodec.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -38,63 +35,188 @@ bool startsWith(const void* data, size_t size, const unsigned char (&signature)[
 
 std::uint32_t packRgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
 
-template <class T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() {
-        if (p) p->Release();
+// Where a GIF keeps what the decoder reads (87a and 89a alike).
+namespace gif_layout {
+constexpr size_t kSignatureSize = 6;
+constexpr uint8_t kColorTableFlag = 0x80;      // screen and image flags: a colour table follows
+constexpr uint8_t kColorTableSizeBits = 0x07;  // the table has 2 << n entries of 3 bytes
+constexpr uint8_t kExtensionIntroducer = 0x21;
+constexpr uint8_t kGraphicControlLabel = 0xF9;
+constexpr size_t kGraphicControlSize = 4;  // flags, delay (2), transparent index
+constexpr uint8_t kTransparentFlag = 0x01;
+constexpr uint8_t kImageSeparator = 0x2C;
+constexpr uint8_t kInterlaceFlag = 0x40;
+constexpr int kMaxCodeBits = 12;
+constexpr int kMaxCodes = 1 << kMaxCodeBits;
+}  // namespace gif_layout
+
+// Reads bytes in order, every read checked against the end.
+class ByteReader {
+public:
+    ByteReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+    bool u8(uint8_t& v) {
+        if (at_ >= size_) return false;
+        v = data_[at_++];
+        return true;
     }
-    T** out() { return &p; }
-    T* operator->() const { return p; }
+    bool u16(uint16_t& v) {
+        uint8_t lo = 0, hi = 0;
+        if (!u8(lo) || !u8(hi)) return false;
+        v = uint16_t(lo | hi << 8);
+        return true;
+    }
+    bool take(size_t n, const uint8_t*& at) {
+        if (n > size_ - at_) return false;
+        at = data_ + at_;
+        at_ += n;
+        return true;
+    }
+    // Sub-blocks (a length byte, then that many bytes) up to the empty one,
+    // their bytes appended to `out` when it is given.
+    bool subBlocks(std::vector<uint8_t>* out) {
+        for (;;) {
+            uint8_t length = 0;
+            const uint8_t* bytes = nullptr;
+            if (!u8(length)) return false;
+            if (length == 0) return true;
+            if (!take(length, bytes)) return false;
+            if (out) out->insert(out->end(), bytes, bytes + length);
+        }
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
 };
+
+// The LZW code stream of a GIF image: `pixels` colour indices, or false
+// when the stream is cut short or names a code the table does not hold.
+bool decodeLzw(const std::vector<uint8_t>& stream, int minCodeSize, size_t pixels, std::vector<uint8_t>& out) {
+    using namespace gif_layout;
+    if (minCodeSize < 1 || minCodeSize > 8) return false;
+    const int clear = 1 << minCodeSize, end = clear + 1;
+    std::vector<uint16_t> prefix(kMaxCodes);
+    // A string is at most one index longer than the table has entries.
+    std::vector<uint8_t> suffix(kMaxCodes), first(kMaxCodes), string(kMaxCodes + 1);
+    for (int c = 0; c < clear; ++c) suffix[size_t(c)] = first[size_t(c)] = uint8_t(c);
+    int next = end + 1, codeBits = minCodeSize + 1, previous = -1, held = 0;
+    uint32_t bits = 0;
+    size_t at = 0;
+    out.clear();
+    out.reserve(pixels);
+    while (out.size() < pixels) {
+        while (held < codeBits) {
+            if (at == stream.size()) return false;
+            bits |= uint32_t(stream[at++]) << held;
+            held += 8;
+        }
+        int code = int(bits & ((1u << codeBits) - 1));
+        bits >>= codeBits;
+        held -= codeBits;
+        if (code == clear) {
+            next = end + 1;
+            codeBits = minCodeSize + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == end) break;
+        if (previous < 0) {
+            if (code > clear) return false;
+            out.push_back(uint8_t(code));
+            previous = code;
+            continue;
+        }
+        if (code > next || code == end || (code == next && next == kMaxCodes)) return false;
+        const int read = code;
+        size_t length = 0;
+        // A code not yet in the table is the previous string and its first index.
+        if (code == next) {
+            string[length++] = first[size_t(previous)];
+            code = previous;
+        }
+        // Every entry's prefix is an earlier code, so this ends.
+        while (code > end) {
+            string[length++] = suffix[size_t(code)];
+            code = prefix[size_t(code)];
+        }
+        string[length++] = uint8_t(code);
+        for (size_t k = length; k-- > 0 && out.size() < pixels;) out.push_back(string[k]);
+        if (next < kMaxCodes) {
+            prefix[size_t(next)] = uint16_t(previous);
+            suffix[size_t(next)] = uint8_t(code);
+            first[size_t(next)] = first[size_t(previous)];
+            if (++next == 1 << codeBits && codeBits < kMaxCodeBits) ++codeBits;
+        }
+        previous = read;
+    }
+    return out.size() == pixels;
+}
 
 }  // namespace
 
-// GIF through the platform's imaging component: the first frame, converted
-// to straight-alpha BGRA. Transparent pixels stand for white, the colour
-// the program's pictures were drawn against.
+// GIF decoded here rather than by the platform's imaging component, whose
+// first use costs the program's start a library load and its set-up: the
+// first image, with the colour table it names (its own, else the global
+// one) and the transparent index of the graphic control block before it;
+// interlaced rows put back in order. Transparent pixels stand for white,
+// the colour the program's pictures were drawn against; an index past the
+// table is black.
 bool decodeGif(const void* data, size_t size, Picture& out) {
-    if (size > 0xFFFFFFFFu) return false;
-    // COM must be up for the imaging factory. The program initialises it at
-    // start; a caller that did not (a tool, a test) still gets its picture.
-    platform::ComScope com;
-    ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.out()))))
+    using namespace gif_layout;
+    ByteReader in(data, size);
+    const uint8_t* skipped = nullptr;
+    uint16_t screenWidth = 0, screenHeight = 0;
+    uint8_t flags = 0, background = 0, aspect = 0;
+    if (!in.take(kSignatureSize, skipped) || !in.u16(screenWidth) || !in.u16(screenHeight) || !in.u8(flags) ||
+        !in.u8(background) || !in.u8(aspect))
         return false;
-    ComPtr<IWICStream> stream;
-    if (FAILED(factory->CreateStream(stream.out()))) return false;
-    if (FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size))))
-        return false;
-    ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())))
-        return false;
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.out()))) return false;
-    ComPtr<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(converter.out()))) return false;
-    if (FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)))
-        return false;
-    UINT width = 0, height = 0;
-    if (FAILED(converter->GetSize(&width, &height))) return false;
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return false;
-    Picture picture;
-    if (!picture.allocate(static_cast<int>(width), static_cast<int>(height))) return false;
-    const UINT stride = width * 4;
-    if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(picture.bits_))))
-        return false;
-    for (size_t i = 0, n = size_t{width} * height; i < n; ++i) {
-        std::uint32_t px = picture.bits_[i];
-        unsigned a = px >> 24;
-        unsigned r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
-        if (a != 255) {
-            r = (r * a + 255 * (255 - a) + 127) / 255;
-            g = (g * a + 255 * (255 - a) + 127) / 255;
-            b = (b * a + 255 * (255 - a) + 127) / 255;
-        }
-        picture.bits_[i] = packRgb(r, g, b);
+    auto colorTable = [&](uint8_t tableFlags, const uint8_t*& table, size_t& entries) {
+        if (!(tableFlags & kColorTableFlag)) return true;
+        entries = size_t(2) << (tableFlags & kColorTableSizeBits);
+        return in.take(3 * entries, table);
+    };
+    const uint8_t* table = nullptr;
+    size_t entries = 0;
+    if (!colorTable(flags, table, entries)) return false;
+    int transparent = -1;
+    for (;;) {
+        uint8_t block = 0;
+        if (!in.u8(block)) return false;
+        if (block == kImageSeparator) break;
+        uint8_t label = 0;
+        if (block != kExtensionIntroducer || !in.u8(label)) return false;  // the trailer, or no GIF block
+        std::vector<uint8_t> body;
+        if (!in.subBlocks(&body)) return false;
+        if (label == kGraphicControlLabel && body.size() >= kGraphicControlSize)
+            transparent = (body[0] & kTransparentFlag) ? body[3] : -1;
     }
+    uint16_t left = 0, top = 0, width = 0, height = 0;
+    uint8_t imageFlags = 0, minCodeSize = 0;
+    if (!in.u16(left) || !in.u16(top) || !in.u16(width) || !in.u16(height) || !in.u8(imageFlags)) return false;
+    if (!colorTable(imageFlags, table, entries)) return false;
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return false;
+    std::vector<uint8_t> stream, indices;
+    if (!in.u8(minCodeSize) || !in.subBlocks(&stream)) return false;
+    if (!decodeLzw(stream, minCodeSize, size_t(width) * height, indices)) return false;
+    Picture picture;
+    if (!picture.allocate(width, height)) return false;
+    // Interlaced rows come in four passes: every eighth from 0, every
+    // eighth from 4, every fourth from 2, every second from 1.
+    const int passStart[] = {0, 4, 2, 1}, passStep[] = {8, 8, 4, 2};
+    const bool interlaced = (imageFlags & kInterlaceFlag) != 0;
+    size_t source = 0;
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+        for (int y = interlaced ? passStart[pass] : 0; y < height; y += interlaced ? passStep[pass] : 1)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t index = indices[source++];
+                std::uint32_t color = 0;
+                if (index == transparent)
+                    color = packRgb(255, 255, 255);
+                else if (index < entries)
+                    color = packRgb(table[3 * index], table[3 * index + 1], table[3 * index + 2]);
+                picture.bits_[size_t(y) * width + size_t(x)] = color;
+            }
     out = std::move(picture);
     return true;
 }

@@ -2,7 +2,7 @@
 // decoded from bytes in memory into a 32-bit top-down DIB section; the
 // program's own are decoded once and shared (programPicture).
 //
-// GIF goes through the platform's imaging codecs; JPEG through libjpeg. A
+// GIF is decoded here, JPEG through libjpeg. A
 // picture that cannot be decoded is empty: it has no size, draws nothing and
 // nothing is reported.
 #pragma once
@@ -46,6 +46,9 @@ public:
 
     // Natural size with its top-left corner at (x, y).
     void drawAt(HDC dc, int x, int y) const;
+    // The picture's own bitmap, to be selected into a device context that
+    // draws into it; the picture keeps it.
+    HBITMAP bitmap() const { return bitmap_.get(); }
     // Stretched to fill `rect`.
     void drawStretched(HDC dc, const RECT& rect) const;
 

@@ -13,7 +13,8 @@
 namespace ui::controls {
 namespace {
 
-constexpr UINT_PTR kSkinSubclassId = 0x534B;  // 'SK'
+constexpr UINT_PTR kSkinSubclassId = 0x534B;      // 'SK'
+constexpr UINT_PTR kCreationSubclassId = 0x534C;  // 'SL': waits for WM_CREATE
 
 struct Band {
     COLORREF top, bottom;
@@ -531,14 +532,25 @@ void unskin(HWND hwnd) {
     skinned.erase(hwnd);
 }
 
-LRESULT CALLBACK callWindowHook(int code, WPARAM wp, LPARAM lp) {
+// A new window of the thread carries this until its WM_CREATE, and nothing
+// afterwards: by WM_CREATE the window has its class, style and text, and
+// has not drawn anything yet. So the skin costs no message of any window
+// but the first few of a new one.
+LRESULT CALLBACK creationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
     return platform::calledByWindows([&] {
-        if (code == HC_ACTION) {
-            const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
-            // By WM_CREATE the window has its class, style and text, and has
-            // not drawn anything yet.
-            if (call->message == WM_CREATE && currentScheme != SkinScheme::Off) restyle(call->hwnd);
+        if (msg == WM_CREATE || msg == WM_NCDESTROY) {
+            RemoveWindowSubclass(hwnd, creationProc, kCreationSubclassId);
+            if (msg == WM_CREATE && currentScheme != SkinScheme::Off) restyle(hwnd);
         }
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    });
+}
+
+// Told of every window the thread creates, before its first message.
+LRESULT CALLBACK creationHook(int code, WPARAM wp, LPARAM lp) {
+    return platform::calledByWindows([&] {
+        if (code == HCBT_CREATEWND && currentScheme != SkinScheme::Off)
+            SetWindowSubclass(reinterpret_cast<HWND>(wp), creationProc, kCreationSubclassId, 0);
         return CallNextHookEx(hook, code, wp, lp);
     });
 }
@@ -578,7 +590,7 @@ void switchSkinOn(SkinScheme wanted) {
     currentScheme = wanted;
     skinThread = GetCurrentThreadId();
     EnumThreadWindows(skinThread, restyleTopLevel, 0);
-    hook = SetWindowsHookExW(WH_CALLWNDPROC, callWindowHook, nullptr, skinThread);
+    hook = SetWindowsHookExW(WH_CBT, creationHook, nullptr, skinThread);
 }
 
 SkinScheme skinScheme() { return currentScheme; }

@@ -5,8 +5,10 @@
 //
 // Restyling is a comctl32 subclass on each control. Controls that exist
 // when the skin is switched on are found by walking the thread's windows;
-// later ones are caught by a call-window hook on the thread as they get
-// WM_CREATE. Everything runs on the thread that switched the skin on.
+// later ones are caught as they are made, by a creation hook on the thread
+// that has each new window restyled at its WM_CREATE. No other message of
+// any window passes through the skin's hook. Everything runs on the thread
+// that switched the skin on.
 #pragma once
 
 #include <windows.h>

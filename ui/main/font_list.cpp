@@ -28,15 +28,16 @@ void MainWindow::RefreshList() {
     }
     countLabel_.setText(L"共 " + platform::integerToText(记录集1.RecordCount()) + L" 条记录");
 
+    // The list reads the answer where the record set keeps it, from the
+    // last record to the first; nothing is copied row by row.
     const int32_t n = 记录集1.RecordCount();
-    for (int32_t k = n - 1; k >= 0; --k) {
-        记录集1.MoveToIndex(k);
-        std::wstring name = 记录集1.ReadFieldText(catalogue::kNameColumn);
-        std::wstring address = 记录集1.ReadFieldText(catalogue::kAddressColumn);
-        int row = fontList_.appendRow();
-        fontList_.setCell(row, 0, std::move(name));
-        fontList_.setCell(row, 1, std::move(address));
-    }
+    shownRecords_ = n > 0 ? n : 0;
+    fontList_.showRows(size_t(shownRecords_), *this);
+}
+
+std::u16string_view MainWindow::text(size_t row, int column) const {
+    return 记录集1.FieldTextAt(shownRecords_ - 1 - int32_t(row),
+                               column == 0 ? catalogue::kNameField : catalogue::kAddressField);
 }
 
 void MainWindow::OnFontListClicked() {

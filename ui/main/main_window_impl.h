@@ -34,7 +34,9 @@ inline constexpr COLORREF kTypingColor = 0x000000;
 // True when `text` is neither empty nor exactly searchPlaceholder.
 bool IsSearchText(std::wstring_view text);
 
-class MainWindow : public platform::Window {
+// The window is also where its list's rows come from: row k of the list is
+// record n − 1 − k of 记录集1's answer of n records.
+class MainWindow : public platform::Window, private controls::ListRows {
 public:
     MainWindow();
     ~MainWindow() override;
@@ -72,6 +74,7 @@ private:
     void bindHandlers();
     void dragWindow();
     void openChatPage();
+    std::u16string_view text(size_t row, int column) const override;
 
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
@@ -93,6 +96,7 @@ private:
     controls::WindowBackground background_;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
+    int32_t shownRecords_ = 0;  // the records of the answer the list shows
 };
 
 }  // namespace ui::main
