@@ -19,10 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file.h"
 #include "bench/common/bench_common.h"
 #include "drawing/font_references.h"
 
-using morvane::bench::Side;
+using bench::common::Side;
 
 namespace {
 
@@ -115,12 +116,11 @@ std::string writeDrawing(bool binary) {
 
 std::vector<uint8_t> fileBytes(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fseek(f, 0, SEEK_END);
-        bytes.resize(size_t(std::ftell(f)));
-        std::fseek(f, 0, SEEK_SET);
-        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-        std::fclose(f);
+    if (const base::File f = base::File::open(path.c_str(), "rb")) {
+        std::fseek(f.get(), 0, SEEK_END);
+        bytes.resize(size_t(std::ftell(f.get())));
+        std::fseek(f.get(), 0, SEEK_SET);
+        if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) bytes.clear();
     }
     return bytes;
 }
@@ -158,7 +158,7 @@ size_t runSide(const std::string& side, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (morvane::bench::servePeakRequest(argc, argv)) return 0;
+    if (bench::common::servePeakRequest(argc, argv)) return 0;
     if (argc == 4 && std::string(argv[1]) == "--once") return runSide(argv[2], argv[3]) > 0 ? 0 : 1;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 1.0;
@@ -172,42 +172,40 @@ int main(int argc, char** argv) {
         "the font references of a drawing of %s bytes (%d styles, MTEXT with font codes among lines),\n"
         "the file read afresh into memory each time; medians of %d rounds, the sides taking turns,\n"
         "about %.2f s a side a round\n",
-        morvane::bench::grouped(kDrawingBytes).c_str(), kStyles, rounds, seconds);
+        bench::common::grouped(kDrawingBytes).c_str(), kStyles, rounds, seconds);
     for (bool binary : {false, true}) {
         const std::string path = std::string(MORVANE_BENCH_DRAWING_DIR) + (binary ? "/binary.dxf" : "/ascii.dxf");
         if (!std::filesystem::exists(path)) {
             const std::string bytes = writeDrawing(binary);
-            if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(bytes.data(), 1, bytes.size(), f);
-                std::fclose(f);
-            }
+            if (const base::File f = base::File::open(path.c_str(), "wb"))
+                std::fwrite(bytes.data(), 1, bytes.size(), f.get());
         }
         size_t found[3] = {};
         Side ours{"ours: readDrawingFonts",
-                  [&](int n) { return morvane::bench::timed(n, [&] { found[0] = readOurs(path); }); }};
+                  [&](int n) { return bench::common::timed(n, [&] { found[0] = readOurs(path); }); }};
         Side bytes{"the file's bytes alone",
-                   [&](int n) { return morvane::bench::timed(n, [&] { found[1] = readBytes(path); }); }};
+                   [&](int n) { return bench::common::timed(n, [&] { found[1] = readBytes(path); }); }};
         Side lines{"line scan, groups 3/4",
-                   [&](int n) { return morvane::bench::timed(n, [&] { found[2] = scanLines(path); }); }};
+                   [&](int n) { return bench::common::timed(n, [&] { found[2] = scanLines(path); }); }};
         std::vector<Side*> sides = {&ours, &bytes};
         if (!binary) sides.push_back(&lines);
-        morvane::bench::interleave(sides, rounds, seconds);
+        bench::common::interleave(sides, rounds, seconds);
 
         std::printf("\n%s DXF, %s bytes\n", binary ? "binary" : "ASCII",
-                    morvane::bench::grouped(std::filesystem::file_size(path)).c_str());
+                    bench::common::grouped(std::filesystem::file_size(path)).c_str());
         const char* what[] = {"references", "bytes", "values kept"};
         const char* names[] = {"ours", "bytes", "lines"};
-        const long oursPeak = morvane::bench::peakKiB({self, "--once", "ours", path});
+        const long oursPeak = bench::common::peakKiB({self, "--once", "ours", path});
         for (size_t i = 0; i < sides.size(); ++i) {
             const Side* s = sides[i];
-            const long peak = i == 0 ? oursPeak : morvane::bench::peakKiB({self, "--once", names[i], path});
+            const long peak = i == 0 ? oursPeak : bench::common::peakKiB({self, "--once", names[i], path});
             std::printf("  %-24s %8.1f ms  %7.0f MB/s  peak %8ld KiB   time %5.2fx  memory %5.2fx ours   (%zu %s)\n",
                         s->name.c_str(), s->median() / 1000, double(kDrawingBytes) / s->median(), peak,
                         s->median() / ours.median(), oursPeak > 0 ? double(peak) / double(oursPeak) : 0.0, found[i],
                         what[i]);
         }
         std::printf("  ours over the bytes alone: time %.2f, peak memory %.2f\n", ours.median() / bytes.median(),
-                    double(oursPeak) / double(std::max(1L, morvane::bench::peakKiB({self, "--once", "bytes", path}))));
+                    double(oursPeak) / double(std::max(1L, bench::common::peakKiB({self, "--once", "bytes", path}))));
     }
     return 0;
 }

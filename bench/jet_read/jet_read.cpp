@@ -56,7 +56,7 @@ size_t readLibmdb(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (morvane::bench::servePeakRequest(argc, argv)) return 0;
+    if (bench::common::servePeakRequest(argc, argv)) return 0;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
     bench::common::MdbReaderPeer node;
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
                         bench::common::grouped(catalogues.front().rows).c_str(), perRow / firstPerRow);
     }
     const std::string& largest = catalogues.back().path;
-    const long ours = morvane::bench::peakKiB({JET_READ_ONCE, largest});
-    const long exported = morvane::bench::peakKiB({"mdb-export", largest, kTable});
+    const long ours = bench::common::peakKiB({JET_READ_ONCE, largest});
+    const long exported = bench::common::peakKiB({"mdb-export", largest, kTable});
     std::printf(
         "\npeak memory of one whole read of the %s rows: ours %ld KiB, mdb-export %ld KiB, "
         "ratio %.2f (goal <= 1)\n",
