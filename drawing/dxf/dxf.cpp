@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "drawing/code_pages.h"
-#include "jet/format/text.h"
+#include "base/text.h"
 
 namespace drawing::dxf {
 
@@ -452,7 +452,7 @@ private:
     }
 
     std::u16string decode(std::span<const uint8_t> bytes, size_t place) const {
-        if (utf8_) return jet::format::fromUtf8(view(bytes));
+        if (utf8_) return base::fromUtf8(view(bytes));
         std::u16string out;
         if (codePage_ || codePageName_.empty()) {
             appendDecoded(codePage_ ? *codePage_ : defaultCodePage(), bytes, out);
