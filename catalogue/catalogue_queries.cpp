@@ -12,6 +12,8 @@ namespace {
 constexpr wchar_t kProviderPart[] = L"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=";
 constexpr wchar_t kPasswordPart[] = L";Jet OLEDB:Database Password=";
 constexpr wchar_t kNameSearch[] = L"select * from 数据表1 where 字体名 like ? order by 字体名 ASC";
+constexpr wchar_t kNamesHead[] = L"select * from 数据表1 where 字体名 in (";
+constexpr wchar_t kNamesTail[] = L") order by 字体名 ASC";
 
 // wchar_t is UTF-16 on Windows, so the texts pass over unchanged.
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
@@ -44,7 +46,7 @@ bool CatalogueRecordSet::BindConnection(CatalogueConnection& connection) noexcep
     return true;
 }
 
-bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring* parameter) noexcept {
+bool CatalogueRecordSet::openQuery(const std::wstring& text, std::span<const std::wstring> parameters) noexcept {
     // The cursor is always client-side and static: nothing to ask for here.
     if (!connection_ || !engine_) return false;
     engine_->close();
@@ -53,7 +55,7 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
         lastQuery_ = text;
         jet::query::Command command;
         command.setText(toEngine(text));
-        if (parameter) command.setParameter(toEngine(*parameter));
+        for (const std::wstring& value : parameters) command.addParameter(toEngine(value));
         opened = connection_->engine_ ? engine_->open(*connection_->engine_, command)
                                       : jet::query::Outcome::failure(u"The connection does not exist.");
     } catch (...) {
@@ -74,7 +76,7 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
 bool CatalogueRecordSet::OpenSorted(const wchar_t* table, const wchar_t* orderClause) noexcept {
     if (!table || !orderClause) return false;
     try {
-        return openQuery(std::wstring(L"select * from ") + table + L" order by " + orderClause, nullptr);
+        return openQuery(std::wstring(L"select * from ") + table + L" order by " + orderClause, {});
     } catch (...) {
         return false;
     }
@@ -83,7 +85,22 @@ bool CatalogueRecordSet::OpenSorted(const wchar_t* table, const wchar_t* orderCl
 bool CatalogueRecordSet::OpenNameSearch(const std::wstring& text) noexcept {
     try {
         const std::wstring pattern = L"%" + text + L"%";
-        return openQuery(kNameSearch, &pattern);
+        return openQuery(kNameSearch, std::span(&pattern, 1));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CatalogueRecordSet::openFontNames(const std::vector<std::wstring>& names) noexcept {
+    try {
+        // Jet has no empty list: the empty name, which no font has, stands
+        // for none.
+        static const std::vector<std::wstring> kNone{std::wstring()};
+        const std::vector<std::wstring>& values = names.empty() ? kNone : names;
+        std::wstring query = kNamesHead;
+        for (size_t i = 0; i < values.size(); ++i) query += i == 0 ? L"?" : L", ?";
+        query += kNamesTail;
+        return openQuery(query, values);
     } catch (...) {
         return false;
     }

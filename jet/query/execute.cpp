@@ -315,18 +315,25 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
     }
 }
 
-QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
                     QuerySpace& space) {
     const jet::TableDef& table = findTable(tables, query.table);
-    std::optional<size_t> likeColumn;
-    if (query.likeColumn) {
-        likeColumn = findColumn(table, *query.likeColumn);
-        if (!isTextType(table.columns[*likeColumn].type))
-            throw QueryError(u"LIKE needs a text column; \"" + table.columns[*likeColumn].name + u"\" is not one.");
-        if (!parameter) throw QueryError(u"No value was given for the query's parameter.");
-    } else if (parameter) {
-        throw QueryError(u"A parameter value was given, but the query has no parameter.");
+    // The column a row is tested on: by LIKE, or for equality with any of
+    // the parameters.
+    const std::optional<std::u16string>& testedName = query.likeColumn ? query.likeColumn : query.equalColumn;
+    std::optional<size_t> tested;
+    if (testedName) {
+        tested = findColumn(table, *testedName);
+        if (query.likeColumn && !isTextType(table.columns[*tested].type))
+            throw QueryError(u"LIKE needs a text column; \"" + table.columns[*tested].name + u"\" is not one.");
+        if (!isTextType(table.columns[*tested].type))
+            throw QueryError(u"Only a text column can be compared with text values; \"" + table.columns[*tested].name +
+                             u"\" is not one.");
     }
+    if (parameters.size() < query.parameters) throw QueryError(u"No value was given for the query's parameter.");
+    if (parameters.size() > query.parameters)
+        throw QueryError(query.parameters == 0 ? u"A parameter value was given, but the query has no parameter."
+                                               : u"More parameter values were given than the query has parameters.");
     const size_t orderColumn = findColumn(table, query.orderColumn);
 
     std::vector<std::u16string> names;
@@ -340,23 +347,41 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
     // The definition's count is a hint: a search keeps fewer, and it may be stale.
     store.reserveRows(std::min<size_t>(table.rowCount, size_t(1) << 24));
     std::optional<collation::LikePattern> pattern;
-    if (likeColumn) pattern.emplace(*parameter);
+    if (query.likeColumn) pattern.emplace(parameters[0]);
+    // The values' collation keys, sorted: a row's value is equal to one of
+    // them exactly when its own key is among them.
+    std::vector<std::vector<uint32_t>> equalKeys;
+    std::vector<uint32_t> rowKey;
+    if (query.equalColumn) {
+        for (const std::u16string& value : parameters) {
+            std::vector<uint32_t> key;
+            collation::appendKey(value, key);
+            equalKeys.push_back(std::move(key));
+        }
+        std::sort(equalKeys.begin(), equalKeys.end());
+    }
+    auto selected = [&](std::u16string_view value) {
+        if (pattern) return pattern->matches(value);
+        rowKey.clear();
+        collation::appendKey(value, rowKey);
+        return std::binary_search(equalKeys.begin(), equalKeys.end(), rowKey);
+    };
     tables.scan(table, [&](const jet::StoredRow& row) {
         if (row.size() != text.size())
             throw QueryError(u"A row of table \"" + table.name + u"\" does not match the table's columns.");
         if (store.rows() >= UINT32_MAX - 1) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
         const size_t r = store.add();
-        if (likeColumn) {
+        if (tested) {
             // The tested value first: a row that fails decodes nothing more.
-            store.put(r, *likeColumn, row, true);
-            const Cell& c = store.cell(r, *likeColumn);
-            if (c.kind != Kind::Text || !pattern->matches(store.text(c))) {
+            store.put(r, *tested, row, true);
+            const Cell& c = store.cell(r, *tested);
+            if (c.kind != Kind::Text || !selected(store.text(c))) {
                 store.drop();
                 return;
             }
         }
         for (size_t c = 0; c < text.size(); ++c)
-            if (!likeColumn || c != *likeColumn) store.put(r, c, row, text[c]);
+            if (!tested || c != *tested) store.put(r, c, row, text[c]);
     });
 
     std::vector<uint32_t> ascending, runs;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,9 +82,10 @@ struct QuerySpace {
 // execute() gives its answer. Apart so that a benchmark can time the sort.
 void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs);
 
-// Throws QueryError (unknown table or column, a parameter missing or left
-// over), and FormatError from a damaged file.
-QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+// `parameters` are the values of the query's "?", in order. Throws
+// QueryError (unknown table or column, a parameter missing or left over),
+// and FormatError from a damaged file.
+QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
                     QuerySpace& space);
 
 }  // namespace jet::query
