@@ -26,6 +26,11 @@ void MainWindow::RefreshList() {
         记录集1.OpenSorted(kCatalogueTable, kFullListingOrder);
         platform::setVisible(clearButton_.hwnd(), false);
     }
+    listRecords(nullptr);
+    endDrawingReport();
+}
+
+void MainWindow::listRecords(std::vector<std::wstring>* names) {
     countLabel_.setText(L"共 " + platform::integerToText(记录集1.RecordCount()) + L" 条记录");
 
     const int32_t n = 记录集1.RecordCount();
@@ -33,6 +38,7 @@ void MainWindow::RefreshList() {
         记录集1.MoveToIndex(k);
         std::wstring name = 记录集1.ReadFieldText(kNameColumn);
         std::wstring address = 记录集1.ReadFieldText(kAddressColumn);
+        if (names) names->push_back(name);
         int row = fontList_.appendRow();
         fontList_.setCell(row, 0, std::move(name));
         fontList_.setCell(row, 1, std::move(address));

@@ -37,7 +37,8 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 bool IsSearchText(std::wstring_view text) { return !text.empty() && text != platform::searchPlaceholder; }
 
-MainWindow::MainWindow() : background_(IDR_MAIN_BACKGROUND) {}
+MainWindow::MainWindow(std::vector<std::wstring> startDrawings)
+    : background_(IDR_MAIN_BACKGROUND), startDrawings_(std::move(startDrawings)) {}
 MainWindow::~MainWindow() = default;
 
 platform::WindowFrame MainWindow::frame() const {
@@ -122,6 +123,7 @@ void MainWindow::onCreated() {
     searchBox_.setText(platform::searchPlaceholder);
     记录集1.BindConnection(数据库连接1);
     PrepareFontList();
+    acceptDrawings();
 }
 
 void MainWindow::paintBackground(HDC dc) { background_.paint(dc); }
@@ -130,6 +132,10 @@ bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && fontList_.handleNotify(*header, result)) return true;
+    }
+    if (handleDrawingMessage(message, wParam)) {
+        result = 0;
+        return true;
     }
     return handleParentMessage(message, wParam, lParam, result);
 }
@@ -147,6 +153,8 @@ void MainWindow::openChatPage() {
     platform::openAddress(address);
 }
 
-std::unique_ptr<platform::Window> createMainWindow() { return std::make_unique<MainWindow>(); }
+std::unique_ptr<platform::Window> createMainWindow(std::vector<std::wstring> drawings) {
+    return std::make_unique<MainWindow>(std::move(drawings));
+}
 
 }  // namespace morvane::ui

@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window.h"
 #include "ui/controls/window_shape.h"
@@ -37,7 +39,7 @@ bool IsSearchText(std::wstring_view text);
 
 class MainWindow : public platform::Window {
 public:
-    MainWindow();
+    explicit MainWindow(std::vector<std::wstring> startDrawings = {});
     ~MainWindow() override;
 
     // Font list and record count.
@@ -56,6 +58,11 @@ public:
     void showInstructions();
     void hideInstructions();
 
+    // Drawings dropped or named on the command line (drawing_drop.cpp): a
+    // report of their fonts in 编辑框1, the catalogue's rows of the missing
+    // SHX files in the list.
+    void showDrawingFonts(const std::vector<std::wstring>& paths);
+
     // The parts that tests and benchmarks drive and read.
     FontListView& fontList() { return fontList_; }
     EditBox& searchBox() { return searchBox_; }
@@ -73,6 +80,13 @@ private:
     void bindHandlers();
     void dragWindow();
     void openChatPage();
+    // The count label and a row per record of 记录集1's open result, last
+    // record first; each name also into `names` when given.
+    void listRecords(std::vector<std::wstring>* names);
+    void acceptDrawings();
+    bool handleDrawingMessage(UINT message, WPARAM wParam);
+    // 编辑框1 holds helpText again once the list shows anything else.
+    void endDrawingReport();
 
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
@@ -92,6 +106,8 @@ private:
     FontListView fontList_;
 
     WindowBackground background_;
+    std::vector<std::wstring> startDrawings_;
+    bool drawingReportShown_ = false;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
 };
