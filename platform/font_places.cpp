@@ -117,6 +117,18 @@ std::wstring joined(std::wstring_view folder, std::wstring_view name) {
     return path;
 }
 
+struct FamilySearch {
+    std::wstring_view family;
+    bool found = false;
+};
+
+int CALLBACK familyFound(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM context) {
+    auto* search = reinterpret_cast<FamilySearch*>(context);
+    // The face itself, not one that stands in for it.
+    search->found = sameText(font->lfFaceName, search->family);
+    return search->found ? 0 : 1;
+}
+
 }  // namespace
 
 std::vector<std::wstring> autocadFontFolders(const AutocadKeys& keys) {
@@ -176,22 +188,10 @@ bool hasFontFamily(std::wstring_view family) {
     if (family.empty() || family.size() >= std::size(wanted.lfFaceName)) return false;
     std::copy(family.begin(), family.end(), wanted.lfFaceName);
     wanted.lfCharSet = DEFAULT_CHARSET;
-    struct Search {
-        std::wstring_view family;
-        bool found = false;
-    } search{family};
+    FamilySearch search{family};
     const ScreenDc screen;
     if (!screen.get()) return false;
-    EnumFontFamiliesExW(
-        screen.get(), &wanted,
-        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM context) -> int {
-            auto* s = reinterpret_cast<Search*>(context);
-            // The face itself, not one that stands in for it.
-            const std::wstring_view face(font->lfFaceName);
-            s->found = sameText(face, s->family);
-            return s->found ? 0 : 1;
-        },
-        reinterpret_cast<LPARAM>(&search), 0);
+    EnumFontFamiliesExW(screen.get(), &wanted, familyFound, reinterpret_cast<LPARAM>(&search), 0);
     return search.found;
 }
 

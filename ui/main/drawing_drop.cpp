@@ -8,7 +8,7 @@
 // handled only while the window is enabled: while a message box or the
 // about window is up the drop is given back unread, as Windows refuses a
 // drop on a disabled window.
-#include <shellapi.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -101,7 +101,8 @@ struct DrawingRead {
 
 DrawingRead readDrawing(const std::wstring& path, const std::vector<font_search::Place>& shared,
                         const font_search::Computer& computer) {
-    DrawingRead read{path};
+    DrawingRead read;
+    read.path = path;
     try {
         const platform::FileBytes file = platform::readWholeFile(path, kDrawingSizeLimit);
         if (file.tooLarge || file.error != ERROR_SUCCESS) {
