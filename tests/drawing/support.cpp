@@ -26,9 +26,16 @@ const char* roleName(drawing::FontRole role) {
 
 std::string show(const drawing::FontReference& reference) {
     std::string out = roleName(reference.role);
-    out += " " + jet::format::toUtf8(reference.fileName) + " <- " + jet::format::toUtf8(reference.written) + " [";
-    for (size_t i = 0; i < reference.styles.size(); ++i)
-        out += (i ? ", " : "") + jet::format::toUtf8(reference.styles[i]);
+    // Appended piece by piece: GCC 12 warns falsely on literal + temporary string.
+    out += " ";
+    out += jet::format::toUtf8(reference.fileName);
+    out += " <- ";
+    out += jet::format::toUtf8(reference.written);
+    out += " [";
+    for (size_t i = 0; i < reference.styles.size(); ++i) {
+        if (i) out += ", ";
+        out += jet::format::toUtf8(reference.styles[i]);
+    }
     return out + "]";
 }
 
