@@ -141,7 +141,12 @@ std::vector<std::wstring> autocadFontFolders(const AutocadKeys& keys) {
             for (const std::wstring& product : releaseKey.subkeys()) {
                 if (!startsWith(product, L"ACAD-")) continue;
                 const std::wstring location = RegistryKey(releaseKey.get(), product, view).text(L"AcadLocation");
-                if (!location.empty()) folders.push_back(joined(withoutFinalSlash(location), L"Fonts"));
+                if (location.empty()) continue;
+                std::wstring fonts = joined(withoutFinalSlash(location), L"Fonts");
+                // On 32-bit Windows, and for keys both views share, the second view repeats the first.
+                const bool met = std::any_of(folders.begin(), folders.end(),
+                                             [&](const std::wstring& f) { return sameText(f, fonts); });
+                if (!met) folders.push_back(std::move(fonts));
             }
         }
     }

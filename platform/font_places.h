@@ -25,7 +25,7 @@ struct AutocadKeys {
 // The "Fonts" folder of the AcadLocation of every AutoCAD release and
 // product (R<version>\ACAD-<id>:<lang>), in the 64-bit view of the registry
 // and then in the 32-bit view: a 32-bit program sees the keys that a 64-bit
-// AutoCAD wrote only when it asks for the 64-bit view.
+// AutoCAD wrote only when it asks for the 64-bit view. Each folder once.
 std::vector<std::wstring> autocadFontFolders(const AutocadKeys& keys = {});
 
 // The folders of the support file search path (General, value "ACAD") of
