@@ -1,0 +1,117 @@
+// A drawing dropped on the real main window, from the drop to the report
+// shown (the file read, its fonts read, looked for on this computer, the
+// catalogue asked for the missing ones, the list and the report filled and
+// painted), against reading the file's bytes alone, for a 1 MB and a 20 MB
+// drawing written here, in the same run, rounds interleaved.
+//
+// Usage: bench_drop.exe [runs]    (default 11)
+#include "bench/ui/bench_common.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace morvane::bench {
+namespace {
+
+// An ASCII DXF of about `bytes` bytes: five text styles, then entities as
+// drawings hold them, mostly lines, every fiftieth a multi-line text whose
+// codes switch fonts.
+std::string drawingOf(size_t bytes) {
+    std::string d;
+    auto put = [&](int code, const std::string& value) {
+        d += std::to_string(code);
+        d += "\r\n";
+        d += value;
+        d += "\r\n";
+    };
+    put(0, "SECTION"), put(2, "HEADER"), put(9, "$ACADVER"), put(1, "AC1015"), put(0, "ENDSEC");
+    put(0, "SECTION"), put(2, "TABLES"), put(0, "TABLE"), put(2, "STYLE"), put(70, "5");
+    const char* styles[][3] = {{"Standard", "txt", "gbcbig.shx"},
+                               {"Dim", "romans.shx", ""},
+                               {"HZ", "tssdeng.shx", "hztxt.shx"},
+                               {"Own", "morvane_none.shx", ""},
+                               {"Plain", "simplex", "chineset"}};
+    for (const auto& s : styles)
+        put(0, "STYLE"), put(2, s[0]), put(70, "0"), put(40, "0.0"), put(3, s[1]), put(4, s[2]);
+    put(0, "ENDTAB"), put(0, "ENDSEC"), put(0, "SECTION"), put(2, "ENTITIES");
+    for (size_t i = 0; d.size() < bytes; ++i) {
+        if (i % 50 == 0) {
+            put(0, "MTEXT"), put(8, "0"), put(10, "0.0"), put(20, "0.0"), put(40, "2.5"), put(7, "Standard");
+            put(1, "{\\Fhzfs|c0;说明}{\\fSimSun|b0;文字}{\\Fgbenor.shx,gbcbig.shx;" + std::to_string(i) + "}");
+        } else {
+            const std::string x = std::to_string(i) + ".0";
+            put(0, "LINE"), put(8, "0"), put(10, x), put(20, "0.0"), put(11, x), put(21, "10.0");
+        }
+    }
+    put(0, "ENDSEC"), put(0, "EOF");
+    return d;
+}
+
+bool writeDrawing(const std::wstring& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// The baseline, as its best user would write it: the size asked once, one
+// buffer of that size, one read.
+size_t readBytesAlone(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    std::vector<char> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    return got;
+}
+
+}  // namespace
+}  // namespace morvane::bench
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace morvane::bench;
+    const int runs = argumentOr(argc, argv, 1, 11);
+    morvane::ui::MainWindow* w = loadMainWindow();
+    if (!w) {
+        std::fprintf(stderr, "bench_drop: the main window did not load\n");
+        return 1;
+    }
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::printf(
+        "drop: the report shown for a dropped drawing (read, fonts read and looked for, catalogue\n"
+        "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile\n");
+    std::printf("%-8s %12s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
+    for (const size_t megabytes : {size_t(1), size_t(20)}) {
+        const std::wstring path = std::wstring(temp) + L"morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf";
+        if (!writeDrawing(path, drawingOf(megabytes << 20))) {
+            std::fprintf(stderr, "bench_drop: cannot write the drawing\n");
+            return 1;
+        }
+        readBytesAlone(path);  // both sides then read from the system's cache
+        std::vector<double> drop, bytes;
+        size_t read = 0;
+        for (int r = 0; r < runs; ++r) {
+            double t0 = nowMs();
+            w->showDrawingFonts({path});
+            pumpMessages();
+            drop.push_back(nowMs() - t0);
+            t0 = nowMs();
+            read += readBytesAlone(path);
+            bytes.push_back(nowMs() - t0);
+        }
+        DeleteFileW(path.c_str());
+        const double d = median(drop), b = median(bytes);
+        std::printf("%2zu MB    %12.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", megabytes, d, b, d / b, runs,
+                    read / static_cast<size_t>(runs));
+    }
+    return 0;
+}
