@@ -84,10 +84,12 @@ void FontCollector::add(std::u16string_view written, FontRole role, std::u16stri
     if (inserted) references_.push_back({std::u16string(written), std::move(fileName), role, {}});
     // A shape entry has no name of its own; it is not a style anyone picks.
     if (styleName.empty()) return;
-    std::vector<std::u16string>& styles = references_[at->second].styles;
-    for (const std::u16string& s : styles)
-        if (sameFileName(s, styleName)) return;
-    styles.emplace_back(styleName);
+    // Looked up rather than searched for in the list: a drawing may use one
+    // font in a million styles.
+    std::u16string styleKey = folded(styleName);
+    styleKey += u'\0';
+    styleKey += std::u16string_view(at->first);
+    if (styles_.insert(std::move(styleKey)).second) references_[at->second].styles.emplace_back(styleName);
 }
 
 void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
@@ -112,6 +114,7 @@ DrawingFonts FontCollector::finish(std::string format) {
     DrawingFonts out{std::move(format), std::move(references_)};
     references_.clear();
     index_.clear();
+    styles_.clear();
     return out;
 }
 

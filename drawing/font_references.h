@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace drawing {
@@ -79,6 +80,8 @@ private:
     std::vector<FontReference> references_;
     // Folded file name and role -> index in references_.
     std::unordered_map<std::u16string, size_t> index_;
+    // Folded style name, NUL, and the key in index_ of a reference it uses.
+    std::unordered_set<std::u16string> styles_;
 };
 
 // The name AutoCAD looks for when a style or a text code names `written`:
