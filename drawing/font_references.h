@@ -17,6 +17,8 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace drawing {
@@ -65,10 +67,32 @@ public:
                   std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
     // The whole text of one MTEXT entity (every chunk joined, in order), and
     // the name of its style, used only to attribute what its codes name.
+    // `\U+XXXX` escapes in the text are decoded here, inside codes too, so
+    // that a reader hands the text over as stored.
     void addMText(std::u16string_view styleName, std::u16string_view text);
 
     DrawingFonts finish(std::string format);
+
+private:
+    void add(std::u16string_view written, FontRole role, std::u16string_view styleName);
+
+    std::vector<FontReference> references_;
+    // Folded file name and role -> index in references_.
+    std::unordered_map<std::u16string, size_t> index_;
 };
+
+// The name AutoCAD looks for when a style or a text code names `written`:
+// the folder (and drive) dropped, ".shx" added when it has no extension.
+std::u16string lookupFileName(std::u16string_view written);
+
+// `a` and `b` are the same name to Windows: compared code unit by code unit
+// after the upper-casing that Windows file names get.
+bool sameFileName(std::u16string_view a, std::u16string_view b);
+
+// Replaces every `\U+XXXX` escape (four hexadecimal digits) by its
+// character: how drawings before AutoCAD 2007 store what their code page
+// lacks. Anything else is kept as it is.
+std::u16string decodeUnicodeEscapes(std::u16string_view text);
 
 // Reads the font references of a DXF (ASCII or binary) or DWG drawing.
 // Throws DrawingError when the bytes are not a drawing it can read.

@@ -1,5 +1,7 @@
 #include "drawing/dwg/objects.h"
 
+#include <iterator>
+
 #include <optional>
 
 namespace drawing::dwg {
@@ -15,17 +17,18 @@ constexpr uint16_t kAppIdType = 67;
 constexpr uint16_t kLastMapSectionSize = 2;
 constexpr size_t kMapSectionCrcSize = 2;
 
-// The code page numbers of the file header that decode as Windows-1252 or as
-// ISO 8859-1, whose upper half is Unicode's own.
-constexpr uint16_t kCodePageAnsi1252 = 30;
-constexpr uint16_t kCodePageUndefined = 0, kCodePageAscii = 1, kCodePage8859_1 = 2;
-
-// Windows-1252's 0x80-0x9F; the rest of its upper half is ISO 8859-1.
-constexpr char16_t kAnsi1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+// The code pages by the numbers that the file header gives them.
+// clang-format off
+constexpr const char* kCodePageNames[] = {
+    "",           "ANSI_1252",  "ISO8859-1",  "ISO8859-2",  "ISO8859-3",  "ISO8859-4",  "ISO8859-5",
+    "ISO8859-6",  "ISO8859-7",  "ISO8859-8",  "ISO8859-9",  "DOS437",     "DOS850",     "DOS852",
+    "DOS855",     "DOS857",     "DOS860",     "DOS861",     "DOS863",     "DOS864",     "DOS865",
+    "DOS869",     "DOS932",     "MACINTOSH",  "BIG5",       "KSC5601",    "JOHAB",      "DOS866",
+    "ANSI_1250",  "ANSI_1251",  "ANSI_1252",  "GB2312",     "ANSI_1253",  "ANSI_1254",  "ANSI_1255",
+    "ANSI_1256",  "ANSI_1257",  "ANSI_874",   "ANSI_932",   "ANSI_936",   "ANSI_949",   "ANSI_950",
+    "ANSI_1361",  "",           "ANSI_1258",
 };
+// clang-format on
 
 // A modular char of the object map: seven bits a byte, low first. A signed
 // one keeps the sign in its last byte, which then holds six bits.
@@ -44,13 +47,6 @@ int64_t modularChar(ByteReader& map, uint64_t& at, uint64_t end, bool isSigned) 
     }
 }
 
-int hexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 void trimNuls(std::u16string& text) {
     while (!text.empty() && text.back() == u'\0') text.pop_back();
 }
@@ -67,31 +63,21 @@ bool sameAsciiCaseless(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-std::u16string decodeText(std::span<const uint8_t> bytes, uint16_t codePage) {
+const CodePage* codePageOf(uint16_t number) {
+    // 0 is a drawing that names none: Windows' Western page, as for DXF.
+    if (number == 0) return &defaultCodePage();
+    if (number >= std::size(kCodePageNames)) return nullptr;
+    return findCodePage(kCodePageNames[number]);
+}
+
+std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page) {
     std::u16string text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        uint8_t c = bytes[i];
-        if (c == '\\' && i + 6 < bytes.size() && (bytes[i + 1] == 'U' || bytes[i + 1] == 'u') && bytes[i + 2] == '+') {
-            int d0 = hexDigit(bytes[i + 3]), d1 = hexDigit(bytes[i + 4]), d2 = hexDigit(bytes[i + 5]),
-                d3 = hexDigit(bytes[i + 6]);
-            if (d0 >= 0 && d1 >= 0 && d2 >= 0 && d3 >= 0) {
-                text.push_back(char16_t(d0 << 12 | d1 << 8 | d2 << 4 | d3));
-                i += 6;
-                continue;
-            }
-        }
-        if (c < 0x80) {
-            text.push_back(c);
-        } else if (codePage == kCodePageAnsi1252) {
-            text.push_back(c < 0xA0 ? kAnsi1252High[c - 0x80] : char16_t(c));
-        } else if (codePage == kCodePage8859_1 || codePage == kCodePageUndefined || codePage == kCodePageAscii) {
-            text.push_back(c);
-        } else {
-            // A code page this reader has no table for: the character is
-            // shown as unknown rather than guessed.
-            text.push_back(u'\uFFFD');
-        }
+    if (page) {
+        appendDecoded(*page, bytes, text);
+    } else {
+        // A code page with no table: its characters are shown as unknown
+        // rather than guessed.
+        for (uint8_t c : bytes) text.push_back(c < 0x80 ? char16_t(c) : u'\uFFFD');
     }
     trimNuls(text);
     return text;
@@ -190,7 +176,7 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
             item.rs();  // the string's code page
             std::vector<uint8_t> raw(count);
             for (auto& c : raw) c = item.rc();
-            text = decodeText(raw, codePage_);
+            text = decodeUnicodeEscapes(decodeText(raw, codePage_));
         }
         extendedStrings.emplace_back(application, std::move(text));
     }
@@ -278,14 +264,18 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         return decodeText(raw, codePage_);
     };
 
+    // Names keep what their code page lacks as "\\U+XXXX" before 2007; a
+    // text's escapes are the collector's to decode, codes and all.
+    auto name = [&]() { return strings ? text() : decodeUnicodeEscapes(text()); };
+
     if (type == kAppIdType) {
-        applications_[handle] = text();
+        applications_[handle] = name();
         return;
     }
     if (type == kStyleType) {
         PendingStyle pending;
         pending.style.handle = handle;
-        pending.style.name = text();
+        pending.style.name = name();
         constexpr uint32_t kShapeFile = 1, kVertical = 4, kFromReference = 16, kReferenced = 64;
         uint32_t flags = in.b() ? kReferenced : 0;
         // Before 2007 the index of an external reference; later files
@@ -300,8 +290,8 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         in.rc();      // generation
         in.skipBd();  // last height
         pending.style.flags = flags;
-        pending.style.fontFile = text();
-        pending.style.bigFontFile = text();
+        pending.style.fontFile = name();
+        pending.style.bigFontFile = name();
         pending.extendedStrings = std::move(extendedStrings);
         styles_.push_back(std::move(pending));
         return;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drawing/code_pages.h"
 #include "drawing/dwg/bit_reader.h"
 
 namespace drawing::dwg {
@@ -60,7 +61,7 @@ class ObjectReader {
 public:
     // `codePage` is the drawing's code page number (file header), which
     // decodes the 8-bit texts of releases before 2007.
-    ObjectReader(Release release, uint16_t codePage) : release_(release), codePage_(codePage) {}
+    ObjectReader(Release release, uint16_t codePage) : release_(release), codePage_(codePageOf(codePage)) {}
 
     // Reads the object at `offset` of `objects` if it is of a kind that
     // names fonts; skips any other.
@@ -83,14 +84,18 @@ private:
     bool atLeast(Release r) const { return release_ >= r; }
 
     Release release_;
-    uint16_t codePage_;
+    const CodePage* codePage_;
     std::vector<PendingStyle> styles_;
     std::vector<PendingText> texts_;
     std::unordered_map<uint64_t, std::u16string> applications_;
 };
 
-// Decodes an 8-bit text of a drawing before 2007 in its code page, with the
-// "\U+XXXX" escapes by which such drawings keep characters outside it.
-std::u16string decodeText(std::span<const uint8_t> bytes, uint16_t codePage);
+// The code page of a drawing before 2007 by the number its file header
+// gives; null for a number without a table.
+const CodePage* codePageOf(uint16_t number);
+
+// Decodes an 8-bit text of a drawing before 2007 in its code page (null:
+// every character beyond ASCII unknown).
+std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page);
 
 }  // namespace drawing::dwg

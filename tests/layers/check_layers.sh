@@ -11,7 +11,7 @@ root=${1:?usage: check_layers.sh <source tree>}
 layers=(
   "resources"
   "jet/format"
-  "jet/writer jet/query"
+  "jet/writer jet/query drawing"
   "platform"
   "catalogue"
   "ui/controls"
@@ -49,7 +49,7 @@ while IFS= read -r file; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
-done < <(find resources jet platform catalogue ui app -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' -o -name '*.in' \) | sort)
+done < <(find resources jet drawing platform catalogue ui app -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' -o -name '*.in' \) | sort)
 
 [ "$checked" -gt 0 ] || { echo "no source files under $root"; exit 1; }
 [ "$broken" -eq 0 ] || { echo "$broken include(s) break the layer rule"; exit 1; }

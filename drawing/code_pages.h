@@ -1,0 +1,38 @@
+// The code pages of drawings made before AutoCAD 2007, which store text in
+// the code page of the computer that wrote them and name it ($DWGCODEPAGE
+// in a DXF file). Decoded by tables of our own, the same on every system,
+// so that a Chinese drawing reads alike on Windows and on the build machine.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace drawing {
+
+struct CodePage {
+    // The names drawings give it ("ANSI_936"), compared without regard to case.
+    const char* names[2];
+    // The characters of the bytes 0x80 to 0xFF alone; U+FFFD where the page
+    // defines none, and for lead bytes.
+    const char16_t* singles;
+    // For a double-byte page, per byte from 0x80 a lead byte's characters of
+    // the trail bytes firstTrail..lastTrail, or null where the byte leads
+    // nothing; null for a single-byte page.
+    const char16_t* const* rows;
+    uint8_t firstTrail;
+    uint8_t lastTrail;
+};
+
+// The page of that name, or null.
+const CodePage* findCodePage(std::string_view name);
+// The page drawings are in when they do not say: Windows' Western page.
+const CodePage& defaultCodePage();
+
+// Appends the text of `bytes` in `page` to `out`. Bytes below 0x80 are
+// ASCII; a byte or pair that the page leaves undefined becomes U+FFFD, and
+// a lead byte without its trail byte too, the next byte then read afresh.
+void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u16string& out);
+
+}  // namespace drawing

@@ -1,0 +1,472 @@
+// A DXF file is a flat list of groups, each a code and a value: as two text
+// lines in an ASCII file, as a code of one or two bytes and a value whose
+// width the code's range fixes in a binary file. Both are read here into the
+// same groups, and one walk over them finds the header's version and code
+// page, the STYLE table's records and the MTEXT entities of every block and
+// of the drawing itself. Nothing else is interpreted, but every group is
+// stepped over whole, so that a value can never be taken for a code.
+#include "drawing/dxf/dxf.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "drawing/code_pages.h"
+#include "jet/format/text.h"
+
+namespace drawing::dxf {
+
+namespace {
+
+// The first bytes of every binary DXF file, its NUL included.
+constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+constexpr size_t kBinarySentinelSize = sizeof kBinarySentinel;
+
+// A binary file of R12 writes each code in one byte; this byte says that the
+// code that follows takes two.
+constexpr uint8_t kR12WideCode = 255;
+// The first release whose texts are UTF-8 rather than in the code page.
+constexpr std::string_view kFirstUtf8Release = "AC1021";
+// What an ASCII file written as UTF-8 may begin with.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The codes read; every other code is stepped over.
+constexpr uint16_t kRecordType = 0;
+constexpr uint16_t kPrimaryText = 1;  // an MTEXT's last text chunk, or a header variable's value
+constexpr uint16_t kName = 2;         // a section's, a table's or a style's name
+constexpr uint16_t kMoreText = 3;     // an MTEXT's first chunks, a style's font file, the code page's value
+constexpr uint16_t kBigFont = 4;
+constexpr uint16_t kTextStyle = 7;
+constexpr uint16_t kVariableName = 9;
+constexpr uint16_t kFlags = 70;
+constexpr uint16_t kSubclassMarker = 101;  // an MTEXT's embedded column data follows
+constexpr uint16_t kXdataText = 1000;
+constexpr uint16_t kXdataApplication = 1001;
+
+// What a group's value is, in a binary file.
+enum class ValueKind { text, binaryChunk, boolean, int16, int32, int64, real, unknown };
+
+// The value kinds of the group code ranges, as the DXF reference gives them.
+ValueKind kindOf(uint16_t code) {
+    // clang-format off
+    struct Range { uint16_t first, last; ValueKind kind; };
+    static constexpr Range kRanges[] = {
+        {0, 9, ValueKind::text},          {10, 59, ValueKind::real},       {60, 79, ValueKind::int16},
+        {90, 99, ValueKind::int32},       {100, 109, ValueKind::text},     {110, 149, ValueKind::real},
+        {160, 169, ValueKind::int64},     {170, 179, ValueKind::int16},    {210, 239, ValueKind::real},
+        {270, 289, ValueKind::int16},     {290, 299, ValueKind::boolean},  {300, 309, ValueKind::text},
+        {310, 319, ValueKind::binaryChunk}, {320, 369, ValueKind::text},   {370, 389, ValueKind::int16},
+        {390, 399, ValueKind::text},      {400, 409, ValueKind::int16},    {410, 419, ValueKind::text},
+        {420, 429, ValueKind::int32},     {430, 439, ValueKind::text},     {440, 459, ValueKind::int32},
+        {460, 469, ValueKind::real},      {470, 481, ValueKind::text},     {999, 999, ValueKind::text},
+        {1000, 1003, ValueKind::text},    {1004, 1004, ValueKind::binaryChunk}, {1005, 1009, ValueKind::text},
+        {1010, 1059, ValueKind::real},    {1060, 1070, ValueKind::int16},  {1071, 1071, ValueKind::int32},
+    };
+    // clang-format on
+    for (const Range& r : kRanges)
+        if (code >= r.first && code <= r.last) return r.kind;
+    return ValueKind::unknown;
+}
+
+struct Group {
+    uint16_t code = 0;
+    // A text's bytes (without the NUL or the line end), or for a number in
+    // an ASCII file its line.
+    std::span<const uint8_t> text;
+    int64_t number = 0;      // a binary file's integer value
+    bool hasNumber = false;  // whether `number` holds it
+    size_t place = 0;        // line number or byte offset where the group begins
+};
+
+std::string_view view(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A value for a message: in quotes, cut short, what is not printable ASCII
+// shown as '?', since the file may hold anything there.
+std::string quoted(std::string_view value) {
+    constexpr size_t kShown = 40;
+    std::string out = "\"";
+    for (char c : value.substr(0, kShown)) out += c >= 0x20 && c < 0x7F ? c : '?';
+    return out + (value.size() > kShown ? "...\"" : "\"");
+}
+
+// The groups of an ASCII file: a code line, then a value line.
+class AsciiGroups {
+public:
+    explicit AsciiGroups(std::span<const uint8_t> bytes) : bytes_(bytes) {
+        if (view(bytes_).starts_with(kUtf8Bom)) at_ = kUtf8Bom.size();
+    }
+
+    std::string where(size_t line) const { return "DXF line " + std::to_string(line); }
+    const char* formatName() const { return "DXF"; }
+    size_t endPlace() const { return line_ + 1; }
+
+    bool next(Group& g) {
+        if (at_ >= bytes_.size()) return false;
+        g.place = line_ + 1;
+        std::string_view codeLine = view(nextLine());
+        if (at_ >= bytes_.size() && codeLine.find_first_not_of(" \t") == std::string_view::npos)
+            return false;  // blank lines after the last group
+        g.code = parseCode(codeLine, g.place);
+        if (at_ >= bytes_.size()) fail(g.place, "the file ends after a group code, before its value");
+        g.text = nextLine();
+        g.hasNumber = false;
+        return true;
+    }
+
+    [[noreturn]] void fail(size_t line, const std::string& what) const {
+        throw DrawingError(where(line) + ": " + what);
+    }
+
+private:
+    std::span<const uint8_t> nextLine() {
+        const uint8_t* start = bytes_.data() + at_;
+        size_t left = bytes_.size() - at_;
+        const void* nl = std::memchr(start, '\n', left);
+        size_t length = nl ? static_cast<const uint8_t*>(nl) - start : left;
+        at_ += nl ? length + 1 : length;
+        ++line_;
+        if (length > 0 && start[length - 1] == '\r') --length;
+        return {start, length};
+    }
+
+    uint16_t parseCode(std::string_view s, size_t line) const {
+        size_t i = s.find_first_not_of(" \t");
+        size_t end = s.find_last_not_of(" \t");
+        uint32_t code = 0;
+        bool digits = i != std::string_view::npos;
+        for (size_t k = i; digits && k <= end; ++k) {
+            if (s[k] < '0' || s[k] > '9' || code > 0xFFFF)
+                digits = false;
+            else
+                code = code * 10 + uint32_t(s[k] - '0');
+        }
+        // A code of a range the reference leaves unused is passed over: an
+        // ASCII value needs no width to be stepped over.
+        if (!digits || code > 0xFFFF) fail(line, quoted(s) + " is not a group code");
+        return static_cast<uint16_t>(code);
+    }
+
+    std::span<const uint8_t> bytes_;
+    size_t at_ = 0;
+    size_t line_ = 0;
+};
+
+// The groups of a binary file, from just after the sentinel.
+class BinaryGroups {
+public:
+    explicit BinaryGroups(std::span<const uint8_t> bytes) : bytes_(bytes), at_(kBinarySentinelSize) {
+        // An R13 or later file writes code 0 as two bytes before "SECTION";
+        // an R12 file as one, so that its second byte is the text's first.
+        // No code of two bytes has a high byte above 4 (the last is 1071),
+        // and a wide R12 code begins with 255.
+        wideCodes_ = bytes_.size() > at_ + 1 && bytes_[at_] != kR12WideCode && bytes_[at_ + 1] <= 4;
+    }
+
+    std::string where(size_t offset) const { return "binary DXF byte " + std::to_string(offset); }
+    const char* formatName() const { return "binary DXF"; }
+    size_t endPlace() const { return bytes_.size(); }
+
+    bool next(Group& g) {
+        if (at_ >= bytes_.size()) return false;
+        g.place = at_;
+        uint32_t code = 0;
+        if (wideCodes_) {
+            code = uint32_t(take(2, g.place, "group code"));
+        } else {
+            code = uint32_t(take(1, g.place, "group code"));
+            if (code == kR12WideCode) code = uint32_t(take(2, g.place, "group code"));
+        }
+        g.code = static_cast<uint16_t>(code);
+        g.hasNumber = false;
+        g.text = {};
+        switch (kindOf(g.code)) {
+        case ValueKind::text: {
+            const uint8_t* start = bytes_.data() + at_;
+            const void* nul = std::memchr(start, 0, bytes_.size() - at_);
+            if (!nul) fail(g.place, "the text of group " + std::to_string(code) + " runs to the end of the file");
+            size_t length = static_cast<const uint8_t*>(nul) - start;
+            g.text = {start, length};
+            at_ += length + 1;
+            break;
+        }
+        case ValueKind::binaryChunk: {
+            size_t length = take(1, g.place, "binary chunk length");
+            require(length, g.place, "binary chunk");
+            at_ += length;
+            break;
+        }
+        case ValueKind::boolean:
+            number(g, 1, false);
+            break;
+        case ValueKind::int16:
+            number(g, 2, true);
+            break;
+        case ValueKind::int32:
+            number(g, 4, true);
+            break;
+        case ValueKind::int64:
+            require(8, g.place, "64-bit value");
+            at_ += 8;
+            break;
+        case ValueKind::real:
+            require(8, g.place, "real value");
+            at_ += 8;
+            break;
+        case ValueKind::unknown:
+            fail(g.place, std::to_string(code) + " is not a group code");
+        }
+        return true;
+    }
+
+    [[noreturn]] void fail(size_t offset, const std::string& what) const {
+        throw DrawingError(where(offset) + ": " + what);
+    }
+
+private:
+    void require(size_t length, size_t place, const char* what) const {
+        if (length > bytes_.size() - at_) fail(place, std::string("the file ends inside a ") + what);
+    }
+    // A little-endian unsigned value of `length` bytes.
+    uint64_t take(size_t length, size_t place, const char* what) {
+        require(length, place, what);
+        uint64_t v = 0;
+        for (size_t i = 0; i < length; ++i) v |= uint64_t(bytes_[at_ + i]) << (8 * i);
+        at_ += length;
+        return v;
+    }
+    void number(Group& g, size_t length, bool isSigned) {
+        uint64_t v = take(length, g.place, "value");
+        if (isSigned && length < 8 && (v >> (8 * length - 1)) != 0) v |= ~uint64_t(0) << (8 * length);
+        g.number = static_cast<int64_t>(v);
+        g.hasNumber = true;
+    }
+
+    std::span<const uint8_t> bytes_;
+    size_t at_;
+    bool wideCodes_ = true;
+};
+
+// A value kept until its record ends, when the code page is surely known.
+struct Kept {
+    std::span<const uint8_t> bytes;
+    size_t place = 0;
+};
+
+// Reads the groups of either kind and hands what they name to the collector.
+template <class Groups>
+class Reader {
+public:
+    Reader(Groups& groups, FontCollector& out) : groups_(groups), out_(out) {}
+
+    std::string read() {
+        Group g;
+        bool ended = false;
+        while (!ended && groups_.next(g)) {
+            if (g.code == kRecordType) {
+                endRecord();
+                ended = startRecord(g);
+            } else {
+                take(g);
+            }
+        }
+        if (!ended) groups_.fail(groups_.endPlace(), "the file ends before its EOF record");
+        std::string format = groups_.formatName();
+        if (!version_.empty()) format += " " + version_;
+        return format;
+    }
+
+private:
+    enum class Record { other, section, table, header, style, mtext };
+
+    bool startRecord(const Group& g) {
+        std::string_view type = view(g.text);
+        if (type == "EOF") return true;
+        record_ = Record::other;
+        if (type == "SECTION") {
+            record_ = Record::section;
+            section_ = {};
+        } else if (type == "ENDSEC") {
+            section_ = {};
+        } else if (type == "TABLE") {
+            record_ = Record::table;
+            table_ = {};
+        } else if (type == "ENDTAB") {
+            table_ = {};
+        } else if (type == "STYLE" && section_ == "TABLES" && table_ == "STYLE") {
+            record_ = Record::style;
+            style_ = {};
+        } else if (type == "MTEXT") {
+            record_ = Record::mtext;
+            mtext_.clear();
+            mtextStyle_ = {};
+            mtextPlace_ = 0;
+            mtextDone_ = false;
+        }
+        if (section_ == "HEADER") record_ = Record::header;
+        return false;
+    }
+
+    void take(const Group& g) {
+        switch (record_) {
+        case Record::section:
+            if (g.code == kName && section_.empty()) section_ = view(g.text);
+            if (section_ == "HEADER") record_ = Record::header;
+            break;
+        case Record::table:
+            if (g.code == kName && table_.empty()) table_ = view(g.text);
+            break;
+        case Record::header:
+            header(g);
+            break;
+        case Record::style:
+            style(g);
+            break;
+        case Record::mtext:
+            mtext(g);
+            break;
+        case Record::other:
+            break;
+        }
+    }
+
+    void header(const Group& g) {
+        if (g.code == kVariableName) {
+            variable_ = view(g.text);
+        } else if (variable_ == "$ACADVER" && g.code == kPrimaryText) {
+            version_ = view(g.text);
+            utf8_ = version_.size() == kFirstUtf8Release.size() && version_.starts_with("AC") &&
+                    std::string_view(version_) >= kFirstUtf8Release;
+        } else if (variable_ == "$DWGCODEPAGE" && g.code == kMoreText) {
+            codePageName_ = view(g.text);
+            codePage_ = findCodePage(codePageName_);
+        }
+    }
+
+    struct Style {
+        Kept name, font, bigFont, family;
+        uint32_t flags = 0;
+        bool inAcadXdata = false;
+    };
+
+    void style(const Group& g) {
+        switch (g.code) {
+        case kName:
+            style_.name = {g.text, g.place};
+            break;
+        case kFlags:
+            style_.flags = static_cast<uint32_t>(integer(g));
+            break;
+        case kMoreText:
+            style_.font = {g.text, g.place};
+            break;
+        case kBigFont:
+            style_.bigFont = {g.text, g.place};
+            break;
+        case kXdataApplication:
+            style_.inAcadXdata = view(g.text) == "ACAD";
+            break;
+        case kXdataText:
+            // The ACAD application's first text is the TrueType family.
+            if (style_.inAcadXdata && style_.family.place == 0) style_.family = {g.text, g.place};
+            break;
+        default:
+            break;
+        }
+    }
+
+    void mtext(const Group& g) {
+        if (g.code == kSubclassMarker) mtextDone_ = true;
+        if (mtextDone_) return;
+        if (g.code == kMoreText || g.code == kPrimaryText) {
+            mtext_.insert(mtext_.end(), g.text.begin(), g.text.end());
+            if (mtextPlace_ == 0) mtextPlace_ = g.place;
+        } else if (g.code == kTextStyle) {
+            mtextStyle_ = {g.text, g.place};
+        }
+    }
+
+    void endRecord() {
+        if (record_ == Record::style) {
+            out_.addStyle(name(style_.name), style_.flags, name(style_.font), name(style_.bigFont),
+                          name(style_.family));
+        } else if (record_ == Record::mtext) {
+            std::u16string styleName = mtextStyle_.place ? name(mtextStyle_) : u"Standard";
+            out_.addMText(styleName, decode(mtext_, mtextPlace_));
+        }
+        record_ = Record::other;
+    }
+
+    int64_t integer(const Group& g) const {
+        if (g.hasNumber) return g.number;
+        std::string_view s = view(g.text);
+        size_t i = s.find_first_not_of(" \t");
+        size_t end = s.find_last_not_of(" \t");
+        bool negative = i != std::string_view::npos && s[i] == '-';
+        if (negative) ++i;
+        int64_t v = 0;
+        bool ok = i != std::string_view::npos && i <= end;
+        for (size_t k = i; ok && k <= end; ++k) {
+            ok = s[k] >= '0' && s[k] <= '9' && v < (int64_t(1) << 40);
+            v = v * 10 + (s[k] - '0');
+        }
+        if (!ok) groups_.fail(g.place, quoted(s) + " is not a whole number");
+        return negative ? -v : v;
+    }
+
+    // A style's name or file name: decoded, and before AutoCAD 2007 with the
+    // escapes of what the code page lacks decoded too.
+    std::u16string name(const Kept& kept) const {
+        std::u16string text = decode(kept.bytes, kept.place);
+        return utf8_ ? text : decodeUnicodeEscapes(text);
+    }
+
+    std::u16string decode(std::span<const uint8_t> bytes, size_t place) const {
+        if (utf8_) return jet::format::fromUtf8(view(bytes));
+        std::u16string out;
+        if (codePage_ || codePageName_.empty()) {
+            appendDecoded(codePage_ ? *codePage_ : defaultCodePage(), bytes, out);
+            return out;
+        }
+        for (uint8_t b : bytes) {
+            if (b >= 0x80)
+                groups_.fail(place,
+                             "the drawing's code page " + quoted(codePageName_) + " is not one this reader knows");
+            out += char16_t(b);
+        }
+        return out;
+    }
+
+    Groups& groups_;
+    FontCollector& out_;
+    Record record_ = Record::other;
+    std::string_view section_, table_, variable_;
+    std::string version_;
+    std::string_view codePageName_;
+    const CodePage* codePage_ = nullptr;
+    bool utf8_ = false;
+    Style style_;
+    std::vector<uint8_t> mtext_;
+    size_t mtextPlace_ = 0;
+    Kept mtextStyle_;
+    bool mtextDone_ = false;
+};
+
+}  // namespace
+
+bool isBinaryDxf(std::span<const uint8_t> bytes) {
+    return bytes.size() >= kBinarySentinelSize && std::memcmp(bytes.data(), kBinarySentinel, kBinarySentinelSize) == 0;
+}
+
+std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out) {
+    AsciiGroups groups(bytes);
+    return Reader<AsciiGroups>(groups, out).read();
+}
+
+std::string readBinaryFonts(std::span<const uint8_t> bytes, FontCollector& out) {
+    if (!isBinaryDxf(bytes)) throw DrawingError("binary DXF byte 0: the file does not begin as a binary DXF file");
+    BinaryGroups groups(bytes);
+    return Reader<BinaryGroups>(groups, out).read();
+}
+
+}  // namespace drawing::dxf

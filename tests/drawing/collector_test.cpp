@@ -1,0 +1,148 @@
+// The collector: names turned into the files AutoCAD looks for, duplicates
+// merged as Windows compares file names, and the font codes of MTEXT found
+// among all the other codes.
+#include <gtest/gtest.h>
+
+#include "drawing/font_references.h"
+#include "drawing/mtext.h"
+#include "jet/format/text.h"
+#include "tests/drawing/support.h"
+
+using drawing::FontCollector;
+using drawingtest::show;
+
+namespace {
+
+std::vector<std::string> collectedFromTexts(const std::vector<std::u16string>& texts) {
+    FontCollector c;
+    for (const std::u16string& t : texts) c.addMText(u"Notes", t);
+    return show(c.finish("test"));
+}
+
+}  // namespace
+
+TEST(LookupFileName, DropsTheFolderAndAddsShxOnlyWithoutAnExtension) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"txt", u"txt.shx"},
+        {u"GBCBIG", u"GBCBIG.shx"},
+        {u"romans.shx", u"romans.shx"},
+        {u"SimSun.TTC", u"SimSun.TTC"},
+        {u"C:\\Fonts\\hztxt", u"hztxt.shx"},
+        {u"C:hztxt.SHX", u"hztxt.SHX"},
+        {u"../fonts/ltypeshp.shx", u"ltypeshp.shx"},
+        {u"fonts.v2\\gbenor", u"gbenor.shx"},
+        {u"宋体", u"宋体.shx"},
+    };
+    for (const auto& [written, expected] : cases)
+        EXPECT_EQ(jet::format::toUtf8(drawing::lookupFileName(written)), jet::format::toUtf8(expected))
+            << jet::format::toUtf8(written);
+}
+
+TEST(SameFileName, FoldsCaseAsWindowsFileNamesDo) {
+    EXPECT_TRUE(drawing::sameFileName(u"TXT.SHX", u"txt.shx"));
+    EXPECT_TRUE(drawing::sameFileName(u"ÉCRIT.shx", u"écrit.SHX"));
+    EXPECT_TRUE(drawing::sameFileName(u"ŁÓDŹ", u"łódź"));
+    EXPECT_TRUE(drawing::sameFileName(u"ШРИФТ", u"шрифт"));
+    EXPECT_TRUE(drawing::sameFileName(u"ΓΡΑΜΜΑ", u"γραμμα"));
+    EXPECT_TRUE(drawing::sameFileName(u"ＡＢＣ", u"ａｂｃ"));
+    EXPECT_FALSE(drawing::sameFileName(u"txt.shx", u"txt.sh"));
+    EXPECT_FALSE(drawing::sameFileName(u"宋体", u"黑体"));
+    // Windows does not fold the German sharp s into "SS".
+    EXPECT_FALSE(drawing::sameFileName(u"straße", u"STRASSE"));
+}
+
+TEST(FontCollector, GivesEachRoleOfAStyle) {
+    FontCollector c;
+    c.addStyle(u"Standard", 0, u"txt", u"", u"");
+    c.addStyle(u"Chinese", 0, u"gbenor.shx", u"GBCBIG", u"");
+    c.addStyle(u"", 1, u"ltypeshp.shx", u"ignored.shx", u"");
+    c.addStyle(u"Song", 0, u"simsun.ttc", u"", u"宋体");
+    c.addStyle(u"Arial", 0, u"", u"", u"Arial");
+    const std::vector<std::string> expected = {
+        "primary txt.shx <- txt [Standard]",       "primary gbenor.shx <- gbenor.shx [Chinese]",
+        "big GBCBIG.shx <- GBCBIG [Chinese]",      "shape ltypeshp.shx <- ltypeshp.shx []",
+        "primary simsun.ttc <- simsun.ttc [Song]", "truetype 宋体 <- 宋体 [Song]",
+        "truetype Arial <- Arial [Arial]",
+    };
+    EXPECT_EQ(show(c.finish("test")), expected);
+}
+
+TEST(FontCollector, MergesByFileNameAndRoleKeepingEveryStyleAndTheFirstSpelling) {
+    FontCollector c;
+    c.addStyle(u"Hebrew", 0, u"hebtxt", u"", u"");
+    c.addStyle(u"Hebrew2", 0, u"HEBTXT.SHX", u"", u"");
+    c.addStyle(u"hebrew", 0, u"C:\\fonts\\hebtxt.shx", u"", u"");  // the same style, named in another case
+    c.addStyle(u"Big", 0, u"txt", u"hebtxt", u"");                 // the same file in another role
+    c.addMText(u"Notes", u"\\Fhebtxt;שלום");
+    const drawing::DrawingFonts fonts = c.finish("DXF AC1024");
+    EXPECT_EQ(fonts.format, "DXF AC1024");
+    const std::vector<std::string> expected = {
+        "primary hebtxt.shx <- hebtxt [Hebrew, Hebrew2]",
+        "primary txt.shx <- txt [Big]",
+        "big hebtxt.shx <- hebtxt [Big]",
+        "inline hebtxt.shx <- hebtxt [Notes]",
+    };
+    EXPECT_EQ(show(fonts), expected);
+}
+
+TEST(FontCollector, ShapeFileCountsOnlyItsFontFile) {
+    FontCollector c;
+    c.addStyle(u"", 1, u"", u"", u"");
+    c.addStyle(u"", 1 | 4, u"C:\\acad\\support\\gdt", u"bigfont.shx", u"Arial");
+    EXPECT_EQ(show(c.finish("test")), std::vector<std::string>{"shape gdt.shx <- C:\\acad\\support\\gdt []"});
+}
+
+TEST(FontCollector, StyleWithoutFontsNamesNothing) {
+    FontCollector c;
+    c.addStyle(u"Empty", 0, u"", u"", u"");
+    c.addMText(u"Standard", u"plain text, {braces} and %%c%%d%%p");
+    EXPECT_TRUE(c.finish("test").references.empty());
+}
+
+TEST(MTextCodes, FontCodesAmongEveryOtherCode) {
+    // clang-format off
+    const std::pair<std::u16string, std::vector<std::string>> cases[] = {
+        {u"\\Ftxt;abc", {"inline txt.shx <- txt [Notes]"}},
+        {u"\\Fromans.shx,hztxt.shx|c134;中文", {"inline romans.shx <- romans.shx [Notes]",
+                                               "inline hztxt.shx <- hztxt.shx [Notes]"}},
+        {u"\\Fgbenor,gbcbig;", {"inline gbenor.shx <- gbenor [Notes]", "inline gbcbig.shx <- gbcbig [Notes]"}},
+        {u"\\fArial|b0|i0|c0|p34;Hello", {"truetype Arial <- Arial [Notes]"}},
+        {u"{\\fSimSun|b1|i0|c134|p2;宋}", {"truetype SimSun <- SimSun [Notes]"}},
+        // A literal backslash before F is text, not a code; the next one is.
+        {u"C:\\\\Fonts \\Fisocp;", {"inline isocp.shx <- isocp [Notes]"}},
+        {u"\\\\\\Fiso;", {"inline iso.shx <- iso [Notes]"}},
+        // Codes with arguments are stepped over whole, whatever they hold.
+        {u"\\H2.5x;\\C1;\\c16711680;\\Q15;\\T1.2;\\W0.8;\\A1;\\pi1,l2,t3;\\Fa;", {"inline a.shx <- a [Notes]"}},
+        {u"\\S1/2;\\S\\;F^x;\\Fb;", {"inline b.shx <- b [Notes]"}},
+        {u"\\P\\~\\{\\}\\L\\l\\O\\o\\K\\k\\N\\X\\Fc;", {"inline c.shx <- c [Notes]"}},
+        // A height argument that holds "\F" is no font code.
+        {u"\\H\\Fnot;\\Fyes;", {"inline yes.shx <- yes [Notes]"}},
+        // %% codes are text to MTEXT.
+        {u"%%\\Fd;%%c", {"inline d.shx <- d [Notes]"}},
+        // Escapes of the code page's missing characters, in codes and out.
+        {u"\\U+5B8B\\Fx\\U+4F53;", {"inline x体.shx <- x体 [Notes]"}},
+        {u"\\f\\U+5B8B\\U+4F53|b0;", {"truetype 宋体 <- 宋体 [Notes]"}},
+        // Empty names, options without a name, a code cut off by the text's end.
+        {u"\\F;\\f|b1;\\F,;", {}},
+        {u"\\Ftxt", {}},
+        {u"\\", {}},
+        {u"\\S1^2", {}},
+    };
+    // clang-format on
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(collectedFromTexts({text}), expected) << jet::format::toUtf8(text);
+}
+
+TEST(MTextCodes, OneTextsFontsMergeWithTheStyleOfTheText) {
+    FontCollector c;
+    c.addMText(u"A", u"\\Ftxt;x\\FTXT.shx;");
+    c.addMText(u"B", u"\\Ftxt.SHX;");
+    EXPECT_EQ(show(c.finish("test")), std::vector<std::string>{"inline txt.shx <- txt [A, B]"});
+}
+
+TEST(UnicodeEscapes, DecodeFourHexDigitsOnly) {
+    EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\U+5B8B\\U+4f53.shx"), u"宋体.shx");
+    EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\U+5B8"), u"\\U+5B8");
+    EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\U+GGGG\\u+0041\\U0041"), u"\\U+GGGG\\u+0041\\U0041");
+    EXPECT_EQ(drawing::decodeUnicodeEscapes(u"a\\U+0000b"), u"a\\U+0000b");
+}

@@ -1,0 +1,252 @@
+// Reading DXF drawings that the tests write: every form (ASCII, binary with
+// R12's one-byte codes and with two-byte codes) from R12 to 2018, texts in
+// several code pages and in UTF-8, MTEXT codes across chunks, and broken
+// files, which must fail with an error that names the place.
+#include <gtest/gtest.h>
+
+#include "drawing/font_references.h"
+#include "tests/drawing/support.h"
+
+using drawingtest::DxfForm;
+using drawingtest::Group;
+using drawingtest::MText;
+using drawingtest::show;
+using drawingtest::Style;
+
+namespace {
+
+struct Form {
+    const char* name;
+    DxfForm form;
+    const char* version;
+    const char* format;  // what the reader says it read
+};
+
+// clang-format off
+const Form kForms[] = {
+    {"ascii R12", DxfForm::ascii, "AC1009", "DXF AC1009"},
+    {"ascii R14", DxfForm::ascii, "AC1014", "DXF AC1014"},
+    {"ascii 2000", DxfForm::ascii, "AC1015", "DXF AC1015"},
+    {"ascii 2004", DxfForm::ascii, "AC1018", "DXF AC1018"},
+    {"ascii 2010", DxfForm::ascii, "AC1024", "DXF AC1024"},
+    {"ascii 2018", DxfForm::ascii, "AC1032", "DXF AC1032"},
+    {"binary R12", DxfForm::binaryR12, "AC1009", "binary DXF AC1009"},
+    {"binary 2000", DxfForm::binary, "AC1015", "binary DXF AC1015"},
+    {"binary 2007", DxfForm::binary, "AC1021", "binary DXF AC1021"},
+    {"binary 2018", DxfForm::binary, "AC1032", "binary DXF AC1032"},
+};
+// clang-format on
+
+drawing::DrawingFonts read(const std::vector<uint8_t>& bytes) { return drawing::readDrawingFonts(bytes); }
+
+std::vector<uint8_t> drawingOf(DxfForm form, const std::string& version, const std::string& codePage,
+                               const std::vector<Style>& styles, const std::vector<MText>& texts = {}) {
+    return drawingtest::writeDxf(drawingtest::drawingGroups(version, codePage, styles, texts), form);
+}
+
+// The message of the error that reading `bytes` gives, or "" when it reads.
+std::string errorOf(const std::vector<uint8_t>& bytes) {
+    try {
+        (void)read(bytes);
+    } catch (const drawing::DrawingError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+TEST(DxfReader, EveryFormAndReleaseGivesEveryRole) {
+    const std::vector<Style> styles = {
+        {"Standard", 0, "txt", "", ""},         {"Chinese", 0, "gbenor.shx", "GBCBIG", ""},
+        {"", 1, "ltypeshp.shx", "", ""},        {"Song", 0, "", "", "SimSun"},
+        {"Arial", 0, "arial.ttf", "", "Arial"}, {"Pathed", 0, "C:\\Fonts\\ROMANS.SHX", "", ""},
+        {"STANDARD2", 0, "TXT", "", ""},
+    };
+    const std::vector<MText> texts = {
+        {"Chinese", {"{\\Fhztxt,hzfs;中}"}},
+        {"Song", {"\\fSimHei|b0|i0|c134|p2;黑"}},
+        {"", {"\\Ftxt;plain"}},
+    };
+    // R12 has no MTEXT; its files read the same without them.
+    const std::vector<std::string> styleLines = {
+        "primary txt.shx <- txt [Standard, STANDARD2]",
+        "primary gbenor.shx <- gbenor.shx [Chinese]",
+        "big GBCBIG.shx <- GBCBIG [Chinese]",
+        "shape ltypeshp.shx <- ltypeshp.shx []",
+        "truetype SimSun <- SimSun [Song]",
+        "primary arial.ttf <- arial.ttf [Arial]",
+        "truetype Arial <- Arial [Arial]",
+        "primary ROMANS.SHX <- C:\\Fonts\\ROMANS.SHX [Pathed]",
+    };
+    std::vector<std::string> withTexts = styleLines;
+    // The block's texts come first: the first and the third.
+    withTexts.insert(withTexts.end(), {"inline hztxt.shx <- hztxt [Chinese]", "inline hzfs.shx <- hzfs [Chinese]",
+                                       "inline txt.shx <- txt [Standard]", "truetype SimHei <- SimHei [Song]"});
+    for (const Form& f : kForms) {
+        bool r12 = std::string(f.version) == "AC1009";
+        // The UTF-8 texts of the MTEXT stand for themselves from 2007; before,
+        // in ANSI_1252, the reader sees other characters but the same codes.
+        drawing::DrawingFonts fonts =
+            read(drawingOf(f.form, f.version, "ANSI_1252", styles, r12 ? std::vector<MText>{} : texts));
+        EXPECT_EQ(fonts.format, f.format) << f.name;
+        EXPECT_EQ(show(fonts), r12 ? styleLines : withTexts) << f.name;
+    }
+}
+
+TEST(DxfReader, NamesInTheDrawingsCodePage) {
+    struct Case {
+        const char* codePage;
+        std::string bytes;  // a style name and a font file name, as stored
+        const char* expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"ANSI_936", "\xCB\xCE\xCC\xE5", "宋体"},
+        {"ansi_936", "\xBA\xDA\xCC\xE5", "黑体"},
+        {"GB2312", "\xCB\xCE\xCC\xE5", "宋体"},
+        {"ANSI_932", "\x82\x6C\x82\x72\x96\xBE\x92\xA9", "ＭＳ明朝"},
+        // The trail byte of 表 is a backslash; it stays one character.
+        {"ANSI_932", "\x95\x5C", "表"},
+        {"ANSI_949", "\xB1\xBC\xB8\xB2", "굴림"},
+        {"ANSI_950", "\xB2\xD3\xA9\xFA\xC5\xE9", "細明體"},
+        {"ANSI_1252", "\xC9\x63rit", "Écrit"},
+        {"ANSI_1251", "\xF8\xF0\xE8\xF4\xF2", "шрифт"},
+        {"ANSI_1253", "\xD9mega", "Ωmega"},
+        {"DOS437", "\x82t\x82", "été"},
+        // A lead byte without its trail byte, and a pair the page leaves empty.
+        {"ANSI_936", "a\xCB", "a\xEF\xBF\xBD"},
+        {"ANSI_936", "\xA2\xA0", "\xEF\xBF\xBD"},
+        // What the code page lacks is escaped, before 2007.
+        {"ANSI_1252", "\\U+5B8B\\U+4F53", "宋体"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (DxfForm form : {DxfForm::ascii, DxfForm::binary}) {
+            drawing::DrawingFonts fonts =
+                read(drawingOf(form, "AC1018", c.codePage, {{c.bytes, 0, c.bytes + ".shx", c.bytes, ""}}));
+            std::string name = c.expected;
+            EXPECT_EQ(show(fonts),
+                      (std::vector<std::string>{"primary " + name + ".shx <- " + name + ".shx [" + name + "]",
+                                                "big " + name + ".shx <- " + name + " [" + name + "]"}))
+                << c.codePage << " " << c.expected;
+        }
+    }
+}
+
+TEST(DxfReader, TextsAreUtf8From2007WhateverTheCodePage) {
+    drawing::DrawingFonts fonts = read(
+        drawingOf(DxfForm::ascii, "AC1021", "ANSI_936", {{"样式", 0, "宋体.shx", "", ""}}, {{"样式", {"\\F黑体;"}}}));
+    EXPECT_EQ(show(fonts),
+              (std::vector<std::string>{"primary 宋体.shx <- 宋体.shx [样式]", "inline 黑体.shx <- 黑体 [样式]"}));
+    // An ill-formed sequence is one replacement character; the rest reads.
+    fonts = read(drawingOf(DxfForm::binary, "AC1032", "ANSI_1252",
+                           {{"S", 0,
+                             "a\xFF"
+                             "b",
+                             "", ""}}));
+    EXPECT_EQ(show(fonts), std::vector<std::string>{"primary a\xEF\xBF\xBD"
+                                                    "b.shx <- a\xEF\xBF\xBD"
+                                                    "b [S]"});
+}
+
+TEST(DxfReader, MTextCodesStraddleChunks) {
+    // "\F" cut between its backslash and its letter, a name cut in two, a
+    // literal backslash whose pair is in the next chunk, a \U+ escape cut,
+    // and a double-byte character of GBK cut between its bytes. The texts
+    // come in the file's order: the block's (first, third), then the others.
+    const std::vector<MText> texts = {
+        {"A", {"x\\", "Fgbenor,gb", "cbig;y"}},
+        {"A", {"\\\\", "\\", "\\Fnot;", "\\Fyes;"}},
+        {"A", {"\\F\\U+5B", "8B\\U+4F53;"}},
+        {"A", {"\\F\xCB", "\xCE;"}},
+    };
+    drawing::DrawingFonts fonts = read(drawingOf(DxfForm::ascii, "AC1015", "ANSI_936", {}, texts));
+    EXPECT_EQ(show(fonts), (std::vector<std::string>{"inline gbenor.shx <- gbenor [A]",
+                                                     "inline gbcbig.shx <- gbcbig [A]", "inline 宋体.shx <- 宋体 [A]",
+                                                     "inline yes.shx <- yes [A]", "inline 宋.shx <- 宋 [A]"}));
+}
+
+TEST(DxfReader, DoubleByteTrailBackslashIsNoCode) {
+    // In Shift-JIS "表" ends in the byte of '\'; "表Fx;" is text, not a code.
+    std::vector<MText> texts = {{"A",
+                                 {"\x95\x5C"
+                                  "Fx;\\Fy;"}}};
+    EXPECT_EQ(show(read(drawingOf(DxfForm::binary, "AC1015", "ANSI_932", {}, texts))),
+              std::vector<std::string>{"inline y.shx <- y [A]"});
+    // The same bytes in a single-byte page hold a code.
+    EXPECT_EQ(show(read(drawingOf(DxfForm::binary, "AC1015", "ANSI_1252", {}, texts))),
+              (std::vector<std::string>{"inline x.shx <- x [A]", "inline y.shx <- y [A]"}));
+}
+
+TEST(DxfReader, AsciiLayoutsThatWritersUse) {
+    // LF or CR LF lines, codes padded on either side, a UTF-8 byte order
+    // mark, blank lines after EOF, no header at all (then ANSI_1252).
+    const std::string lf =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nS\n70\n  0  "
+        "\n3\nt\xE9\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n";
+    const std::string crlf =
+        "\xEF\xBB\xBF  0 \r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nSTYLE\r\n  0\r\nSTYLE\r\n"
+        "  2\r\nS\r\n 70\r\n     0\r\n  3\r\nt\xE9\r\n  0\r\nENDTAB\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n\r\n\n";
+    for (const std::string& text : {lf, crlf}) {
+        drawing::DrawingFonts fonts = read(bytesOf(text));
+        EXPECT_EQ(fonts.format, "DXF");
+        EXPECT_EQ(show(fonts), std::vector<std::string>{"primary té.shx <- té [S]"});
+    }
+}
+
+TEST(DxfReader, BrokenFilesNameThePlace) {
+    auto ascii = [](const std::vector<Group>& groups) { return drawingtest::writeDxf(groups, DxfForm::ascii); };
+    std::vector<uint8_t> binary = drawingtest::writeDxf({{0, "SECTION"}, {2, "TABLES"}, {0, "EOF"}}, DxfForm::binary);
+    // After the 22 bytes of the sentinel: code 0, "SECTION" to byte 31, code 2
+    // at byte 32, "TABLES" to byte 40, code 0 at byte 41.
+    std::vector<uint8_t> unknownCode = binary;
+    unknownCode[32] = 0xB4;  // code 180, which no range holds
+    std::vector<uint8_t> noNul = binary;
+    noNul.resize(noNul.size() - 1);
+    std::vector<uint8_t> cutNumber = drawingtest::writeDxf({{0, "SECTION"}, {70, "3"}}, DxfForm::binary);
+    cutNumber.pop_back();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"empty", {}, "DXF line 1: the file ends before its EOF record"},
+        {"not a code", bytesOf("  0\nSECTION\nabc\nx\n"), "DXF line 3: \"abc\" is not a group code"},
+        {"code too large", bytesOf("70000\nx\n"), "DXF line 1: \"70000\" is not a group code"},
+        {"no value", bytesOf("  0\nSECTION\n  2\n"), "DXF line 3: the file ends after a group code, before its value"},
+        {"no EOF", ascii({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}), "DXF line 7: the file ends before its EOF record"},
+        {"flags not a number", ascii({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {70, "x1"}}),
+         "DXF line 11: \"x1\" is not a whole number"},
+        {"unknown code page", ascii({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_9999"}, {0, "ENDSEC"},
+                                     {0, "MTEXT"}, {1, "\xE9"}, {0, "EOF"}}),
+         "DXF line 13: the drawing's code page \"ANSI_9999\" is not one this reader knows"},
+        {"binary unknown code", unknownCode, "binary DXF byte 32: 180 is not a group code"},
+        {"binary text without NUL", noNul, "binary DXF byte 41: the text of group 0 runs to the end of the file"},
+        {"binary number cut", cutNumber, "binary DXF byte 32: the file ends inside a value"},
+        {"binary sentinel alone", drawingtest::writeDxf({}, DxfForm::binary), "binary DXF byte 22: the file ends before its EOF record"},
+        {"not text at all", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, "DXF line 1: \"?PNG\" is not a group code"},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.bytes), c.message) << c.what;
+}
+
+TEST(DxfReader, EveryCutOfADrawingFailsCleanly) {
+    // Cut anywhere, a drawing never reads as if whole, and never crashes.
+    const std::vector<Style> styles = {{"Standard", 0, "txt", "gbcbig", ""}, {"T", 0, "", "", "SimSun"}};
+    const std::vector<MText> texts = {{"Standard", {"\\Fa;", "\\Fb;"}}};
+    for (DxfForm form : {DxfForm::ascii, DxfForm::binaryR12, DxfForm::binary}) {
+        std::vector<uint8_t> whole = drawingOf(form, "AC1018", "ANSI_936", styles, texts);
+        ASSERT_EQ(errorOf(whole), "");
+        // The last line's end may go without changing anything.
+        size_t keep = form == DxfForm::ascii ? 2 : 0;
+        for (size_t n = 0; n + keep < whole.size(); ++n) {
+            std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n));
+            EXPECT_NE(errorOf(cut), "") << "cut at " << n;
+        }
+    }
+}
