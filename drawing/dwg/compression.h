@@ -1,0 +1,20 @@
+// The LZ77 variant that compresses the pages of DWG files from 2004 on.
+//
+// A stream is a run of literal bytes, then copies of earlier output, each
+// followed by a few literals, until the end code. Every page declares how
+// large it is once decompressed: the output span has that size, and a
+// stream that would write past it, copy from before its start, or run past
+// its input is refused.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "drawing/dwg/bit_reader.h"
+
+namespace drawing::dwg {
+
+// Decompresses `input` into `output`; returns the bytes written.
+size_t decompress2004(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place);
+
+}  // namespace drawing::dwg
