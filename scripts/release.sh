@@ -15,7 +15,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/win32/CMakeCache.
 # version resource, the imports (32-bit), and two more builds giving the
 # same bytes.
 for tree in win32 win64; do
-  ctest --test-dir "$build/$tree" -L release --output-on-failure >"$build/$tree/release-tests.log" 2>&1 || {
+  ctest --test-dir "$build/$tree" -L release --no-tests=error --output-on-failure >"$build/$tree/release-tests.log" 2>&1 || {
     cat "$build/$tree/release-tests.log" >&2
     echo "release.sh: the $tree exe failed its checks; nothing written" >&2
     exit 1

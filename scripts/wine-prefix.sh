@@ -33,8 +33,10 @@ text = open(sys.argv[1], encoding='utf-8').read().replace('REGEDIT4', 'Windows R
 open(sys.argv[2], 'wb').write(b'\xff\xfe' + text.replace('\n', '\r\n').encode('utf-16-le'))
 PY
 wine regedit /S "$(winepath -w "$reg.u16")" >/dev/null 2>&1
-# Let the server write the registry out; a persistent server (a test run
-# going on) is stopped instead, which writes it too.
-timeout 30 wineserver -w || wineserver -k || true
+# Let the server write the registry out as it ends. A server that stays
+# (a test run of this prefix going on) is not this script's to end: its
+# programs see the settings now, and it writes them out when it ends.
+timeout 60 wineserver -w ||
+  echo "wine-prefix: $WINEPREFIX's wineserver is still running; it writes the settings out when it ends" >&2
 rm -f "$reg" "$reg.u16"
 touch "$stamp"

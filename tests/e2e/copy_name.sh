@@ -9,12 +9,14 @@ exe=$1 read_window=$2 clipboard=$3 mdb=$4
 log=$(mktemp); export MORVANE_BROWSER_LOG=$log
 held=$(mktemp)
 fail() { echo "FAIL: $*"; exit 1; }
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+state() { morvane_read "$read_window" Morvane; }
 pasted() { timeout 15 "$wine_run" "$clipboard" get || true; }
 # Waits (a loaded machine can be slow to answer) until the command succeeds.
-settles() { for _ in $(seq 60); do "$@" && return 0; sleep 0.5; done; return 1; }
+settles() { morvane_until 30 "$@"; }
 filled() { state | grep -q 'rows=2055'; }
 one_row() { state | grep -qw 'rows=1'; }
+selected() { state | grep -qP '\tselected=[0-9]+$'; }
+in_search_box() { morvane_has_focus "$read_window" Morvane $'Edit\t2,93'; }
 panel_hidden() { state | grep -qP '^Edit\thidden\t3,112\t'; }
 holds() { [ "$(pasted)" = "$1" ]; }
 
@@ -33,24 +35,24 @@ settles grep -q holding "$held" || fail "the clipboard could not be filled"
 morvane_launch "$exe"
 trap 'kill "$holder" 2>/dev/null || true; morvane_kill' EXIT
 win=$(morvane_find_window Morvane)
-sleep 1
+settles morvane_answers "$read_window" Morvane || fail "the window does not answer"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 settles filled || fail "the list never held the whole catalogue"
 xdotool mousemove $((X + 496)) $((Y + 492)) click 1   # 显示字体列表: the list takes the focus
 settles panel_hidden || fail "the help panel did not hide"
 
+# The keys reach the list in the order they are pressed: once the typed name
+# is selected, the Ctrl+C before it has been handled.
 xdotool key ctrl+c
-sleep 1
-holds "$before" || fail "with no row selected the clipboard changed to '$(pasted)'"
-
 xdotool type --delay 60 "$name"                       # moves the selection to that name
-sleep 0.5
+settles selected || fail "typing $name selected no row"
+holds "$before" || fail "with no row selected the clipboard changed to '$(pasted)'"
 xdotool key ctrl+c
 settles holds "$name" || fail "the clipboard holds '$(pasted)', not '$name'"
 [ ! -s "$log" ] || fail "a page opened: $(cat "$log")"
 
 xdotool mousemove $((X + 200)) $((Y + 103)) click 1   # the search box
-sleep 0.3
+settles in_search_box || fail "a click did not put the keys in the search box"
 xdotool type --delay 50 "$clicked"
 settles one_row || fail "the search for $clicked did not leave one row"
 xdotool mousemove $((X + 40)) $((Y + 122)) click 1    # the only row

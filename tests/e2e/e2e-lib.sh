@@ -1,13 +1,43 @@
 # Helpers for end-to-end tests: start morvane.exe under Wine on the test
 # display and act on it with xdotool as a person would.
 set -euo pipefail
-wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/wine-run.sh
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)
+wine_run=$scripts/wine-run.sh
+source "$scripts/until.sh"
 
-# Ends the launched program, whatever state it is in.
+# Every program this test launched. Wine runs the exe in the process that
+# the launch started, so the ids are the programs' own; whatever a program
+# starts in turn (a browser, say) is its child.
+MORVANE_PIDS=()
+morvane_alive() { # pid
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+morvane_running() { morvane_alive "$MORVANE_PID"; }
+morvane_all_ended() { # pid...
+  local pid
+  for pid; do ! morvane_alive "$pid" || return 1; done
+}
+morvane_descendants() { # pid
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null || true); do
+    echo "$child"
+    morvane_descendants "$child"
+  done
+}
+
+# Ends the programs this test launched, and what they started, whatever
+# state they are in; nothing else.
 morvane_kill() {
-  kill "$MORVANE_PID" 2>/dev/null || true
-  # The program under Wine shows its own path as its command.
-  pkill -f "^${MORVANE_EXE}" 2>/dev/null || true
+  local pids=() pid
+  for pid in "${MORVANE_PIDS[@]}"; do
+    # shellcheck disable=SC2207
+    pids+=($(morvane_descendants "$pid") "$pid")
+  done
+  [ ${#pids[@]} -gt 0 ] || return 0
+  kill "${pids[@]}" 2>/dev/null || true
+  morvane_until 10 morvane_all_ended "${pids[@]}" || kill -KILL "${pids[@]}" 2>/dev/null || true
 }
 
 morvane_launch() { # exe -> sets MORVANE_PID
@@ -17,41 +47,67 @@ morvane_launch() { # exe -> sets MORVANE_PID
   trap morvane_kill EXIT
   (cd "$(dirname "$exe")" && exec "$wine_run" "$exe") &
   MORVANE_PID=$!
+  MORVANE_PIDS+=("$MORVANE_PID")
+}
+
+# The program's visible top-level windows but the main window, by title.
+morvane_other_windows() {
+  local w name
+  morvane_running || return 0
+  for w in $(xdotool search --onlyvisible --pid "$MORVANE_PID" --name '.' 2>/dev/null || true); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
+    if [ -n "$name" ] && [ "$name" != Morvane ]; then echo "$w"; fi
+  done
 }
 
 # Waits until a top-level window with exactly this title is mapped; prints its id.
+morvane_window_titled() { xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | head -n 1 | grep .; }
 morvane_find_window() { # title [seconds]
-  local title=$1 limit=${2:-60} id
-  for _ in $(seq $((limit * 5))); do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.2
-  done
-  echo "no window titled '$title' appeared" >&2
-  return 1
+  morvane_until "${2:-60}" morvane_window_titled "$1" >/dev/null || {
+    echo "no window titled '$1' appeared" >&2
+    return 1
+  }
+  morvane_window_titled "$1"
 }
 
 # Waits for the launched program to end and sets MORVANE_EXIT to its exit
 # code (not in a subshell: only this shell can collect its child).
 morvane_wait_exit() { # [seconds]
-  local limit=${1:-30}
   MORVANE_EXIT=timeout
-  for _ in $(seq $((limit * 10))); do
-    if ! kill -0 "$MORVANE_PID" 2>/dev/null; then
-      MORVANE_EXIT=0
-      wait "$MORVANE_PID" || MORVANE_EXIT=$?
-      return 0
-    fi
-    sleep 0.1
-  done
+  if morvane_until "${1:-30}" eval '! morvane_running'; then
+    MORVANE_EXIT=0
+    wait "$MORVANE_PID" || MORVANE_EXIT=$?
+    return 0
+  fi
   echo "the program did not end" >&2
   morvane_kill
   return 1
 }
 
-morvane_focus() { # window id
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-  sleep 0.3
+# What a screen reader reads of the window with this title (read_window.exe).
+morvane_read() { # read_window title
+  timeout 15 "$wine_run" "$1" "$2" | tr -d '\r' || true
+}
+# Where the window's keys go: the class and place of the control that has
+# the focus, "window" for the window itself, "none" while it is not active.
+morvane_focus_of() { # read_window title
+  morvane_read "$1" "$2" | sed -n 's/^focus\t//p' | tail -n 1
+}
+morvane_has_focus() { [ "$(morvane_focus_of "$1" "$2")" = "$3" ]; } # read_window title focus
+morvane_is_active() { # read_window title
+  local focus
+  focus=$(morvane_focus_of "$1" "$2")
+  [ -n "$focus" ] && [ "$focus" != none ]
+}
+# The window answers a screen reader: it has been made and its thread waits
+# for input.
+morvane_answers() { morvane_read "$1" "$2" | grep -qP '^window\tenabled\t'; } # read_window title
+# A click on the window's title text gives the window the keyboard, as a
+# person does before pressing keys; waits until the window has it.
+morvane_take_keyboard() { # read_window title window-id
+  eval "$(xdotool getwindowgeometry --shell "$3")"
+  xdotool mousemove $((X + 60)) $((Y + 14)) click 1
+  morvane_until 30 morvane_is_active "$1" "$2" || { echo "the window $2 did not take the keyboard" >&2; return 1; }
 }
 
 # The catalogue as an independent reader sees it: name <tab> address.
@@ -90,7 +146,7 @@ morvane_expect_connection_failure() { # read_window check
   $check || return 1
   eval "$(xdotool getwindowgeometry --shell "$box")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1   # the box takes the keyboard
-  sleep 0.3
+  morvane_until 30 morvane_is_active "$read_window" "信息：" || { echo "FAIL: the box took no keys"; return 1; }
   xdotool key Return
   morvane_wait_exit 30 || true
   echo "exit code: $MORVANE_EXIT"

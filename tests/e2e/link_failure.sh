@@ -22,38 +22,44 @@ trap restore EXIT
 launch() { morvane_launch "$exe"; trap restore EXIT; }
 fail() { echo "FAIL: $*"; restore; exit 1; }
 
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d '\r' || true; }
+state() { morvane_read "$read_window" Morvane; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
-wait_count() { for _ in $(seq 120); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
-# Every window of the program but the main window.
+counts() { [ "$(count)" = "$1" ]; }
+wait_count() { morvane_until 60 counts "$1"; }
+selected() { state | grep -oP '\tselected=\K-?[0-9]+$'; }
+# The titles of every window of the program but the main window.
 others() {
-  local pid w name
-  pid=$(pgrep -f "^${MORVANE_EXE}" | head -n 1)
-  [ -n "$pid" ] || return 0
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-    if [ -n "$name" ] && [ "$name" != Morvane ]; then echo "$name"; fi
-  done
+  local w
+  for w in $(morvane_other_windows); do xdotool getwindowname "$w" 2>/dev/null || true; done
 }
 
 launch
 win=$(morvane_find_window Morvane) || fail "no main window"
-sleep 1
+morvane_until 60 morvane_answers "$read_window" Morvane || fail "the window does not answer"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
 wait_count "共 2055 条记录" || fail "count at start: $(count)"
 
-at 496 492 click 1; sleep 0.5              # 显示字体列表
-#   where          what is clicked
+panel_hidden() { state | grep -qP '^Edit\thidden\t3,112\t'; }
+at 496 492 click 1                         # 显示字体列表
+morvane_until 30 panel_hidden || fail "the help panel did not hide"
+# The window's thread opens an address inside the click's handler and takes
+# the next input only when the shell has given up: a key pressed after the
+# click moves the list's selection only then. Each click's key moves it
+# somewhere else.
+#   where          key    row    what is clicked
 clicks=(
-  "40 122          the first name of the list"
-  "384 12          the header link 官网"
-  "426 12          the header link 留言"
+  "40 122          End    last   the first name of the list"
+  "384 12          Home   0      the header link 官网"
+  "426 12          End    last   the header link 留言"
 )
 for row in "${clicks[@]}"; do
-  read -r x y what <<<"$row"
+  read -r x y key after what <<<"$row"
+  [ "$after" != last ] || after=2054
   at "$x" "$y" click 1
-  sleep 3                                  # time for the shell to give up
+  xdotool key "$key"
+  lands() { [ "$(selected)" = "$after" ]; }
+  morvane_until 60 lands || fail "after a click on $what, $key left the selection at '$(selected)'"
   shown=$(others)
   [ -z "$shown" ] || fail "a click on $what brought up: $shown"
   [ ! -s "$log" ] || fail "a page was opened: $(cat "$log")"

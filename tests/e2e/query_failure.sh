@@ -61,36 +61,45 @@ plant() { # case
   planted_sum=$(sha1sum <"$file")
 }
 
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d '\r' || true; }
+state() { morvane_read "$read_window" Morvane; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
 clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
 main_window() { xdotool search --onlyvisible --name '^Morvane$' 2>/dev/null | head -n 1 || true; }
 # The failed-query box: the only other top-level window the program shows.
-boxes() {
-  local w name
-  for w in $(xdotool search --onlyvisible --pid "$(wine_pid)" --name '.' 2>/dev/null || true); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-    if [ -n "$name" ] && [ "$name" != Morvane ]; then echo "$w"; fi
-  done
-}
-wine_pid() { pgrep -f "^${MORVANE_EXE}" | head -n 1; }
+boxes() { morvane_other_windows; }
+box_title() { xdotool getwindowname "$(boxes | head -n 1)" 2>/dev/null || true; }
 # The box's texts (the provider's description of the error), as a screen reader reads them.
 box_text() {
-  timeout 15 "$wine_run" "$read_window" "$(xdotool getwindowname "$(boxes | head -n 1)")" | tr -d '\r' |
-    awk -F'\t' '$1 == "Static" && $4 != "" {print $4}'
+  morvane_read "$read_window" "$(box_title)" | awk -F'\t' '$1 == "Static" && $4 != "" {print $4}'
 }
-wait_box() { for _ in $(seq 150); do [ -n "$(boxes)" ] && return 0; sleep 0.2; done; return 1; }
-wait_no_box() { for _ in $(seq 50); do [ -z "$(boxes)" ] && return 0; sleep 0.2; done; return 1; }
-wait_count() { for _ in $(seq 60); do [ "$(count)" = "$1" ] && return 0; sleep 0.5; done; return 1; }
+a_box() { [ -n "$(boxes)" ]; }
+no_box() { [ -z "$(boxes)" ]; }
+wait_box() { morvane_until 30 a_box; }
+wait_no_box() { morvane_until 10 no_box; }
+counts() { [ "$(count)" = "$1" ]; }
+wait_count() { morvane_until 30 counts "$1"; }
+in_search_box() { morvane_has_focus "$read_window" Morvane $'Edit\t2,93'; }
+panel_hidden() { state | grep -qP '^Edit\thidden\t3,112\t'; }
+# What the person did has been handled, as far as anyone can see from
+# outside: the window's thread answered a screen reader twice after it, so
+# that it has taken the input the person gave before the first question.
+handled() {
+  local title
+  for _ in 1 2; do
+    title=$(box_title)
+    morvane_read "$read_window" "${title:-Morvane}" | grep -q '^window' || return 1
+  done
+}
 # OK on the box, as a person does: a click gives it the keyboard, then Enter.
 dismiss_box() {
-  local box
+  local box title
   box=$(boxes | head -n 1)
   [ -n "$box" ] || fail "no box to dismiss"
+  title=$(xdotool getwindowname "$box")
   eval "$(xdotool getwindowgeometry --shell "$box")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) click 1
-  sleep 0.3
+  morvane_until 30 morvane_is_active "$read_window" "$title" || fail "the box did not take the keyboard"
   xdotool key Return
   wait_no_box || fail "the box stays after OK"
 }
@@ -110,7 +119,6 @@ start() {
   [ "$said" != 数据库连接失败！！ ] || fail "the connection was taken as failed"
   dismiss_box
   win=$(morvane_find_window Morvane) || fail "no main window after the box"
-  sleep 1
   expect_failed_result "after start"
   clear_visible && fail "the clear button is shown before any search"
   true
@@ -138,17 +146,19 @@ connection_fails() {
 # What the person does once the window shows the failed result.
 close_button() { at 566 15 click 1; expect_exit_zero; }
 type_search() { # a search that fails too, and keys typed while its box is up start nothing
-  at 496 492 click 1; sleep 0.5            # 显示字体列表
-  at 200 103 click 1; sleep 0.5            # into the search box
+  at 496 492 click 1                       # 显示字体列表
+  morvane_until 30 panel_hidden || fail "the help panel did not hide"
+  at 200 103 click 1                       # into the search box
+  morvane_until 30 in_search_box || fail "a click did not put the keys in the search box"
   xdotool type --delay 80 "a"
   wait_box || fail "no box for the failed search"
   # Back into the search box and on typing while the box is up.
-  at 200 103 click 1; sleep 0.3
+  at 200 103 click 1
   xdotool type --delay 80 "bc"
-  sleep 1
+  handled || fail "the program does not answer while its box is up"
   [ "$(boxes | wc -l)" = 1 ] || fail "a second box opened while the first was up"
   dismiss_box
-  sleep 1
+  handled || fail "the program does not answer after the box"
   [ -z "$(boxes)" ] || fail "another box opened after the first"
   expect_failed_result "after the failed search"
   clear_visible || fail "the clear button is not shown during a search"
@@ -157,23 +167,24 @@ type_search() { # a search that fails too, and keys typed while its box is up st
 }
 during_box() { # close: how the person closes the window while the failed search's box is up
   local close=$1
-  at 200 103 click 1; sleep 0.5
+  at 200 103 click 1
+  morvane_until 30 in_search_box || fail "a click did not put the keys in the search box"
   xdotool type --delay 80 "a"
   wait_box || fail "no box for the failed search"
   if [ "$close" = click ]; then
     at 566 15 click 1                      # the close button, beside the box
   else
-    at 60 14 click 1; sleep 0.3            # the title text, then the keys
+    at 60 14 click 1                       # the title text, then the keys
     xdotool key "$close"
   fi
-  sleep 1
+  morvane_running && handled || fail "the program does not answer after the close"
   # The window takes no input while the box is up: it is still there, and
   # so is the program, whether the keys closed the box or nothing at all.
-  [ -n "$(wine_pid)" ] || fail "the program ended"
+  morvane_running || fail "the program ended"
   [ -n "$(main_window)" ] || fail "the window went while the box was up"
   [ "$(boxes | wc -l)" -le 1 ] || fail "a second box opened"
   if [ -n "$(boxes)" ]; then dismiss_box; fi
-  sleep 1
+  handled || fail "the program does not answer after the box"
   [ -n "$(main_window)" ] || fail "the window went with the box"
   expect_failed_result "after the close during the box"
   at 566 15 click 1
@@ -191,14 +202,14 @@ survives() {
       dismiss_box
     elif [ -n "$(main_window)" ]; then
       win=$(main_window)
-      sleep 1
+      morvane_until 30 eval 'state | grep -q "共 [-0-9]* 条记录"' || true
       seen+="window \"$(count)\"; "
       at 566 15 click 1
       break
-    elif [ -z "$(wine_pid)" ]; then
+    elif ! morvane_running; then
       break
     else
-      sleep 0.5
+      sleep 0.5                            # between looks at what the program shows
     fi
   done
   echo "seen: ${seen:-nothing}"

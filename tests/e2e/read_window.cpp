@@ -1,6 +1,8 @@
 // Prints what a screen reader reads of a top-level window: its title and,
 // for each child window, its class and text (WM_GETTEXT), one a line, plus
-// the row count of list views and the visibility of each child.
+// the row count and selected row of list views and the visibility of each
+// child; last, the control that has the keyboard focus, and "moving" while
+// the window is being dragged.
 //   read_window.exe <window title>
 #include <windows.h>
 #include <commctrl.h>
@@ -33,7 +35,8 @@ BOOL CALLBACK child(HWND hwnd, LPARAM) {
     std::wstring line = std::wstring(cls) + L"\t" + (IsWindowVisible(hwnd) ? L"visible" : L"hidden") + L"\t" +
                         std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top) + L"\t";
     if (std::wstring(cls) == WC_LISTVIEWW) {
-        line += L"rows=" + std::to_wstring(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0));
+        line += L"rows=" + std::to_wstring(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0)) + L"\tselected=" +
+                std::to_wstring(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     } else {
         line += textOf(hwnd);
     }
@@ -50,5 +53,25 @@ int wmain(int argc, wchar_t** argv) {
     printUtf8(std::wstring(L"window\t") + (IsWindowEnabled(top) ? L"enabled" : L"disabled") + L"\t" + textOf(top) +
               L"\n");
     EnumChildWindows(top, child, 0);
+    // Where the keys go: the window's thread's focus, while the window is the
+    // active one (a person's keys reach it only then).
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    std::wstring focus = L"focus\tnone";
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &thread) && thread.hwndActive == top) {
+        if (thread.hwndFocus == top || !thread.hwndFocus) {
+            focus = L"focus\twindow";
+        } else {
+            wchar_t cls[128] = {};
+            GetClassNameW(thread.hwndFocus, cls, 128);
+            RECT rc;
+            GetWindowRect(thread.hwndFocus, &rc);
+            MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&rc), 2);
+            focus = std::wstring(L"focus\t") + cls + L"\t" + std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top);
+        }
+    }
+    printUtf8(focus + L"\n");
+    // The system's move loop, which a press on the window's drag area starts.
+    if (thread.flags & GUI_INMOVESIZE) printUtf8(L"moving\n");
     return 0;
 }

@@ -10,21 +10,22 @@ windows() { xdotool search --onlyvisible --name '^Morvane$' 2>/dev/null || true;
 morvane_launch "$exe"
 first=$MORVANE_PID
 morvane_find_window Morvane >/dev/null || fail "the first copy shows no window"
-sleep 1
+morvane_until 60 morvane_answers "$read_window" Morvane || fail "the first copy's window does not answer"
 morvane_launch "$exe"
 second=$MORVANE_PID
-for _ in $(seq 100); do [ "$(windows | wc -l)" -ge 2 ] && break; sleep 0.2; done
+two_windows() { [ "$(windows | wc -l)" -ge 2 ]; }
+morvane_until 20 two_windows || true
 [ "$(windows | wc -l)" = 2 ] || fail "expected two windows, found $(windows | wc -l)"
 xdotool search --onlyvisible --name '^信息：$' >/dev/null 2>&1 && fail "the second copy showed a message"
 # Close them one at a time, as a person would: click the top one, press Esc,
 # and wait until it has gone (Wine takes a moment to take a window down).
+# The top one is the one a screen reader finds first by the title.
+fewer() { [ "$(windows | wc -l)" -lt "$1" ]; }
 for n in 2 1; do
-  w=$(windows | tail -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove $((X + 60)) $((Y + 14)) click 1
-  sleep 0.5
+  morvane_until 30 morvane_answers "$read_window" Morvane || fail "the top window does not answer"
+  morvane_take_keyboard "$read_window" Morvane "$(windows | tail -n 1)" || fail "the top window takes no keys"
   xdotool key Escape
-  for _ in $(seq 50); do [ "$(windows | wc -l)" -lt "$n" ] && break; sleep 0.2; done
+  morvane_until 10 fewer "$n" || fail "Escape left $(windows | wc -l) windows"
 done
 for pid in $first $second; do
   MORVANE_PID=$pid

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/control.h"
-#include "ui/main/list_view.h"
+#include "ui/controls/list_view.h"
 
 using morvane::ui::FontListView;
 
