@@ -14,9 +14,10 @@ drawing_prefix() { # folder
   grep -q '^#arch=win64' "$WINEPREFIX/system.reg" || { echo "FAIL: $WINEPREFIX is not a 64-bit prefix"; return 1; }
 }
 
-# Stops the prefix's server once nothing of the test runs in it any more.
+# Waits for the prefix's server to end by itself, as it does a few seconds
+# after the last of the test's programs, writing the registry out.
 drawing_prefix_done() {
-  timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null || true
+  timeout 30 wineserver -w 2>/dev/null || echo "drawing-lib: $WINEPREFIX's wineserver is still running" >&2
 }
 
 # The 64-bit regedit: it writes and reads keys where the file names them,

@@ -26,7 +26,7 @@ trap cleanup EXIT
 state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
-wait_until() { for _ in $(seq 60); do "$@" && return 0; sleep 0.5; done; return 1; }
+wait_until() { morvane_until 30 "$@"; }
 # A line of the help panel (its first line follows the control's place).
 has_line() { state | sed 's/^Edit\tvisible\t3,112\t//' | grep -qxF -- "$1"; }
 report_has() { wait_until has_line "$1" || fail "the report has no line '$1'"; }
@@ -92,6 +92,7 @@ reg_before=$(drawing_reg_dump 'HKEY_LOCAL_MACHINE\SOFTWARE\Autodesk'; drawing_re
 MORVANE_EXE=$(readlink -f "$exe")
 (cd "$(dirname "$MORVANE_EXE")" && exec "$wine_run" "$MORVANE_EXE" "$(drawing_winpath "$plan")") &
 MORVANE_PID=$!
+MORVANE_PIDS+=("$MORVANE_PID")
 win=$(morvane_find_window Morvane) || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
@@ -115,7 +116,9 @@ clear_visible || fail "the clear button is not shown for the drawing's rows"
 
 # The list is under the panel: "显示字体列表", then a click on its first row
 # (the last name in ascending order) opens that row's page.
-at 496 492 click 1; sleep 0.5
+panel_hidden() { state | grep -qP '^Edit\thidden\t3,112\t'; }
+at 496 492 click 1
+wait_until panel_hidden || fail "the help panel did not hide"
 first=$(printf '%s\n' "$expected" | sort -t$'\t' -k1,1f -s | tail -n 1)
 at 40 122 click 1
 reached() { grep -qxF "$(cut -f2 <<<"$first")" "$log"; }
@@ -153,8 +156,8 @@ expect "$(count)" "共 $n 条记录" "count after an unreadable drop"
 at 468 12 click 1
 about=$(morvane_find_window "关于" 20) || fail "no about window"
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" || true
-sleep 2
-has_line "plan.dxf" && fail "a drop was taken while the about window was up"
+# The report would come within a second or two, as for every drop above.
+morvane_until 4 has_line "plan.dxf" && fail "a drop was taken while the about window was up"
 morvane_focus "$about"
 xdotool key Escape
 wait_until [ "$(state | grep -c '^window	enabled')" = 1 ] || fail "the main window stays disabled"
@@ -170,7 +173,9 @@ has_line "plan.dxf" && fail "the report stays after clearing"
 # --- A search after a drop: its result, and the help text back.
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$second")"
 report_has "second.dxf"
-at 200 103 click 1; sleep 0.3
+search_empty() { state | grep -qP '^Edit\tvisible\t2,93\t$'; }
+at 200 103 click 1
+wait_until search_empty || fail "the search box did not take the focus"
 xdotool type --delay 80 "zw"
 expected=$(morvane_matches "$catalogue" zw)
 wait_until [ "$(count)" = "共 $expected 条记录" ] || fail "count after a search: $(count)"
