@@ -264,7 +264,7 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         return decodeText(raw, codePage_);
     };
 
-    // Names keep what their code page lacks as "\\U+XXXX" before 2007; a
+    // Names keep what their code page lacks as "\U+XXXX" before 2007; a
     // text's escapes are the collector's to decode, codes and all.
     auto name = [&]() { return strings ? text() : decodeUnicodeEscapes(text()); };
 
@@ -282,8 +282,8 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         // have none here.
         if (!atLeast(Release::r2007)) in.bs();
         if (in.b()) flags |= kFromReference;
-        if (in.b()) flags |= kVertical;
         if (in.b()) flags |= kShapeFile;
+        if (in.b()) flags |= kVertical;
         in.skipBd();  // fixed height
         in.skipBd();  // width factor
         in.skipBd();  // oblique angle

@@ -48,6 +48,14 @@ struct Contents {
     std::vector<MText> texts;
 };
 
+// The code page of a drawing before 2007 by the number its file header
+// gives; null for a number without a table.
+const CodePage* codePageOf(uint16_t number);
+
+// Decodes an 8-bit text of a drawing before 2007 in its code page (null:
+// every character beyond ASCII unknown).
+std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page);
+
 struct MapEntry {
     uint64_t handle = 0;
     uint64_t offset = 0;
@@ -89,13 +97,5 @@ private:
     std::vector<PendingText> texts_;
     std::unordered_map<uint64_t, std::u16string> applications_;
 };
-
-// The code page of a drawing before 2007 by the number its file header
-// gives; null for a number without a table.
-const CodePage* codePageOf(uint16_t number);
-
-// Decodes an 8-bit text of a drawing before 2007 in its code page (null:
-// every character beyond ASCII unknown).
-std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page);
 
 }  // namespace drawing::dwg

@@ -4,10 +4,7 @@
 // whose fonts were checked by hand must give just those.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "drawing/font_references.h"
@@ -17,16 +14,6 @@ namespace fs = std::filesystem;
 using drawingtest::show;
 
 namespace {
-
-fs::path drawingsFolder() {
-    if (const char* named = std::getenv("MORVANE_DRAWINGS")) return named;
-    return fs::path(MORVANE_SOURCE_DIR) / ".." / "shared" / "data" / "drawings";
-}
-
-std::vector<uint8_t> contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The styles of the small drawings of a DXF library, written in every form.
 const std::vector<std::string> kStyles = {
@@ -54,7 +41,7 @@ std::vector<std::string> withShapeAndTexts() {
 }  // namespace
 
 TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
-    fs::path folder = drawingsFolder();
+    fs::path folder = drawingtest::realDrawingsFolder(MORVANE_SOURCE_DIR);
     if (!fs::is_directory(folder)) GTEST_SKIP() << "no real drawings at " << folder;
 
     const std::map<std::string, std::vector<std::string>> checked = {
@@ -85,7 +72,7 @@ TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
         std::string name = entry.path().filename().string();
         drawing::DrawingFonts fonts;
         try {
-            fonts = drawing::readDrawingFonts(contents(entry.path()));
+            fonts = drawing::readDrawingFonts(drawingtest::fileBytes(entry.path()));
         } catch (const drawing::DrawingError& e) {
             ADD_FAILURE() << name << ": " << e.what();
             continue;

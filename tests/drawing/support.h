@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,11 @@ struct MText {
 // entities holding the texts (half of them in the block), and objects.
 std::vector<Group> drawingGroups(const std::string& version, const std::string& codePage,
                                  const std::vector<Style>& styles, const std::vector<MText>& texts);
+
+// The real drawings kept beside the repository: the folder MORVANE_DRAWINGS
+// names, else ../shared/data/drawings beside `sourceDir`.
+std::filesystem::path realDrawingsFolder(const std::filesystem::path& sourceDir);
+// A file's bytes; empty when it cannot be read.
+std::vector<uint8_t> fileBytes(const std::filesystem::path& file);
 
 }  // namespace drawingtest
