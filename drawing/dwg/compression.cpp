@@ -22,7 +22,10 @@ public:
         while (op != kEndOfStream) {
             size_t count = 0, offset = 0, trailing = 0;
             if (op < 0x10) {
-                bad("an unknown code " + std::to_string(op));
+                // Appended, not literal + temporary: GCC 12 warns falsely on that.
+                std::string what = "an unknown code ";
+                what += std::to_string(op);
+                bad(what);
             } else if (op < 0x20) {
                 // Far copies: the offset lies beyond 0x3FFF bytes back.
                 count = (op == 0x10) ? longCount() + 9 : (op & 0x0F) + 2;
