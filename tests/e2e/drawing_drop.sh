@@ -158,9 +158,10 @@ about=$(morvane_find_window "关于" 20) || fail "no about window"
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" || true
 # The report would come within a second or two, as for every drop above.
 morvane_until 4 has_line "plan.dxf" && fail "a drop was taken while the about window was up"
-morvane_focus "$about"
+morvane_take_keyboard "$read_window" "关于" "$about" || fail "the about window did not take the keyboard"
 xdotool key Escape
-wait_until [ "$(state | grep -c '^window	enabled')" = 1 ] || fail "the main window stays disabled"
+wait_until morvane_answers "$read_window" Morvane || fail "the main window stays disabled"
+eval "$(xdotool getwindowgeometry --shell "$win")"
 
 # --- The clear button: the whole catalogue, and 说明 shows the help text again.
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")"
