@@ -6,6 +6,7 @@
 //
 // Usage: bench_drop.exe [runs]    (default 11)
 #include "bench/ui/bench_common.h"
+#include "tests/support/dxf_writer.h"
 
 #include <cstdio>
 #include <string>
@@ -18,34 +19,20 @@ namespace {
 // drawings hold them, mostly lines, every fiftieth a multi-line text whose
 // codes switch fonts.
 std::string drawingOf(size_t bytes) {
-    std::string d;
-    auto put = [&](int code, const std::string& value) {
-        d += std::to_string(code);
-        d += "\r\n";
-        d += value;
-        d += "\r\n";
-    };
-    put(0, "SECTION"), put(2, "HEADER"), put(9, "$ACADVER"), put(1, "AC1015"), put(0, "ENDSEC");
-    put(0, "SECTION"), put(2, "TABLES"), put(0, "TABLE"), put(2, "STYLE"), put(70, "5");
-    const char* styles[][3] = {{"Standard", "txt", "gbcbig.shx"},
-                               {"Dim", "romans.shx", ""},
-                               {"HZ", "tssdeng.shx", "hztxt.shx"},
-                               {"Own", "morvane_none.shx", ""},
-                               {"Plain", "simplex", "chineset"}};
-    for (const auto& s : styles)
-        put(0, "STYLE"), put(2, s[0]), put(70, "0"), put(40, "0.0"), put(3, s[1]), put(4, s[2]);
-    put(0, "ENDTAB"), put(0, "ENDSEC"), put(0, "SECTION"), put(2, "ENTITIES");
-    for (size_t i = 0; d.size() < bytes; ++i) {
-        if (i % 50 == 0) {
-            put(0, "MTEXT"), put(8, "0"), put(10, "0.0"), put(20, "0.0"), put(40, "2.5"), put(7, "Standard");
-            put(1, "{\\Fhzfs|c0;说明}{\\fSimSun|b0;文字}{\\Fgbenor.shx,gbcbig.shx;" + std::to_string(i) + "}");
-        } else {
-            const std::string x = std::to_string(i) + ".0";
-            put(0, "LINE"), put(8, "0"), put(10, x), put(20, "0.0"), put(11, x), put(21, "10.0");
-        }
+    testing::DxfWriter dxf;
+    dxf.style("Standard", 0, "txt", "gbcbig.shx");
+    dxf.style("Dim", 0, "romans.shx", "");
+    dxf.style("HZ", 0, "tssdeng.shx", "hztxt.shx");
+    dxf.style("Own", 0, "morvane_none.shx", "");
+    dxf.style("Plain", 0, "simplex", "chineset");
+    for (size_t i = 0; dxf.size() < bytes; ++i) {
+        if (i % 50 == 0)
+            dxf.mtext("Standard",
+                      "{\\Fhzfs|c0;说明}{\\fSimSun|b0;文字}{\\Fgbenor.shx,gbcbig.shx;" + std::to_string(i) + "}");
+        else
+            dxf.line(static_cast<double>(i));
     }
-    put(0, "ENDSEC"), put(0, "EOF");
-    return d;
+    return dxf.finish();
 }
 
 bool writeDrawing(const std::wstring& path, const std::string& bytes) {
