@@ -2,7 +2,8 @@
 // shown (the file read, its fonts read, looked for on this computer, the
 // catalogue asked for the missing ones, the list and the report filled and
 // painted), against reading the file's bytes alone, for a 1 MB and a 20 MB
-// drawing written here, in the same run, rounds interleaved.
+// drawing written here and one of the same fonts with nothing else, in the
+// same run, rounds interleaved.
 //
 // Usage: bench_drop.exe [runs]    (default 11)
 #include "bench/ui/bench_common.h"
@@ -76,8 +77,11 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "drop: the report shown for a dropped drawing (read, fonts read and looked for, catalogue\n"
         "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile\n");
-    std::printf("%-8s %12s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
-    for (const size_t megabytes : {size_t(1), size_t(20)}) {
+    std::printf("%-10s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
+    // The smallest drawing of the same fonts first: what a drop costs beyond
+    // reading the drawing (the places looked up, the query, the list, the
+    // report and its paint).
+    for (const size_t megabytes : {size_t(0), size_t(1), size_t(20)}) {
         const std::wstring path = std::wstring(temp) + L"morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf";
         if (!writeDrawing(path, drawingOf(megabytes << 20))) {
             std::fprintf(stderr, "bench_drop: cannot write the drawing\n");
@@ -97,7 +101,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         DeleteFileW(path.c_str());
         const double d = median(drop), b = median(bytes);
-        std::printf("%2zu MB    %12.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", megabytes, d, b, d / b, runs,
+        const std::string name = megabytes ? std::to_string(megabytes) + " MB" : "fonts only";
+        std::printf("%-10s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
                     read / static_cast<size_t>(runs));
     }
     return 0;
