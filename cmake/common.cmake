@@ -60,9 +60,33 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh")
 endif()
 
+# The name the exe is handed out under (scripts/release.sh): the version
+# resource says it, the release tests check it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(MORVANE_EXE_NAME morvane-x64.exe)
+else()
+  set(MORVANE_EXE_NAME morvane.exe)
+endif()
+
 # Native tools (catalogue builder) used by the cross build; the native
 # build tree is given by the build script.
 set(MORVANE_HOST_BIN_DIR "" CACHE PATH "Directory with the native build's tools")
+# libjpeg built for the target (scripts/build-libjpeg.sh): include/ and lib/.
+set(MORVANE_JPEG_ROOT "" CACHE PATH "Folder of libjpeg built for the target")
+# The program's tree cannot be built without either: say so now rather than
+# write rules that run "/make_catalogue" and search "/include".
+if(WIN32)
+  if(NOT IS_DIRECTORY "${MORVANE_HOST_BIN_DIR}")
+    message(FATAL_ERROR "MORVANE_HOST_BIN_DIR is \"${MORVANE_HOST_BIN_DIR}\", not the folder of the native build's "
+      "tools: configure the native tree first and give its tools folder, as scripts/build.sh does "
+      "(-DMORVANE_HOST_BIN_DIR=<build>/native/tools)")
+  endif()
+  if(NOT EXISTS "${MORVANE_JPEG_ROOT}/include/jpeglib.h" OR NOT EXISTS "${MORVANE_JPEG_ROOT}/lib/libjpeg.a")
+    message(FATAL_ERROR "MORVANE_JPEG_ROOT is \"${MORVANE_JPEG_ROOT}\", which holds no include/jpeglib.h and "
+      "lib/libjpeg.a: build libjpeg for the target with scripts/build-libjpeg.sh <triple> and give its folder, "
+      "as scripts/build.sh does (-DMORVANE_JPEG_ROOT=<build>/deps/<triple>)")
+  endif()
+endif()
 
 # Adds a test executable linked with GoogleTest; on Windows it runs under Wine.
 function(morvane_add_test name)

@@ -13,11 +13,14 @@ trees=("$@")
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 
+# Every build configures its tree again with this script's options (about a
+# second a tree), so that an option changed here, or a tree moved, reaches a
+# tree configured before; options set by hand in a tree's cache stay.
 configure() { # dir args...
   local dir=$1; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$dir" "${gen[@]}" -DMORVANE_WERROR=ON "$@" >/dev/null
-  fi
+  local generator=()
+  [ -f "$dir/CMakeCache.txt" ] || generator=("${gen[@]}")
+  cmake -S "$here" -B "$dir" "${generator[@]}" -DMORVANE_WERROR=ON "$@" >/dev/null
 }
 
 for t in "${trees[@]}"; do

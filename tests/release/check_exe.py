@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks the exe a user downloads, read straight from its PE file.
 
-    check_exe.py stamp EXE              stripped, and no build time anywhere
-    check_exe.py manifest EXE VERSION   the manifest: DPI-unaware, GDI scaling
-    check_exe.py version EXE VERSION    the version resource carries VERSION
+    check_exe.py stamp EXE                  stripped, and no build time anywhere
+    check_exe.py manifest EXE VERSION       the manifest: runs as its invoker,
+                                            DPI-unaware, GDI scaling
+    check_exe.py version EXE VERSION NAME   the version resource carries VERSION,
+                                            the maker, the licence and the name
+                                            NAME the exe is handed out under, in
+                                            the language of its string table
 
 VERSION is the project's version as CMake gives it ("1.0").
 """
-import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -125,6 +128,13 @@ def check_manifest(exe, version):
     controls = [i.get("name") for i in root.iter(v1 + "assemblyIdentity")]
     if "Microsoft.Windows.Common-Controls" not in controls:
         faults.append("the manifest no longer asks for version 6 of the common controls")
+    # Without it Windows takes the 32-bit exe for an old installer-like
+    # program and virtualizes its file and registry writes.
+    levels = [(e.get("level"), e.get("uiAccess")) for e in root.iter(v3 + "requestedExecutionLevel")]
+    trust = root.findall(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/{v3}requestedExecutionLevel")
+    if levels != [("asInvoker", "false")] or len(trust) != 1:
+        faults.append(f"the manifest's trustInfo asks for {levels or 'nothing'}, not one "
+                      "requestedExecutionLevel asInvoker without uiAccess")
     settings = root.findall(f"{v3}application/{v3}windowsSettings")
     if len(settings) != 1:
         return faults + [f"{len(settings)} windowsSettings elements in the manifest, not one"]
@@ -139,37 +149,100 @@ def check_manifest(exe, version):
     return faults
 
 
-def check_version(exe, version):
-    block = PeFile(exe).resource(RT_VERSION, 1)
-    if block is None:
+# The strings a file's properties show, each of which must be there.
+VERSION_STRINGS = ("CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
+                   "OriginalFilename", "ProductName", "ProductVersion")
+LANG_ZH_CN, CODE_PAGE_UNICODE = 0x0804, 1200
+
+
+def version_strings(block):
+    """The StringFileInfo tables of a VS_VERSIONINFO block: {"080404b0": {key: value}}.
+
+    Each node is wLength, wValueLength, wType, a key ending in NUL, padding to
+    four bytes, the value, padding, and the children up to wLength."""
+
+    def node(at):
+        length, value_length, kind = struct.unpack_from("<HHH", block, at)
+        end = at + length
+        key_end = at + 6
+        while block[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = block[at + 6:key_end].decode("utf-16-le")
+        value_at = (key_end + 2 + 3) & ~3
+        value_bytes = value_length * 2 if kind == 1 else value_length
+        value = block[value_at:value_at + value_bytes]
+        children, child = [], (value_at + value_bytes + 3) & ~3
+        while child < end:
+            child_length = struct.unpack_from("<H", block, child)[0]
+            if child_length == 0:
+                break
+            children.append(node(child))
+            child = (child + child_length + 3) & ~3
+        return key, kind, value, children
+
+    children = node(0)[3]
+    tables, translations = {}, []
+    for name, _, value, entries in children:
+        if name == "StringFileInfo":
+            for table, _, _, strings in entries:
+                tables[table] = {k: v.decode("utf-16-le").rstrip("\0") for k, kind, v, _ in strings}
+        elif name == "VarFileInfo":
+            for var, _, value, _ in entries:
+                if var == "Translation":
+                    translations += [struct.unpack_from("<HH", value, i) for i in range(0, len(value), 4)]
+    return tables, translations
+
+
+def check_version(exe, version, name):
+    pe = PeFile(exe)
+    entries = [e for e in pe.resources()[0] if e[0] == RT_VERSION and e[1] == 1]
+    if not entries:
         return ["no version resource (RT_VERSION 1)"]
+    block = entries[0][3]
     faults = []
+    languages = [e[2] for e in entries]
+    if languages != [LANG_ZH_CN]:
+        faults.append(f"the version resource's languages are {languages}, not [{LANG_ZH_CN}] (zh-CN)")
+    tables, translations = version_strings(block)
+    wanted_table = f"{LANG_ZH_CN:04x}{CODE_PAGE_UNICODE:04x}"
+    if list(tables) != [wanted_table]:
+        faults.append(f"the version resource's string tables are {list(tables)}, not [{wanted_table!r}]")
+    if translations != [(LANG_ZH_CN, CODE_PAGE_UNICODE)]:
+        faults.append(f"the version resource's translations are {translations}, not [(0x0804, 1200)]")
+    strings = tables.get(wanted_table, {})
+    for key in VERSION_STRINGS:
+        if not strings.get(key):
+            faults.append(f"the version resource has no {key}")
+    for key, wanted in [("FileVersion", version), ("ProductVersion", version), ("OriginalFilename", name)]:
+        if key in strings and strings[key] != wanted:
+            faults.append(f"the string {key} is {strings[key]!r}, not {wanted!r}")
+    if "LegalCopyright" in strings and "MIT" not in strings["LegalCopyright"]:
+        faults.append(f"the copyright {strings['LegalCopyright']!r} names no licence")
     fixed = block.find(struct.pack("<I", 0xFEEF04BD))
     if fixed < 0:
-        return ["the version resource has no fixed part"]
+        return faults + ["the version resource has no fixed part"]
     file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", block, fixed + 8)
     wanted = four_parts(version)
     for what, ms, ls in [("file", file_ms, file_ls), ("product", product_ms, product_ls)]:
         got = [ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF]
         if got != wanted:
             faults.append(f"the {what} version is {got}, not {wanted}")
-    text = block.decode("utf-16-le", "replace")
-    for key in ("FileVersion", "ProductVersion"):
-        m = re.search(key + r"\x00+([^\x00]*)", text)
-        if not m or m.group(1) != version:
-            faults.append(f"the string {key} is {m.group(1) if m else 'missing'!r}, not {version!r}")
     return faults
+
+
+def report(subject, faults, verdict):
+    """Prints each fault, or the verdict when there is none; the exit code."""
+    for fault in faults:
+        print(f"{subject}: {fault}")
+    if not faults:
+        print(f"{subject}: {verdict}")
+    return 1 if faults else 0
 
 
 def main():
     mode, exe, *rest = sys.argv[1:]
     checks = {"stamp": check_stamp, "manifest": check_manifest, "version": check_version}
-    faults = checks[mode](exe, *rest)
-    for fault in faults:
-        print(f"{exe}: {fault}")
-    if not faults:
-        print(f"{exe}: {mode} as it should be")
-    return 1 if faults else 0
+    return report(exe, checks[mode](exe, *rest), f"{mode} as it should be")
 
 
 if __name__ == "__main__":
