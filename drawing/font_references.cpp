@@ -64,9 +64,10 @@ std::u16string decodeUnicodeEscapes(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        if (char16_t c = unicodeEscapeAt(text, i)) {
+        size_t length = 0;
+        if (char16_t c = escapedCharacterAt(text, i, length)) {
             out += c;
-            i += kUnicodeEscapeLength;
+            i += length;
         } else {
             out += text[i++];
         }

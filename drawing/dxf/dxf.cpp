@@ -155,15 +155,15 @@ private:
     }
 
     uint16_t parseCode(std::string_view s, size_t line) const {
-        size_t i = s.find_first_not_of(" \t");
-        size_t end = s.find_last_not_of(" \t");
+        size_t i = 0;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        size_t end = s.size();
+        while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
         uint32_t code = 0;
-        bool digits = i != std::string_view::npos;
-        for (size_t k = i; digits && k <= end; ++k) {
-            if (s[k] < '0' || s[k] > '9' || code > 0xFFFF)
-                digits = false;
-            else
-                code = code * 10 + uint32_t(s[k] - '0');
+        bool digits = i < end;
+        for (size_t k = i; digits && k < end; ++k) {
+            digits = s[k] >= '0' && s[k] <= '9' && code <= 0xFFFF;
+            code = code * 10 + uint32_t(s[k] - '0');
         }
         // A code of a range the reference leaves unused is passed over: an
         // ASCII value needs no width to be stepped over.
