@@ -9,10 +9,44 @@ namespace {
 
 constexpr uint8_t kEndOfStream = 0x11;
 
-class Decompressor {
+// What both variants share: the input read byte by byte, the output
+// written up to the page's declared size, copies from earlier output.
+class Stream {
+protected:
+    Stream(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place)
+        : in_(input), out_(output), place_(place) {}
+
+    [[noreturn]] void bad(const std::string& what) const {
+        fail(place_.text() + ": compressed data at byte " + std::to_string(read_) + ": " + what);
+    }
+    uint8_t next() {
+        if (read_ >= in_.size()) bad("the data ends inside a code");
+        return in_[read_++];
+    }
+    // Checks that `count` literal bytes are there and fit; the caller
+    // places them.
+    void literalRoom(size_t count) const {
+        if (count > in_.size() - read_) bad("literal bytes run past the data");
+        if (count > out_.size() - written_) bad("it writes past the page's declared size");
+    }
+    void copy(size_t count, size_t back) {
+        if (back == 0 || back > written_) bad("a copy from before the page's start");
+        if (count > out_.size() - written_) bad("it writes past the page's declared size");
+        // Byte by byte: a copy may overlap what it writes.
+        for (size_t i = 0; i < count; ++i, ++written_) out_[written_] = out_[written_ - back];
+    }
+
+    std::span<const uint8_t> in_;
+    std::span<uint8_t> out_;
+    const Place& place_;
+    size_t read_ = 0;
+    size_t written_ = 0;
+};
+
+class Decompressor : Stream {
 public:
     Decompressor(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place)
-        : in_(input), out_(output), place_(place) {}
+        : Stream(input, output, place) {}
 
     size_t run() {
         uint8_t op = next();
@@ -53,13 +87,6 @@ public:
     }
 
 private:
-    [[noreturn]] void bad(const std::string& what) const {
-        fail(place_.text() + ": compressed data at byte " + std::to_string(read_) + ": " + what);
-    }
-    uint8_t next() {
-        if (read_ >= in_.size()) bad("the data ends before its end code");
-        return in_[read_++];
-    }
     size_t longCount() {
         size_t total = 0;
         uint8_t byte;
@@ -81,22 +108,9 @@ private:
         return size_t(first) >> 2 | size_t(second) << 6;
     }
     void literals(size_t count) {
-        if (count > in_.size() - read_) bad("literal bytes run past the data");
-        if (count > out_.size() - written_) bad("it writes past the page's declared size");
+        literalRoom(count);
         for (size_t i = 0; i < count; ++i) out_[written_++] = in_[read_++];
     }
-    void copy(size_t count, size_t back) {
-        if (back > written_) bad("a copy from before the page's start");
-        if (count > out_.size() - written_) bad("it writes past the page's declared size");
-        // Byte by byte: a copy may overlap what it writes.
-        for (size_t i = 0; i < count; ++i, ++written_) out_[written_] = out_[written_ - back];
-    }
-
-    std::span<const uint8_t> in_;
-    std::span<uint8_t> out_;
-    const Place& place_;
-    size_t read_ = 0;
-    size_t written_ = 0;
 };
 
 // The 2007 variant. Its literal runs are stored in pieces, the last piece
@@ -115,10 +129,10 @@ constexpr uint8_t kLiteralPieces[32][8] = {
 };
 // clang-format on
 
-class Decompressor2007 {
+class Decompressor2007 : Stream {
 public:
     Decompressor2007(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place)
-        : in_(input), out_(output), place_(place) {}
+        : Stream(input, output, place) {}
 
     size_t run() {
         if (in_.empty()) return 0;
@@ -152,13 +166,6 @@ public:
     }
 
 private:
-    [[noreturn]] void bad(const std::string& what) const {
-        fail(place_.text() + ": compressed data at byte " + std::to_string(read_) + ": " + what);
-    }
-    uint8_t next() {
-        if (read_ >= in_.size()) bad("the data ends inside a code");
-        return in_[read_++];
-    }
     size_t literalLength(uint8_t op) {
         size_t length = size_t(op) + 8;
         if (length == 0x17) {
@@ -214,8 +221,7 @@ private:
         }
     }
     void literals(size_t count) {
-        if (count > in_.size() - read_) bad("literal bytes run past the data");
-        if (count > out_.size() - written_) bad("it writes past the page's declared size");
+        literalRoom(count);
         const uint8_t* src = in_.data() + read_;
         uint8_t* dst = out_.data() + written_;
         read_ += count;
@@ -232,18 +238,6 @@ private:
             dst += piece;
         }
     }
-
-    void copy(size_t count, size_t back) {
-        if (back == 0 || back > written_) bad("a copy from before the page's start");
-        if (count > out_.size() - written_) bad("it writes past the page's declared size");
-        for (size_t i = 0; i < count; ++i, ++written_) out_[written_] = out_[written_ - back];
-    }
-
-    std::span<const uint8_t> in_;
-    std::span<uint8_t> out_;
-    const Place& place_;
-    size_t read_ = 0;
-    size_t written_ = 0;
 };
 
 }  // namespace

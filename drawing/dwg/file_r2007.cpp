@@ -15,10 +15,6 @@ namespace drawing::dwg {
 
 namespace {
 
-constexpr uint64_t kCodePageAt = 0x13;
-constexpr uint64_t kSecurityFlagsAt = 0x18;
-constexpr uint32_t kEncryptedData = 0x1, kEncryptedProperties = 0x2;
-
 constexpr size_t kBlockSize = 255;
 constexpr size_t kSystemBlockData = 239;
 constexpr size_t kDataBlockData = 251;
@@ -42,22 +38,16 @@ constexpr size_t kSectionHeaderSize = 64;
 constexpr size_t kSectionPageSize = 56;
 constexpr uint64_t kReedSolomonCoded = 4;
 
-constexpr uint64_t kMaxExpansion = 64;
-constexpr uint64_t kMinBudget = 64u << 20;
 // A correction factor (how many times a system page's data is repeated
 // before coding) above this is damage.
 constexpr uint64_t kMaxFactor = 64;
 
 class File2007 {
 public:
-    explicit File2007(std::span<const uint8_t> file)
-        : file_(file), budget_(std::max(kMinBudget, uint64_t(file.size()) * kMaxExpansion)) {}
+    explicit File2007(std::span<const uint8_t> file) : file_(file), budget_(file.size()) {}
 
     void open() {
-        ByteReader plain(file_, Place{"file header"});
-        if (plain.u32(kSecurityFlagsAt, "security flags") & (kEncryptedData | kEncryptedProperties))
-            plain.bad("the drawing is protected by a password");
-        codePage_ = plain.u16(kCodePageAt, "code page");
+        codePage_ = readPlainHeader(file_);
 
         std::vector<uint8_t> coded = gather(kFileHeaderAt, kFileHeaderBlocks, kSystemBlockData, "file header");
         ByteReader prefix(coded, Place{"file header"});
@@ -97,7 +87,7 @@ public:
         if (found == sections_.end()) where.bad("the drawing has no such section");
         const SectionInfo& info = *found;
         if (info.encrypted) where.bad("the section is encrypted: the drawing is protected by a password");
-        take(info.size, where);
+        budget_.take(info.size, where);
         std::vector<uint8_t> data(info.size);
         for (const SectionPage& page : info.pages) {
             auto address = pages_.find(page.id);
@@ -144,18 +134,13 @@ private:
         std::vector<SectionPage> pages;
     };
 
-    void take(uint64_t bytes, const ByteReader& where) {
-        if (bytes > budget_) where.bad("declares more decompressed data than the file could hold");
-        budget_ -= bytes;
-    }
-
     // The data bytes of `blocks` interleaved blocks at `address`: byte j of
     // block i lies at j * blocks + i.
     std::vector<uint8_t> gather(uint64_t address, uint64_t blocks, size_t dataPerBlock, const char* label) {
         ByteReader reader(file_, Place{label});
         if (blocks > file_.size() / kBlockSize) reader.bad("its coded blocks run past the end of the file");
         auto coded = reader.bytes(address, blocks * kBlockSize, "coded blocks");
-        take(blocks * dataPerBlock, reader);
+        budget_.take(blocks * dataPerBlock, reader);
         std::vector<uint8_t> data(blocks * dataPerBlock);
         for (uint64_t i = 0; i < blocks; ++i)
             for (size_t j = 0; j < dataPerBlock; ++j) data[i * dataPerBlock + j] = coded[j * blocks + i];
@@ -170,7 +155,7 @@ private:
         uint64_t padded = ((stored + 7) & ~uint64_t(7)) * factor;
         std::vector<uint8_t> data =
             gather(address, (padded + kSystemBlockData - 1) / kSystemBlockData, kSystemBlockData, label);
-        take(size, where);
+        budget_.take(size, where);
         std::vector<uint8_t> plain(size);
         if (stored > data.size()) where.bad("its data is longer than its blocks");
         std::span<const uint8_t> input(data.data(), stored);
@@ -227,7 +212,7 @@ private:
     }
 
     std::span<const uint8_t> file_;
-    uint64_t budget_;
+    DecompressionBudget budget_;
     uint16_t codePage_ = 0;
     std::unordered_map<uint64_t, PageAddress> pages_;
     std::vector<SectionInfo> sections_;
