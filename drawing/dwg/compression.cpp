@@ -113,22 +113,9 @@ private:
     }
 };
 
-// The 2007 variant. Its literal runs are stored in pieces, the last piece
-// first: a run of 32 bytes or more as 32-byte groups of four 8-byte pieces,
-// and what is left (under 32 bytes) cut as this table gives, by its length:
-// the pieces' sizes in the order they are written out, each piece's bytes
-// in order.
-// clang-format off
-constexpr uint8_t kLiteralPieces[32][8] = {
-    {},              {1},             {1, 1},          {1, 1, 1},          {4},                {1, 4},
-    {1, 4, 1},       {1, 1, 4, 1},    {8},             {1, 8},             {1, 8, 1},          {1, 1, 8, 1},
-    {4, 8},          {1, 4, 8},       {1, 4, 8, 1},    {1, 1, 4, 8, 1},    {8, 8},             {8, 1, 8},
-    {1, 8, 8, 1},    {1, 1, 1, 8, 8}, {4, 8, 8},       {1, 4, 8, 8},       {1, 1, 4, 8, 8},    {1, 1, 1, 4, 8, 8},
-    {8, 8, 8},       {8, 1, 8, 8},    {1, 8, 1, 8, 8}, {1, 1, 8, 1, 8, 8}, {4, 8, 8, 8},       {1, 4, 8, 8, 8},
-    {1, 1, 4, 8, 8, 8}, {1, 4, 8, 8, 8, 1, 1},
-};
-// clang-format on
-
+// The 2007 variant: literal runs stored in pieces (kLiteralPieces2007),
+// copies coded in four forms told apart by the code's high nibble, and the
+// stream ending with its input.
 class Decompressor2007 : Stream {
 public:
     Decompressor2007(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place)
@@ -231,7 +218,7 @@ private:
         // The rest: the pieces, written out in the table's order, are taken
         // from the end of the stored bytes backwards.
         size_t end = count;
-        for (uint8_t piece : kLiteralPieces[count]) {
+        for (uint8_t piece : kLiteralPieces2007[count]) {
             if (piece == 0) break;
             end -= piece;
             std::copy_n(src + end, piece, dst);
@@ -241,6 +228,17 @@ private:
 };
 
 }  // namespace
+
+// clang-format off
+const uint8_t kLiteralPieces2007[32][8] = {
+    {},              {1},             {1, 1},          {1, 1, 1},          {4},                {1, 4},
+    {1, 4, 1},       {1, 1, 4, 1},    {8},             {1, 8},             {1, 8, 1},          {1, 1, 8, 1},
+    {4, 8},          {1, 4, 8},       {1, 4, 8, 1},    {1, 1, 4, 8, 1},    {8, 8},             {8, 1, 8},
+    {1, 8, 8, 1},    {1, 1, 1, 8, 8}, {4, 8, 8},       {1, 4, 8, 8},       {1, 1, 4, 8, 8},    {1, 1, 1, 4, 8, 8},
+    {8, 8, 8},       {8, 1, 8, 8},    {1, 8, 1, 8, 8}, {1, 1, 8, 1, 8, 8}, {4, 8, 8, 8},       {1, 4, 8, 8, 8},
+    {1, 1, 4, 8, 8, 8}, {1, 4, 8, 8, 8, 1, 1},
+};
+// clang-format on
 
 size_t decompress2007(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place) {
     return Decompressor2007(input, output, place).run();

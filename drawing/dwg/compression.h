@@ -18,6 +18,13 @@ namespace drawing::dwg {
 // Decompresses `input` into `output`; returns the bytes written.
 size_t decompress2004(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place);
 
+// How the 2007 variant stores a literal run: 32 bytes and more as 32-byte
+// groups of four 8-byte pieces, the last piece first; what is left (under 32
+// bytes) cut in pieces by its length: their sizes in the order they are
+// written out, each taken from the end of the stored bytes backwards, its
+// bytes in order.
+extern const uint8_t kLiteralPieces2007[32][8];
+
 // Decompresses a 2007 stream into `output`; returns the bytes written.
 size_t decompress2007(std::span<const uint8_t> input, std::span<uint8_t> output, const Place& place);
 
