@@ -64,9 +64,10 @@ std::u16string decodeUnicodeEscapes(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        if (char16_t c = unicodeEscapeAt(text, i)) {
+        size_t length = 0;
+        if (char16_t c = escapedCharacterAt(text, i, length)) {
             out += c;
-            i += kUnicodeEscapeLength;
+            i += length;
         } else {
             out += text[i++];
         }
@@ -84,10 +85,12 @@ void FontCollector::add(std::u16string_view written, FontRole role, std::u16stri
     if (inserted) references_.push_back({std::u16string(written), std::move(fileName), role, {}});
     // A shape entry has no name of its own; it is not a style anyone picks.
     if (styleName.empty()) return;
-    std::vector<std::u16string>& styles = references_[at->second].styles;
-    for (const std::u16string& s : styles)
-        if (sameFileName(s, styleName)) return;
-    styles.emplace_back(styleName);
+    // Looked up rather than searched for in the list: a drawing may use one
+    // font in a million styles.
+    std::u16string styleKey = folded(styleName);
+    styleKey += u'\0';
+    styleKey += std::u16string_view(at->first);
+    if (styles_.insert(std::move(styleKey)).second) references_[at->second].styles.emplace_back(styleName);
 }
 
 void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
@@ -112,6 +115,7 @@ DrawingFonts FontCollector::finish(std::string format) {
     DrawingFonts out{std::move(format), std::move(references_)};
     references_.clear();
     index_.clear();
+    styles_.clear();
     return out;
 }
 

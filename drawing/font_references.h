@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace drawing {
@@ -67,8 +68,8 @@ public:
                   std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
     // The whole text of one MTEXT entity (every chunk joined, in order), and
     // the name of its style, used only to attribute what its codes name.
-    // `\U+XXXX` escapes in the text are decoded here, inside codes too, so
-    // that a reader hands the text over as stored.
+    // The escapes that decodeUnicodeEscapes decodes are decoded here, inside
+    // codes too, so that a reader hands the text over as stored.
     void addMText(std::u16string_view styleName, std::u16string_view text);
 
     DrawingFonts finish(std::string format);
@@ -79,6 +80,8 @@ private:
     std::vector<FontReference> references_;
     // Folded file name and role -> index in references_.
     std::unordered_map<std::u16string, size_t> index_;
+    // Folded style name, NUL, and the key in index_ of a reference it uses.
+    std::unordered_set<std::u16string> styles_;
 };
 
 // The name AutoCAD looks for when a style or a text code names `written`:
@@ -89,9 +92,10 @@ std::u16string lookupFileName(std::u16string_view written);
 // after the upper-casing that Windows file names get.
 bool sameFileName(std::u16string_view a, std::u16string_view b);
 
-// Replaces every `\U+XXXX` escape (four hexadecimal digits) by its
-// character: how drawings before AutoCAD 2007 store what their code page
-// lacks. Anything else is kept as it is.
+// Replaces every `\U+XXXX` escape (a Unicode character in four hexadecimal
+// digits) and every `\M+nXXXX` escape (a double-byte character of an Asian
+// code page) by its character: how drawings before AutoCAD 2007 store what
+// their code page lacks. Anything else is kept as it is.
 std::u16string decodeUnicodeEscapes(std::u16string_view text);
 
 // Reads the font references of a DXF (ASCII or binary) or DWG drawing.

@@ -1,8 +1,13 @@
 #include "drawing/mtext.h"
 
+#include "drawing/code_pages.h"
+
 namespace drawing {
 
 namespace {
+
+// What a code page gives for a pair it leaves undefined.
+constexpr char16_t kNoCharacter = 0xFFFD;
 
 int hexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -36,9 +41,10 @@ std::u16string argument(std::u16string_view text, size_t from, size_t& end, bool
     std::u16string out;
     size_t i = from;
     while (i < text.size() && text[i] != u';') {
-        if (char16_t c = unicodeEscapeAt(text, i)) {
+        size_t length = 0;
+        if (char16_t c = escapedCharacterAt(text, i, length)) {
             out += c;
-            i += kUnicodeEscapeLength;
+            i += length;
         } else {
             out += text[i++];
         }
@@ -50,17 +56,40 @@ std::u16string argument(std::u16string_view text, size_t from, size_t& end, bool
 
 }  // namespace
 
-char16_t unicodeEscapeAt(std::u16string_view text, size_t at) {
-    if (at > text.size() || text.size() - at < kUnicodeEscapeLength) return 0;
-    if (text[at] != u'\\' || text[at + 1] != u'U' || text[at + 2] != u'+') return 0;
-    unsigned value = 0;
-    for (size_t k = 3; k < kUnicodeEscapeLength; ++k) {
-        int d = hexDigit(text[at + k]);
-        if (d < 0) return 0;
-        value = value << 4 | unsigned(d);
+char16_t escapedCharacterAt(std::u16string_view text, size_t at, size_t& length) {
+    constexpr size_t kUnicodeLength = 7;    // \U+XXXX
+    constexpr size_t kMultibyteLength = 8;  // \M+nXXXX
+    // The code pages of \M+1 to \M+5.
+    static const char* const kPages[] = {"ANSI_932", "ANSI_950", "ANSI_949", "ANSI_1361", "ANSI_936"};
+    if (at >= text.size() || text.size() - at < kUnicodeLength || text[at] != u'\\' || text[at + 2] != u'+') return 0;
+    auto hexValue = [&](size_t from) {
+        int value = 0;
+        for (size_t k = from; k < from + 4; ++k) {
+            int d = hexDigit(text[k]);
+            if (d < 0) return -1;
+            value = value << 4 | d;
+        }
+        return value;
+    };
+    if (text[at + 1] == u'U') {
+        int value = hexValue(at + 3);
+        // U+0000 would end the text where it stands; it is kept as written.
+        if (value <= 0) return 0;
+        length = kUnicodeLength;
+        return static_cast<char16_t>(value);
     }
-    // U+0000 would end the text where it stands; it is kept as written.
-    return static_cast<char16_t>(value);
+    if (text[at + 1] != u'M' || text.size() - at < kMultibyteLength) return 0;
+    char16_t n = text[at + 3];
+    int value = hexValue(at + 4);
+    if (n < u'1' || n > u'5' || value < 0x8000) return 0;
+    const CodePage* page = findCodePage(kPages[n - u'1']);
+    if (!page) return 0;
+    const uint8_t pair[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)};
+    std::u16string decoded;
+    appendDecoded(*page, pair, decoded);
+    if (decoded.size() != 1 || decoded[0] == kNoCharacter) return 0;
+    length = kMultibyteLength;
+    return decoded[0];
 }
 
 std::vector<MTextFont> fontsInMText(std::u16string_view text) {
@@ -101,8 +130,8 @@ std::vector<MTextFont> fontsInMText(std::u16string_view text) {
         } else if (takesArgument(code)) {
             size_t j = text.find(u';', i + 2);
             i = j == std::u16string_view::npos ? text.size() : j + 1;
-        } else if (unicodeEscapeAt(text, i)) {
-            i += kUnicodeEscapeLength;
+        } else if (size_t length = 0; escapedCharacterAt(text, i, length)) {
+            i += length;
         } else {
             // `\\`, `\{`, `\}`, `\P`, `\N`, `\~`, the toggles `\L \l \O \o
             // \K \k`, and anything unknown: the backslash and one character.

@@ -23,9 +23,12 @@ struct MTextFont {
 // file and then the big font file when the code gives one.
 std::vector<MTextFont> fontsInMText(std::u16string_view text);
 
-// When text[at] begins a `\U+XXXX` escape, its character; otherwise 0.
-char16_t unicodeEscapeAt(std::u16string_view text, size_t at);
-// The length of a `\U+XXXX` escape.
-constexpr size_t kUnicodeEscapeLength = 7;
+// When text[at] begins the escape of a character that the drawing's code
+// page lacks, the character, and `length` is set to the escape's; otherwise
+// 0. The escapes are `\U+XXXX`, a Unicode character, and `\M+nXXXX`, the
+// double-byte character XXXX of an Asian code page n (1 Japanese, 2
+// Traditional Chinese, 3 Korean Wansung, 4 Korean Johab, 5 Simplified
+// Chinese), as AutoCAD R14 wrote them.
+char16_t escapedCharacterAt(std::u16string_view text, size_t at, size_t& length);
 
 }  // namespace drawing

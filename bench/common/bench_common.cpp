@@ -1,5 +1,7 @@
 #include "bench/common/bench_common.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,54 @@ std::vector<Catalogue> catalogues() {
         out.push_back(c);
     }
     return out;
+}
+
+namespace {
+
+// Linux keeps a process's peak across exec, so a child forked from a
+// benchmark would report the benchmark's own size: the command runs as the
+// child of a fresh, small copy of the benchmark (--peak-of), which reports it.
+long runForPeak(const std::vector<std::string>& argv) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+long peakKiB(const std::vector<std::string>& argv) {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
+    std::string command = "'";
+    command += self;
+    command += "' --peak-of";
+    for (const auto& a : argv) {
+        command += " '";
+        command += a;
+        command += "'";
+    }
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    long kib = -1;
+    if (std::fscanf(out, "%ld", &kib) != 1) kib = -1;
+    return pclose(out) == 0 ? kib : -1;
+}
+
+bool servePeakRequest(int argc, char** argv) {
+    if (argc < 3 || std::string(argv[1]) != "--peak-of") return false;
+    std::printf("%ld\n", runForPeak(std::vector<std::string>(argv + 2, argv + argc)));
+    return true;
 }
 
 double Side::median() const {

@@ -61,6 +61,14 @@ private:
     std::FILE* from_ = nullptr;
 };
 
+// The maximum resident set, in KiB, of `argv` run to its end with its
+// output sent to /dev/null; -1 when it cannot be run or fails. The command
+// runs under a fresh copy of the benchmark that calls servePeakRequest.
+long peakKiB(const std::vector<std::string>& argv);
+// In a benchmark's main, first: when its arguments are "--peak-of
+// <command...>", runs the command, prints its peak and returns true.
+bool servePeakRequest(int argc, char** argv);
+
 // "2,055" for 2055.
 std::string grouped(size_t n);
 

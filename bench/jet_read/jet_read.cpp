@@ -5,15 +5,10 @@
 // of one whole read of the largest: this reader in a process of its own
 // against mdb-export writing every row to /dev/null.
 //   bench_jet_read [rounds] [seconds a side a round]
-//   bench_jet_read --peak-of <command...>   (its own helper, see peakKiB)
+//   bench_jet_read --peak-of <command...>   (its own helper, see bench_common.h)
 // glib first: mdbtools.h includes it inside its extern "C" block.
 #include <glib.h>
 #include <mdbtools.h>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,53 +53,10 @@ size_t readLibmdb(const std::string& file) {
     return rows + (chars == size_t(-1));
 }
 
-// The maximum resident set, in KiB, of `argv` run to its end with its
-// output sent to /dev/null; -1 when it cannot be run or fails. Linux keeps a
-// process's peak across exec, so a child forked from this benchmark would
-// report the benchmark's own size: the command runs as the child of a fresh,
-// small copy of this program (--peak-of), which reports it.
-long runForPeak(const std::vector<std::string>& argv) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
-}
-
-long peakKiB(const std::vector<std::string>& argv) {
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
-    std::string command = "'";
-    command += self;
-    command += "' --peak-of";
-    for (const auto& a : argv) {
-        command += " '";
-        command += a;
-        command += "'";
-    }
-    std::FILE* out = popen(command.c_str(), "r");
-    if (!out) return -1;
-    long kib = -1;
-    if (std::fscanf(out, "%ld", &kib) != 1) kib = -1;
-    return pclose(out) == 0 ? kib : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::string(argv[1]) == "--peak-of") {
-        std::printf("%ld\n", runForPeak(std::vector<std::string>(argv + 2, argv + argc)));
-        return 0;
-    }
+    if (morvane::bench::servePeakRequest(argc, argv)) return 0;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
     morvane::bench::MdbReaderPeer node;
@@ -141,8 +93,8 @@ int main(int argc, char** argv) {
                         morvane::bench::grouped(catalogues.front().rows).c_str(), perRow / firstPerRow);
     }
     const std::string& largest = catalogues.back().path;
-    const long ours = peakKiB({JET_READ_ONCE, largest});
-    const long exported = peakKiB({"mdb-export", largest, kTable});
+    const long ours = morvane::bench::peakKiB({JET_READ_ONCE, largest});
+    const long exported = morvane::bench::peakKiB({"mdb-export", largest, kTable});
     std::printf(
         "\npeak memory of one whole read of the %s rows: ours %ld KiB, mdb-export %ld KiB, "
         "ratio %.2f (goal <= 1)\n",

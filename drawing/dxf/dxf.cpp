@@ -42,30 +42,43 @@ constexpr uint16_t kSubclassMarker = 101;  // an MTEXT's embedded column data fo
 constexpr uint16_t kXdataText = 1000;
 constexpr uint16_t kXdataApplication = 1001;
 
-// What a group's value is, in a binary file.
+// What a group's value is, in a binary file; the ranges of codes of each
+// kind are the DXF reference's.
 enum class ValueKind { text, binaryChunk, boolean, int16, int32, int64, real, unknown };
 
-// The value kinds of the group code ranges, as the DXF reference gives them.
-ValueKind kindOf(uint16_t code) {
-    // clang-format off
-    struct Range { uint16_t first, last; ValueKind kind; };
-    static constexpr Range kRanges[] = {
-        {0, 9, ValueKind::text},          {10, 59, ValueKind::real},       {60, 79, ValueKind::int16},
-        {90, 99, ValueKind::int32},       {100, 109, ValueKind::text},     {110, 149, ValueKind::real},
-        {160, 169, ValueKind::int64},     {170, 179, ValueKind::int16},    {210, 239, ValueKind::real},
-        {270, 289, ValueKind::int16},     {290, 299, ValueKind::boolean},  {300, 309, ValueKind::text},
-        {310, 319, ValueKind::binaryChunk}, {320, 369, ValueKind::text},   {370, 389, ValueKind::int16},
-        {390, 399, ValueKind::text},      {400, 409, ValueKind::int16},    {410, 419, ValueKind::text},
-        {420, 429, ValueKind::int32},     {430, 439, ValueKind::text},     {440, 459, ValueKind::int32},
-        {460, 469, ValueKind::real},      {470, 481, ValueKind::text},     {999, 999, ValueKind::text},
-        {1000, 1003, ValueKind::text},    {1004, 1004, ValueKind::binaryChunk}, {1005, 1009, ValueKind::text},
-        {1010, 1059, ValueKind::real},    {1060, 1070, ValueKind::int16},  {1071, 1071, ValueKind::int32},
-    };
-    // clang-format on
-    for (const Range& r : kRanges)
-        if (code >= r.first && code <= r.last) return r.kind;
-    return ValueKind::unknown;
-}
+struct KindRange {
+    uint16_t first, last;
+    ValueKind kind;
+};
+// clang-format off
+constexpr KindRange kKindRanges[] = {
+    {0, 9, ValueKind::text},          {10, 59, ValueKind::real},       {60, 79, ValueKind::int16},
+    {90, 99, ValueKind::int32},       {100, 109, ValueKind::text},     {110, 149, ValueKind::real},
+    {160, 169, ValueKind::int64},     {170, 179, ValueKind::int16},    {210, 239, ValueKind::real},
+    {270, 289, ValueKind::int16},     {290, 299, ValueKind::boolean},  {300, 309, ValueKind::text},
+    {310, 319, ValueKind::binaryChunk}, {320, 369, ValueKind::text},   {370, 389, ValueKind::int16},
+    {390, 399, ValueKind::text},      {400, 409, ValueKind::int16},    {410, 419, ValueKind::text},
+    {420, 429, ValueKind::int32},     {430, 439, ValueKind::text},     {440, 459, ValueKind::int32},
+    {460, 469, ValueKind::real},      {470, 481, ValueKind::text},     {999, 999, ValueKind::text},
+    {1000, 1003, ValueKind::text},    {1004, 1004, ValueKind::binaryChunk}, {1005, 1009, ValueKind::text},
+    {1010, 1059, ValueKind::real},    {1060, 1070, ValueKind::int16},  {1071, 1071, ValueKind::int32},
+};
+// clang-format on
+constexpr uint16_t kLastCode = 1071;
+
+// The ranges spread out a code at a time: a binary file looks one up for
+// every group.
+struct KindTable {
+    ValueKind kinds[kLastCode + 1];
+    constexpr KindTable() : kinds() {
+        for (ValueKind& k : kinds) k = ValueKind::unknown;
+        for (const KindRange& r : kKindRanges)
+            for (uint16_t c = r.first; c <= r.last; ++c) kinds[c] = r.kind;
+    }
+};
+constexpr KindTable kKinds;
+
+ValueKind kindOf(uint16_t code) { return code <= kLastCode ? kKinds.kinds[code] : ValueKind::unknown; }
 
 struct Group {
     uint16_t code = 0;
@@ -88,6 +101,17 @@ std::string quoted(std::string_view value) {
     std::string out = "\"";
     for (char c : value.substr(0, kShown)) out += c >= 0x20 && c < 0x7F ? c : '?';
     return out + (value.size() > kShown ? "...\"" : "\"");
+}
+
+// Most lines of a DXF file are a few bytes long, shorter than a call of
+// memchr takes to get going.
+const uint8_t* findNewline(const uint8_t* p, size_t left) {
+    constexpr size_t kShortLine = 16;
+    size_t quick = left < kShortLine ? left : kShortLine;
+    for (size_t i = 0; i < quick; ++i)
+        if (p[i] == '\n') return p + i;
+    if (left <= kShortLine) return nullptr;
+    return static_cast<const uint8_t*>(std::memchr(p + kShortLine, '\n', left - kShortLine));
 }
 
 // The groups of an ASCII file: a code line, then a value line.
@@ -122,8 +146,8 @@ private:
     std::span<const uint8_t> nextLine() {
         const uint8_t* start = bytes_.data() + at_;
         size_t left = bytes_.size() - at_;
-        const void* nl = std::memchr(start, '\n', left);
-        size_t length = nl ? static_cast<const uint8_t*>(nl) - start : left;
+        const uint8_t* nl = findNewline(start, left);
+        size_t length = nl ? size_t(nl - start) : left;
         at_ += nl ? length + 1 : length;
         ++line_;
         if (length > 0 && start[length - 1] == '\r') --length;
@@ -131,15 +155,15 @@ private:
     }
 
     uint16_t parseCode(std::string_view s, size_t line) const {
-        size_t i = s.find_first_not_of(" \t");
-        size_t end = s.find_last_not_of(" \t");
+        size_t i = 0;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        size_t end = s.size();
+        while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
         uint32_t code = 0;
-        bool digits = i != std::string_view::npos;
-        for (size_t k = i; digits && k <= end; ++k) {
-            if (s[k] < '0' || s[k] > '9' || code > 0xFFFF)
-                digits = false;
-            else
-                code = code * 10 + uint32_t(s[k] - '0');
+        bool digits = i < end;
+        for (size_t k = i; digits && k < end; ++k) {
+            digits = s[k] >= '0' && s[k] <= '9' && code <= 0xFFFF;
+            code = code * 10 + uint32_t(s[k] - '0');
         }
         // A code of a range the reference leaves unused is passed over: an
         // ASCII value needs no width to be stepped over.
@@ -272,7 +296,10 @@ public:
         }
         if (!ended) groups_.fail(groups_.endPlace(), "the file ends before its EOF record");
         std::string format = groups_.formatName();
-        if (!version_.empty()) format += " " + version_;
+        if (!version_.empty()) {
+            format += ' ';
+            format += version_;
+        }
         return format;
     }
 
@@ -334,9 +361,12 @@ private:
         if (g.code == kVariableName) {
             variable_ = view(g.text);
         } else if (variable_ == "$ACADVER" && g.code == kPrimaryText) {
-            version_ = view(g.text);
-            utf8_ = version_.size() == kFirstUtf8Release.size() && version_.starts_with("AC") &&
-                    std::string_view(version_) >= kFirstUtf8Release;
+            // "AC" and four digits; anything else says nothing of the release.
+            std::string_view v = view(g.text);
+            bool release = v.size() == kFirstUtf8Release.size() && v.starts_with("AC") &&
+                           v.substr(2).find_first_not_of("0123456789") == std::string_view::npos;
+            version_ = release ? v : std::string_view();
+            utf8_ = release && v >= kFirstUtf8Release;
         } else if (variable_ == "$DWGCODEPAGE" && g.code == kMoreText) {
             codePageName_ = view(g.text);
             codePage_ = findCodePage(codePageName_);
@@ -441,7 +471,7 @@ private:
     FontCollector& out_;
     Record record_ = Record::other;
     std::string_view section_, table_, variable_;
-    std::string version_;
+    std::string_view version_;
     std::string_view codePageName_;
     const CodePage* codePage_ = nullptr;
     bool utf8_ = false;

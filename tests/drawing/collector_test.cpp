@@ -122,6 +122,7 @@ TEST(MTextCodes, FontCodesAmongEveryOtherCode) {
         // Escapes of the code page's missing characters, in codes and out.
         {u"\\U+5B8B\\Fx\\U+4F53;", {"inline x体.shx <- x体 [Notes]"}},
         {u"\\f\\U+5B8B\\U+4F53|b0;", {"truetype 宋体 <- 宋体 [Notes]"}},
+        {u"\\M+5CBCE\\F\\M+5CBCE\\M+5CCE5;", {"inline 宋体.shx <- 宋体 [Notes]"}},
         // Empty names, options without a name, a code cut off by the text's end.
         {u"\\F;\\f|b1;\\F,;", {}},
         {u"\\Ftxt", {}},
@@ -145,4 +146,14 @@ TEST(UnicodeEscapes, DecodeFourHexDigitsOnly) {
     EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\U+5B8"), u"\\U+5B8");
     EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\U+GGGG\\u+0041\\U0041"), u"\\U+GGGG\\u+0041\\U0041");
     EXPECT_EQ(drawing::decodeUnicodeEscapes(u"a\\U+0000b"), u"a\\U+0000b");
+}
+
+TEST(UnicodeEscapes, DoubleByteCharactersOfTheAsianCodePages) {
+    // \M+n and the two bytes of the character in code page n.
+    EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\M+5CBCE\\M+5CCE5.shx"), u"宋体.shx");
+    EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\M+1955C"), u"表");
+    EXPECT_EQ(drawing::decodeUnicodeEscapes(u"\\M+2B2D3\\M+3B1BC"), u"細굴");
+    // No such page, a single byte, an undefined pair, too short: as written.
+    for (std::u16string kept : {u"\\M+6CBCE", u"\\M+50041", u"\\M+5A2A0", u"\\M+5CBC", u"\\M5CBCE"})
+        EXPECT_EQ(drawing::decodeUnicodeEscapes(kept), kept) << jet::format::toUtf8(kept);
 }

@@ -250,3 +250,12 @@ TEST(DxfReader, EveryCutOfADrawingFailsCleanly) {
         }
     }
 }
+
+TEST(DxfReader, ReleaseNotWrittenAsAutoCADWritesItIsLeftOut) {
+    // Neither named in the format nor taken for a release that writes UTF-8.
+    for (const char* version : {"AC1032x", "ACAD2018", "", "AC10a2"}) {
+        drawing::DrawingFonts fonts = read(drawingOf(DxfForm::ascii, version, "ANSI_1252", {{"S", 0, "\xE9", "", ""}}));
+        EXPECT_EQ(fonts.format, "DXF") << version;
+        EXPECT_EQ(show(fonts), std::vector<std::string>{"primary é.shx <- é [S]"}) << version;
+    }
+}

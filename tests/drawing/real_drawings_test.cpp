@@ -79,10 +79,13 @@ TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
         }
         std::vector<std::string> shown = show(fonts);
         EXPECT_FALSE(shown.empty()) << name;
-        if (auto it = checked.find(name); it != checked.end()) EXPECT_EQ(shown, it->second) << name;
+        if (auto it = checked.find(name); it != checked.end()) {
+            EXPECT_EQ(shown, it->second) << name;
+        }
         std::string stem = entry.path().stem().string();
-        if (auto [twin, fresh] = read.try_emplace(stem, shown); !fresh)
+        if (auto [twin, fresh] = read.try_emplace(stem, shown); !fresh) {
             EXPECT_EQ(shown, twin->second) << name << " and its twin in the other form";
+        }
     }
     EXPECT_GT(files, 0u) << "no DXF file in " << folder;
 }

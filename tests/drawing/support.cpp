@@ -50,7 +50,12 @@ void little(std::vector<uint8_t>& out, uint64_t v, int bytes) {
 
 std::string show(const drawing::FontReference& reference) {
     std::string out = roleName(reference.role);
-    out += " " + jet::format::toUtf8(reference.fileName) + " <- " + jet::format::toUtf8(reference.written) + " [";
+    // Appended piece by piece: GCC 12 sees a false overlap in " " + string.
+    out += ' ';
+    out += jet::format::toUtf8(reference.fileName);
+    out += " <- ";
+    out += jet::format::toUtf8(reference.written);
+    out += " [";
     for (size_t i = 0; i < reference.styles.size(); ++i)
         out += (i ? ", " : "") + jet::format::toUtf8(reference.styles[i]);
     return out + "]";
