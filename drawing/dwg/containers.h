@@ -16,6 +16,21 @@
 
 namespace drawing::dwg {
 
+// The plain part of the file header of 2004 and later (2007 too): refuses
+// a drawing protected by a password, and gives the drawing's code page.
+uint16_t readPlainHeader(std::span<const uint8_t> file);
+
+// Bounds what a file may have decompressed, all its pages together, by its
+// size: the memory a hostile file can ask for stays bounded.
+class DecompressionBudget {
+public:
+    explicit DecompressionBudget(uint64_t fileSize);
+    void take(uint64_t bytes, const ByteReader& where);
+
+private:
+    uint64_t left_;
+};
+
 Contents readR13(std::span<const uint8_t> file, Release release, std::string format);
 Contents readR2004(std::span<const uint8_t> file, Release release, std::string format);
 Contents readR2007(std::span<const uint8_t> file, std::string format);

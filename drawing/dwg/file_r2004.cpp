@@ -12,11 +12,6 @@ namespace drawing::dwg {
 
 namespace {
 
-// The plain part of the file header.
-constexpr uint64_t kCodePageAt = 0x13;
-constexpr uint64_t kSecurityFlagsAt = 0x18;
-constexpr uint32_t kEncryptedData = 0x1, kEncryptedProperties = 0x2;
-
 // The encrypted header.
 constexpr uint64_t kEncryptedHeaderAt = 0x80;
 constexpr size_t kEncryptedHeaderSize = 0x6C;
@@ -45,12 +40,6 @@ constexpr size_t kSectionDescriptionSize = 96;  // RLL size, 6 RL, 64-byte name
 constexpr size_t kSectionPageEntrySize = 16;    // RL page, RL data size, RLL offset
 constexpr size_t kSectionNameSize = 64;
 
-// A section or system page never declares more than this once
-// decompressed: together with the file's size, it bounds the memory that a
-// hostile file can ask for.
-constexpr uint64_t kMaxExpansion = 64;
-constexpr uint64_t kMinBudget = 64u << 20;
-
 std::vector<uint8_t> decryptHeader(std::span<const uint8_t> file) {
     ByteReader reader(file, Place{"file header"});
     auto encrypted = reader.bytes(kEncryptedHeaderAt, kEncryptedHeaderSize, "encrypted header");
@@ -64,24 +53,12 @@ std::vector<uint8_t> decryptHeader(std::span<const uint8_t> file) {
     return plain;
 }
 
-struct Budget {
-    uint64_t left;
-    void take(uint64_t bytes, const ByteReader& where) {
-        if (bytes > left) where.bad("declares more decompressed data than the file could hold");
-        left -= bytes;
-    }
-};
-
 class File2004 {
 public:
-    File2004(std::span<const uint8_t> file)
-        : file_(file), budget_{std::max(kMinBudget, uint64_t(file.size()) * kMaxExpansion)} {}
+    File2004(std::span<const uint8_t> file) : file_(file), budget_(file.size()) {}
 
     void open() {
-        ByteReader header(file_, Place{"file header"});
-        uint32_t security = header.u32(kSecurityFlagsAt, "security flags");
-        if (security & (kEncryptedData | kEncryptedProperties)) header.bad("the drawing is protected by a password");
-        codePage_ = header.u16(kCodePageAt, "code page");
+        codePage_ = readPlainHeader(file_);
 
         std::vector<uint8_t> plain = decryptHeader(file_);
         ByteReader decrypted(plain, Place{"encrypted header"});
@@ -224,7 +201,7 @@ private:
     }
 
     std::span<const uint8_t> file_;
-    Budget budget_;
+    DecompressionBudget budget_;
     uint16_t codePage_ = 0;
     std::unordered_map<uint32_t, uint64_t> pages_;
     std::vector<SectionInfo> sections_;

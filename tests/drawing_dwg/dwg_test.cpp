@@ -26,6 +26,7 @@ struct ContainerCase {
 const ContainerCase kContainers[] = {
     {Container::r2000, "DWG AC1015"},
     {Container::r2004, "DWG AC1018"},
+    {Container::r2007, "DWG AC1021"},
     {Container::r2018, "DWG AC1032"},
 };
 
@@ -125,6 +126,7 @@ TEST(DwgErrors, NameWhatCouldNotBeRead) {
         {"password", Container::r2004, 0x18, {1}, "password"},
         {"encrypted header", Container::r2004, 0x80, {0}, "AcFssFcAJMB"},
         {"password", Container::r2018, 0x18, {2}, "password"},
+        {"password", Container::r2007, 0x18, {1}, "password"},
     };
     for (const BrokenCase& c : cases) {
         std::vector<uint8_t> file = dwgtest::writeDwg(everyRole(c.container));

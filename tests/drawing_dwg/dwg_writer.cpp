@@ -1,5 +1,7 @@
 #include "tests/drawing_dwg/dwg_writer.h"
 
+#include "drawing/dwg/compression.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,8 @@ namespace dwgtest {
 
 namespace {
 
-enum class Kind { r2000, r2004, r2018 };
+// In order: what is "from 2007 on" holds for every kind after it.
+enum class Kind { r2000, r2004, r2007, r2018 };
 
 class BitWriter {
 public:
@@ -183,7 +186,7 @@ public:
     BitWriter& handles() { return handles_; }
     BitWriter& eed() { return eed_; }
     void text(const std::u16string& value) {
-        if (kind_ == Kind::r2018) {
+        if (kind_ >= Kind::r2007) {
             strings_.bs(uint16_t(value.size() + 1));
             for (char16_t c : value) strings_.rs(c);
             strings_.rs(0);
@@ -209,10 +212,12 @@ public:
             c.bd(1.0);
             c.bb(0);
             c.bb(0);
+            if (kind_ >= Kind::r2007) {
+                c.bb(0);  // material by layer
+                c.rc(0);  // shadows
+            }
             if (kind_ == Kind::r2018) {
-                c.bb(0);
-                c.rc(0);
-                c.b(false);
+                c.b(false);  // no visual styles
                 c.b(false);
                 c.b(false);
             }
@@ -231,7 +236,7 @@ public:
         tail.bs(0);
         tail.append(common_);
         tail.append(data_);
-        if (kind_ == Kind::r2018) {
+        if (kind_ >= Kind::r2007) {
             tail.append(strings_);
             tail.rs(uint16_t(strings_.bits()));
             tail.b(true);
@@ -271,9 +276,9 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
     };
     auto tableEntry = [&](Object& o, const std::u16string& name) {
         o.text(name);
-        o.data().b(false);                        // not referenced
-        if (kind != Kind::r2018) o.data().bs(0);  // external reference index
-        o.data().b(false);                        // not from an external reference
+        o.data().b(false);                       // not referenced
+        if (kind < Kind::r2007) o.data().bs(0);  // external reference index
+        o.data().b(false);                       // not from an external reference
     };
 
     auto control = [&](uint16_t type, uint64_t handle, const std::vector<uint64_t>& entries) {
@@ -309,7 +314,7 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
             // The family as DXF's 1000, then its flags as 1071.
             BitWriter items;
             items.rc(0);
-            if (kind == Kind::r2018) {
+            if (kind >= Kind::r2007) {
                 items.rs(uint16_t(s.trueTypeFamily.size()));
                 for (char16_t c : s.trueTypeFamily) items.rs(c);
             } else {
@@ -350,7 +355,7 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         d.point(0.0, 0.0, 1.0);                // extrusion
         d.point(1.0, 0.0, 0.0);                // x axis
         d.bd(100.0);                           // rectangle width
-        if (kind == Kind::r2018) d.bd(10.0);   // rectangle height
+        if (kind >= Kind::r2007) d.bd(10.0);   // rectangle height
         d.bd(2.5);                             // text height
         d.bs(1);                               // attachment: top left
         d.bs(1);                               // left to right
@@ -674,6 +679,181 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     return out;
 }
 
+// 2007: the same sections, in pages of their own layout. Every page is
+// Reed-Solomon coded (the parity bytes left zero: the reader gathers the
+// data bytes of an intact file and checks no parity). A page counts as
+// compressed only when stored smaller than its size, so the objects' page,
+// padded with zeros, is one literal run and one copy of its last zero; the
+// other pages are stored as they are.
+
+// `data` followed by 15 zeros, the last byte of `data` being zero.
+std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out;
+    size_t n = data.size();
+    // The length code: 8 and more in the first byte, longer runs in the
+    // bytes after it.
+    if (n < 8 + 0x0F) {
+        out.push_back(uint8_t(n - 8));
+    } else {
+        out.push_back(0x0F);
+        size_t rest = n - 0x17;
+        if (rest < 0xFF) {
+            out.push_back(uint8_t(rest));
+        } else {
+            out.push_back(0xFF);
+            rest -= 0xFF;
+            while (rest >= 0xFFFF) {
+                le16(out, 0xFFFF);
+                rest -= 0xFFFF;
+            }
+            le16(out, uint16_t(rest));
+        }
+    }
+    size_t at = 0;
+    for (; n - at >= 32; at += 32)
+        for (size_t piece = 0; piece < 4; ++piece)
+            out.insert(out.end(), data.begin() + at + 8 * (3 - piece), data.begin() + at + 8 * (4 - piece));
+    size_t rest = n - at;
+    std::vector<uint8_t> stored(rest);
+    size_t end = rest, from = at;
+    for (uint8_t piece : drawing::dwg::kLiteralPieces2007[rest]) {
+        if (piece == 0) break;
+        end -= piece;
+        std::copy_n(data.begin() + from, piece, stored.begin() + end);
+        from += piece;
+    }
+    out.insert(out.end(), stored.begin(), stored.end());
+    // Fifteen bytes copied from one back (the code's high nibble is the
+    // length; the next byte, zero, adds nothing to the offset and leaves
+    // no literal after it).
+    out.push_back(0xF0);
+    out.push_back(0x00);
+    return out;
+}
+
+// `data` coded in interleaved blocks of 255 bytes carrying `perBlock` data
+// bytes each.
+std::vector<uint8_t> coded(const std::vector<uint8_t>& data, size_t perBlock) {
+    size_t blocks = (data.size() + perBlock - 1) / perBlock;
+    if (blocks == 0) blocks = 1;
+    std::vector<uint8_t> out(blocks * 255, 0);
+    for (size_t i = 0; i < blocks; ++i)
+        for (size_t j = 0; j < perBlock && i * perBlock + j < data.size(); ++j)
+            out[j * blocks + i] = data[i * perBlock + j];
+    while (out.size() % 8) out.push_back(0);
+    return out;
+}
+
+std::vector<uint8_t> write2007(const Drawing& drawing) {
+    std::vector<uint8_t> objectData;
+    le32(objectData, 0x0DCA);
+    std::vector<std::pair<uint64_t, uint64_t>> entries;
+    for (auto& [handle, bytes] : objects(Kind::r2007, drawing)) {
+        entries.emplace_back(handle, objectData.size());
+        objectData.insert(objectData.end(), bytes.begin(), bytes.end());
+    }
+    struct Section {
+        std::u16string name;
+        std::vector<uint8_t> data;
+        bool compressed;
+    };
+    objectData.resize(objectData.size() + 16, 0);
+    std::vector<Section> sections = {
+        {u"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), false},
+        {u"AcDb:Classes", framed(kClassesBegin, kClassesEnd, {}), false},
+        {u"AcDb:Handles", objectMap(entries), false},
+        {u"AcDb:AcDbObjects", objectData, true},
+    };
+
+    std::vector<uint8_t> out(0x480, 0);
+    struct Page {
+        uint64_t size, id;
+    };
+    std::vector<Page> pages;
+    uint64_t nextId = 1;
+    std::vector<uint8_t> sectionMap;
+    for (const Section& s : sections) {
+        std::vector<uint8_t> stored =
+            s.compressed ? stream2007(std::vector<uint8_t>(s.data.begin(), s.data.end() - 15)) : s.data;
+        std::vector<uint8_t> page = coded(stored, 251);
+        uint64_t id = nextId++;
+        out.insert(out.end(), page.begin(), page.end());
+        pages.push_back({page.size(), id});
+        std::vector<uint8_t> name(reinterpret_cast<const uint8_t*>(s.name.data()),
+                                  reinterpret_cast<const uint8_t*>(s.name.data() + s.name.size()));
+        name.push_back(0);
+        name.push_back(0);
+        le64(sectionMap, s.data.size());
+        le64(sectionMap, 0x7400);
+        le64(sectionMap, 0);  // not encrypted
+        le64(sectionMap, 0);  // hash
+        le64(sectionMap, name.size());
+        le64(sectionMap, 0);
+        le64(sectionMap, 4);  // Reed-Solomon coded
+        le64(sectionMap, 1);  // one page
+        sectionMap.insert(sectionMap.end(), name.begin(), name.end());
+        le64(sectionMap, 0);  // offset in the section
+        le64(sectionMap, page.size());
+        le64(sectionMap, id);
+        le64(sectionMap, s.data.size());
+        le64(sectionMap, stored.size());
+        le64(sectionMap, 0);
+        le64(sectionMap, 0);
+    }
+    uint64_t sectionMapId = nextId++;
+    std::vector<uint8_t> sectionPage = coded(sectionMap, 239);
+    out.insert(out.end(), sectionPage.begin(), sectionPage.end());
+    pages.push_back({sectionPage.size(), sectionMapId});
+
+    // The page map lists itself; a coded page's size depends only on the
+    // length of its data, which is known before its own entry's value.
+    uint64_t pageMapId = nextId++;
+    uint64_t pageMapAt = out.size();
+    std::vector<uint8_t> pageMap;
+    pages.push_back({0, pageMapId});
+    for (const Page& p : pages) {
+        le64(pageMap, p.size);
+        le64(pageMap, p.id);
+    }
+    uint64_t pageMapSize = coded(pageMap, 239).size();
+    for (int i = 0; i < 8; ++i) pageMap[pageMap.size() - 16 + i] = uint8_t(pageMapSize >> (8 * i));
+    std::vector<uint8_t> pageMapPage = coded(pageMap, 239);
+    out.insert(out.end(), pageMapPage.begin(), pageMapPage.end());
+
+    std::vector<uint8_t> header(0x110, 0);
+    auto field = [&](size_t at, uint64_t value) {
+        for (int i = 0; i < 8; ++i) header[at + i] = uint8_t(value >> (8 * i));
+    };
+    field(0, 0x70);
+    field(8, out.size());
+    field(24, 1);  // page map correction factor
+    field(56, pageMapAt - 0x480);
+    field(64, pageMapId);
+    field(80, pageMap.size());
+    field(88, pageMap.size());
+    field(96, pages.size());
+    field(104, nextId - 1);
+    field(160, sections.size());
+    field(176, sectionMap.size());
+    field(192, sectionMapId);
+    field(200, sectionMap.size());
+    field(216, 1);  // section map correction factor
+    std::vector<uint8_t> coded_header(32, 0);
+    put32(coded_header, 24, uint32_t(-int32_t(header.size())));  // negative: stored as it is
+    coded_header.insert(coded_header.end(), header.begin(), header.end());
+    coded_header.resize(3 * 239, 0);
+    std::vector<uint8_t> block = coded(coded_header, 239);
+    std::copy(block.begin(), block.end(), out.begin() + 0x80);
+
+    std::memcpy(out.data(), "AC1021", 6);
+    out[0x0C] = 0x03;
+    out[0x11] = 0x21;
+    out[0x13] = uint8_t(drawing.codePage);
+    out[0x14] = uint8_t(drawing.codePage >> 8);
+    put32(out, 0x28, 0x80);
+    return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> writeDwg(const Drawing& drawing) {
@@ -682,6 +862,8 @@ std::vector<uint8_t> writeDwg(const Drawing& drawing) {
         return write2000(drawing);
     case Container::r2004:
         return write2004(drawing, Kind::r2004);
+    case Container::r2007:
+        return write2007(drawing);
     case Container::r2018:
         return write2004(drawing, Kind::r2018);
     }

@@ -1,7 +1,8 @@
 // A small DWG writer for the tests: drawings holding text styles, the
 // registered application "ACAD" and multi-line texts, in the containers of
 // 2000 (uncompressed), 2004 and 2018 (pages compressed with literals only,
-// which is a valid stream).
+// which is a valid stream) and 2007 (Reed-Solomon coded pages, the objects
+// compressed with literals only).
 //
 // It writes what a reader needs to find those objects and what the
 // independent reader checks (sentinels, checksums), not a drawing that
@@ -14,7 +15,7 @@
 
 namespace dwgtest {
 
-enum class Container { r2000, r2004, r2018 };
+enum class Container { r2000, r2004, r2007, r2018 };
 
 struct Style {
     std::u16string name;

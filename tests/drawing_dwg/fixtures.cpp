@@ -46,6 +46,7 @@ const std::vector<std::string> kEveryRole = {
 const std::vector<FixtureFile> kFixtureFiles = {
     {Container::r2000, "r2000.dwg"},
     {Container::r2004, "r2004.dwg"},
+    {Container::r2007, "r2007.dwg"},
     {Container::r2018, "r2018.dwg"},
 };
 

@@ -33,10 +33,11 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
 
         std::vector<std::string> ours;
         for (const auto& s : drawing::dwg::readContents(bytes).styles) {
-            // The independent reader gives every style of a 2018 file the
-            // flags 64, whatever its bits; the bits of earlier files it
-            // reads as this reader does.
-            std::string flags = container == dwgtest::Container::r2018 ? "64" : std::to_string(s.flags);
+            // The independent reader gives every style of a file from 2007
+            // on the flags 64, whatever its bits; the bits of earlier files
+            // it reads as this reader does.
+            bool late = container == dwgtest::Container::r2007 || container == dwgtest::Container::r2018;
+            std::string flags = late ? "64" : std::to_string(s.flags);
             ours.push_back(jet::format::toUtf8(s.name) + "\t" + flags + "\t" + jet::format::toUtf8(s.fontFile) + "\t" +
                            jet::format::toUtf8(s.bigFontFile));
         }
