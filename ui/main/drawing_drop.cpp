@@ -10,6 +10,8 @@
 // drop on a disabled window.
 #include <windows.h>
 
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,10 @@ DrawingRead readDrawing(const std::wstring& path, const std::vector<font_search:
         read.why = jet::format::fromUtf8(e.what());
     } catch (const std::bad_alloc&) {
         read.why = u"内存不足，无法读取";
+    } catch (const std::exception& e) {
+        // No file may end the program: whatever else the reader meets is
+        // this drawing's error line too.
+        read.why = jet::format::fromUtf8(e.what());
     }
     return read;
 }
