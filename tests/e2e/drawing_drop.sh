@@ -85,6 +85,7 @@ $make_dxf "$second" 'style:Notes|0|TXT.SHX|HZTXT|' 'style:Own|0|own|chineset.shx
 printf 'not a drawing\n' > "$work/other/notes.txt"
 head -c 4096 /dev/urandom > "$work/other/broken.dwg"
 printf 'AC1015' > "$work/other/cut.dwg"
+truncate -s 300M "$work/other/huge.dxf"  # sparse: larger than any drawing is read
 before=$(cd "$work" && find . -type f -exec sha256sum {} + | sort)
 reg_before=$(drawing_reg_dump 'HKEY_LOCAL_MACHINE\SOFTWARE\Autodesk'; drawing_reg_dump 'HKEY_CURRENT_USER\Software\Autodesk')
 
@@ -128,7 +129,8 @@ wait_until reached || fail "the first row did not open $(cut -f2 <<<"$first") (g
 # each, the list the union.
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" "$(drawing_winpath "$second")" \
   "$(drawing_winpath "$work/other/notes.txt")" "$(drawing_winpath "$work/other/broken.dwg")" \
-  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" "$(drawing_winpath "$work/other")" ||
+  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" "$(drawing_winpath "$work/other")" \
+  "$(drawing_winpath "$work/other/huge.dxf")" ||
   fail "the drop could not be made"
 report_has "second.dxf"
 report_has "  TXT.SHX  字体  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
@@ -137,6 +139,7 @@ report_has "  own.shx  字体  缺少，目录中没有"
 report_has "  chineset.shx  大字体  缺少，可在列表中下载"
 report_has "图纸无法读取：missing.dxf（找不到文件）"
 report_has "图纸无法读取：other（这是文件夹，不是图纸）"
+report_has "图纸无法读取：huge.dxf（文件太大，不是图纸）"
 for bad in notes.txt broken.dwg cut.dwg; do
   state | grep -q "图纸无法读取：$bad（" || fail "no error line for $bad"
 done
