@@ -44,7 +44,7 @@ bool CatalogueRecordSet::BindConnection(CatalogueConnection& connection) noexcep
     return true;
 }
 
-bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring* parameter) noexcept {
+bool CatalogueRecordSet::openQuery(const std::wstring& text, std::span<const std::wstring> parameters) noexcept {
     // The cursor is always client-side and static: nothing to ask for here.
     if (!connection_ || !engine_) return false;
     engine_->close();
@@ -53,7 +53,7 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
         lastQuery_ = text;
         jet::query::Command command;
         command.setText(base::fromWide(text));
-        if (parameter) command.setParameter(base::fromWide(*parameter));
+        for (const std::wstring& value : parameters) command.addParameter(base::fromWide(value));
         opened = connection_->engine_ ? engine_->open(*connection_->engine_, command)
                                       : jet::query::Outcome::failure(u"The connection does not exist.");
     } catch (...) {
@@ -74,7 +74,7 @@ bool CatalogueRecordSet::openQuery(const std::wstring& text, const std::wstring*
 bool CatalogueRecordSet::OpenSorted(const wchar_t* table, const wchar_t* orderClause) noexcept {
     if (!table || !orderClause) return false;
     try {
-        return openQuery(std::wstring(L"select * from ") + table + L" order by " + orderClause, nullptr);
+        return openQuery(std::wstring(L"select * from ") + table + L" order by " + orderClause, {});
     } catch (...) {
         return false;
     }
@@ -83,7 +83,22 @@ bool CatalogueRecordSet::OpenSorted(const wchar_t* table, const wchar_t* orderCl
 bool CatalogueRecordSet::OpenNameSearch(const std::wstring& text) noexcept {
     try {
         const std::wstring pattern = L"%" + text + L"%";
-        return openQuery(nameSearch(), &pattern);
+        return openQuery(nameSearch(), std::span(&pattern, 1));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CatalogueRecordSet::openFontNames(const std::vector<std::wstring>& names) noexcept {
+    try {
+        // Jet has no empty list: the empty name, which no font has, stands
+        // for none.
+        static const std::vector<std::wstring> kNone{std::wstring()};
+        const std::vector<std::wstring>& values = names.empty() ? kNone : names;
+        std::wstring query = std::wstring(L"select * from ") + kCatalogueTable + L" where " + kNameColumn + L" in (";
+        for (size_t i = 0; i < values.size(); ++i) query += i == 0 ? L"?" : L", ?";
+        query += std::wstring(L") order by ") + kFullListingOrder;
+        return openQuery(query, values);
     } catch (...) {
         return false;
     }

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jet::query {
 class Connection;
@@ -73,6 +75,10 @@ public:
     // The rows of 数据表1 whose 字体名 is LIKE "%" + text + "%", by 字体名; the
     // pattern is only ever the value of the query's bound parameter.
     bool OpenNameSearch(const std::wstring& text) noexcept;
+    // The rows of 数据表1 whose 字体名 equals any of `names` as the catalogue
+    // compares texts (letter case aside), by 字体名; every name only ever the
+    // value of one of the query's bound parameters. No names: no rows.
+    bool openFontNames(const std::vector<std::wstring>& names) noexcept;
 
     int32_t RecordCount() const noexcept;  // −1 when no result is open
     void MoveToIndex(int32_t k) noexcept;  // k rows after the first; errors swallowed
@@ -88,7 +94,7 @@ public:
     const std::wstring& lastQueryText() const noexcept { return lastQuery_; }
 
 private:
-    bool openQuery(const std::wstring& text, const std::wstring* parameter) noexcept;
+    bool openQuery(const std::wstring& text, std::span<const std::wstring> parameters) noexcept;
 
     std::unique_ptr<jet::query::RecordSet> engine_;
     CatalogueConnection* connection_ = nullptr;

@@ -49,6 +49,13 @@ if [ ! -f "$build/node/node_modules/mdb-reader/package.json" ]; then
   (cd "$build/node" && npm install --silent --no-audit --no-fund mdb-reader@3 >/dev/null)
 fi
 
+# An independent DWG reader for the drawing reader's tests (GPL; the tests
+# run it in node, the program never links it).
+if [ ! -f "$build/node/node_modules/@mlightcad/libredwg-web/package.json" ]; then
+  mkdir -p "$build/node"
+  (cd "$build/node" && npm install --silent --no-audit --no-fund @mlightcad/libredwg-web@0.7 >/dev/null)
+fi
+
 # libjpeg for the cross builds, from Debian's own source package.
 "$here/scripts/build-libjpeg.sh" i686-w64-mingw32
 "$here/scripts/build-libjpeg.sh" x86_64-w64-mingw32

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs the main-window benchmarks under Wine on a display of their own, in
 # the zh_CN locale that the tests run in.
-# Usage: bench/ui/run.sh [refresh-runs] [start-runs] [soak-operations]
+# Usage: bench/ui/run.sh [refresh-runs] [start-runs] [soak-operations] [drop-runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/test-env.sh"
 bin=${MORVANE_BENCH_BIN:-$build/win32/bench/ui}
 exe=${MORVANE_EXE:-$build/win32/app/morvane.exe}
 for f in "$bin/bench_refresh_list.exe" "$bin/bench_bare_window.exe" "$bin/bench_bare_libraries.exe" \
-         "$bin/bench_soak.exe" "$exe"; do
+         "$bin/bench_soak.exe" "$bin/bench_drop.exe" "$exe"; do
   [ -f "$f" ] || { echo "run.sh: $f is missing; build with scripts/build.sh win32" >&2; exit 1; }
 done
 morvane_hold_fast_wakeups
@@ -24,3 +24,6 @@ echo "== 2. Start to first paint: morvane.exe against a bare window"
 echo
 echo "== 3. Soak: keystrokes and clicks in the real main window"
 "$here/scripts/wine-run.sh" "$bin/bench_soak.exe" "${3:-10000}"
+echo
+echo "== 4. A dropped drawing: drop to report shown against reading its bytes alone"
+"$here/scripts/wine-run.sh" "$bin/bench_drop.exe" "${4:-11}"

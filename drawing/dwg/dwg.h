@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "drawing/dwg/objects.h"
 #include "drawing/font_references.h"
 
 namespace drawing::dwg {
@@ -16,5 +17,9 @@ bool looksLikeDwg(std::span<const uint8_t> bytes);
 // Hands every text style and MTEXT entity of the drawing to `out`; returns
 // the format read ("DWG AC1015"). Throws DrawingError naming the place.
 std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out);
+
+// The styles and multi-line texts of the drawing as the file holds them,
+// before any merging. Throws DrawingError naming the place.
+Contents readContents(std::span<const uint8_t> bytes);
 
 }  // namespace drawing::dwg

@@ -52,13 +52,13 @@ void Connection::keepReads(bool keep) noexcept {
     kept_ = {};
 }
 
-QueryResult Connection::run(const SelectQuery& query, const std::optional<std::u16string>& parameter,
+QueryResult Connection::run(const SelectQuery& query, std::span<const std::u16string> parameters,
                             QuerySpace& space) const {
     if (!source_) throw QueryError(u"The connection is not open.");
     std::vector<uint8_t> stamp;
     if (!keepReads_ || !source_->stamp(stamp)) {
         kept_ = {};
-        return execute(*source_->read(), query, parameter, space);
+        return execute(*source_->read(), query, parameters, space);
     }
     if (!kept_.tables || stamp != kept_.stamp) {
         kept_ = {};
@@ -68,17 +68,17 @@ QueryResult Connection::run(const SelectQuery& query, const std::optional<std::u
     const Tables& tables = *kept_.tables;
     const jet::TableDef& table = findTable(tables, query.table);
     for (KeptTable& kept : kept_.rows)
-        if (kept.table == &table) return execute(kept, query, parameter);
+        if (kept.table == &table) return execute(kept, query, parameters);
     // A table queried once is read as a single query needs it; from its
     // second query on, whole, for every later one to pick from.
     if (std::find(kept_.queried.begin(), kept_.queried.end(), &table) == kept_.queried.end()) {
         kept_.queried.push_back(&table);
-        return execute(tables, query, parameter, space);
+        return execute(tables, query, parameters, space);
     }
     KeptTable kept;
     keepTable(tables, query, kept);
     kept_.rows.push_back(std::move(kept));
-    return execute(kept_.rows.back(), query, parameter);
+    return execute(kept_.rows.back(), query, parameters);
 }
 
 void Connection::close() noexcept {

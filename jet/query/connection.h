@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     // and table definitions from the first, each table's rows, decoded
     // whole, from the second query of that table. Any change of the stamp
     // drops all of it, and the query reads afresh.
-    QueryResult run(const SelectQuery& query, const std::optional<std::u16string>& parameter, QuerySpace& space) const;
+    QueryResult run(const SelectQuery& query, std::span<const std::u16string> parameters, QuerySpace& space) const;
     // Whether queries may use what earlier ones read (by default they may).
     void keepReads(bool keep) noexcept;
 

@@ -310,26 +310,64 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
 
 namespace {
 
-// The columns a query tests and orders by, with its parameter checked.
+// The column a query tests its rows on (by LIKE, or for equality with any
+// of its parameters) and the one it orders by, its parameters counted.
 struct QueryColumns {
-    std::optional<size_t> like;
+    std::optional<size_t> tested;
     size_t order = 0;
 };
 
 QueryColumns queryColumns(const jet::TableDef& table, const SelectQuery& query,
-                          const std::optional<std::u16string>& parameter) {
+                          std::span<const std::u16string> parameters) {
     QueryColumns columns;
-    if (query.likeColumn) {
-        columns.like = findColumn(table, *query.likeColumn);
-        if (!isTextType(table.columns[*columns.like].type))
-            throw QueryError(u"LIKE needs a text column; \"" + table.columns[*columns.like].name + u"\" is not one.");
-        if (!parameter) throw QueryError(u"No value was given for the query's parameter.");
-    } else if (parameter) {
-        throw QueryError(u"A parameter value was given, but the query has no parameter.");
+    const std::optional<std::u16string>& testedName = query.likeColumn ? query.likeColumn : query.equalColumn;
+    if (testedName) {
+        columns.tested = findColumn(table, *testedName);
+        if (!isTextType(table.columns[*columns.tested].type)) {
+            const std::u16string& name = table.columns[*columns.tested].name;
+            throw QueryError(query.likeColumn ? u"LIKE needs a text column; \"" + name + u"\" is not one."
+                                              : u"Only a text column can be compared with text values; \"" + name +
+                                                    u"\" is not one.");
+        }
     }
+    if (parameters.size() < query.parameters) throw QueryError(u"No value was given for the query's parameter.");
+    if (parameters.size() > query.parameters)
+        throw QueryError(query.parameters == 0 ? u"A parameter value was given, but the query has no parameter."
+                                               : u"More parameter values were given than the query has parameters.");
     columns.order = findColumn(table, query.orderColumn);
     return columns;
 }
+
+// Whether a tested value selects its row: LIKE with the one parameter, or
+// equality, under the collation, with any of the parameters (its key among
+// theirs).
+class RowTest {
+public:
+    RowTest(const SelectQuery& query, std::span<const std::u16string> parameters) {
+        if (query.likeColumn) {
+            pattern_.emplace(parameters[0]);
+        } else {
+            for (const std::u16string& value : parameters) {
+                std::vector<uint32_t> key;
+                collation::appendKey(value, key);
+                keys_.push_back(std::move(key));
+            }
+            std::sort(keys_.begin(), keys_.end());
+        }
+    }
+    const collation::LikePattern* pattern() const { return pattern_ ? &*pattern_ : nullptr; }
+    bool selects(std::u16string_view value) {
+        if (pattern_) return pattern_->matches(value);
+        key_.clear();
+        collation::appendKey(value, key_);
+        return std::binary_search(keys_.begin(), keys_.end(), key_);
+    }
+
+private:
+    std::optional<collation::LikePattern> pattern_;
+    std::vector<std::vector<uint32_t>> keys_;
+    std::vector<uint32_t> key_;
+};
 
 // The rows of `ascending` with their runs of equal values in reverse, each
 // run still in table order.
@@ -371,9 +409,9 @@ void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept) 
     kept.folded.assign(table.columns.size(), std::nullopt);
 }
 
-QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::optional<std::u16string>& parameter) {
+QueryResult execute(KeptTable& kept, const SelectQuery& query, std::span<const std::u16string> parameters) {
     const jet::TableDef& table = *kept.table;
-    const QueryColumns columns = queryColumns(table, query, parameter);
+    const QueryColumns columns = queryColumns(table, query, parameters);
     std::optional<KeptTable::Order>& sorted = kept.orders[columns.order];
     if (!sorted) {
         KeptTable::Order order;
@@ -384,24 +422,25 @@ QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::option
     result.store = kept.store;
     result.picked = true;
     result.rows = query.descending ? descendingOrder(sorted->ascending, sorted->runs) : sorted->ascending;
-    if (columns.like) {
+    if (columns.tested) {
         // The rows tested in table order, where their texts lie one after
         // another; then picked out of the whole order, which keeps it: equal
         // values stay in table order, as a sort of the rows found leaves them.
-        const collation::LikePattern pattern(*parameter);
+        RowTest test(query, parameters);
         const RowStore& store = *kept.store;
         std::vector<bool> matches(store.rows());
-        if (const std::u16string* literal = pattern.unitLiteral()) {
+        const std::u16string* literal = test.pattern() ? test.pattern()->unitLiteral() : nullptr;
+        if (literal) {
             // The name search's shape: a search for the literal in the
             // column's texts as they were folded once for every query.
-            std::optional<KeptTable::Folded>& folded = kept.folded[*columns.like];
+            std::optional<KeptTable::Folded>& folded = kept.folded[*columns.tested];
             if (!folded) {
                 KeptTable::Folded f;
                 f.starts.reserve(store.rows() + 1);
                 f.text.resize(store.rows());
                 for (size_t r = 0; r < store.rows(); ++r) {
                     f.starts.push_back(f.units.size());
-                    const Cell& c = store.cell(r, *columns.like);
+                    const Cell& c = store.cell(r, *columns.tested);
                     f.text[r] = c.kind == Kind::Text;
                     if (f.text[r]) collation::LikePattern::foldUnits(store.text(c), f.units);
                 }
@@ -416,8 +455,8 @@ QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::option
                         std::u16string_view::npos;
         } else {
             for (size_t r = 0; r < store.rows(); ++r) {
-                const Cell& c = store.cell(r, *columns.like);
-                matches[r] = c.kind == Kind::Text && pattern.matches(store.text(c));
+                const Cell& c = store.cell(r, *columns.tested);
+                matches[r] = c.kind == Kind::Text && test.selects(store.text(c));
             }
         }
         std::erase_if(result.rows, [&](uint32_t r) { return !matches[r]; });
@@ -425,11 +464,11 @@ QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::option
     return result;
 }
 
-QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
                     QuerySpace& space) {
     const jet::TableDef& table = findTable(tables, query.table);
-    const QueryColumns columns = queryColumns(table, query, parameter);
-    const std::optional<size_t>& likeColumn = columns.like;
+    const QueryColumns columns = queryColumns(table, query, parameters);
+    const std::optional<size_t>& tested = columns.tested;
     const size_t orderColumn = columns.order;
 
     std::vector<std::u16string> names;
@@ -443,22 +482,22 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, const std::o
     // No room is taken on the definition's row count: it is a number the
     // file gives, not the rows it holds, and the store grows from the rows
     // actually read.
-    std::optional<collation::LikePattern> pattern;
-    if (likeColumn) pattern.emplace(*parameter);
+    std::optional<RowTest> test;
+    if (tested) test.emplace(query, parameters);
     tables.scan(table, [&](const jet::StoredRow& row) {
         checkRow(table, row, text.size(), store);
         const size_t r = store.add();
-        if (likeColumn) {
+        if (tested) {
             // The tested value first: a row that fails decodes nothing more.
-            store.put(r, *likeColumn, row, true);
-            const Cell& c = store.cell(r, *likeColumn);
-            if (c.kind != Kind::Text || !pattern->matches(store.text(c))) {
+            store.put(r, *tested, row, true);
+            const Cell& c = store.cell(r, *tested);
+            if (c.kind != Kind::Text || !test->selects(store.text(c))) {
                 store.drop();
                 return;
             }
         }
         for (size_t c = 0; c < text.size(); ++c)
-            if (!likeColumn || c != *likeColumn) store.put(r, c, row, text[c]);
+            if (!tested || c != *tested) store.put(r, c, row, text[c]);
     });
 
     std::vector<uint32_t> ascending, runs;

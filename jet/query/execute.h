@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,9 +88,10 @@ struct QuerySpace {
 // execute() gives its answer. Apart so that a benchmark can time the sort.
 void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs);
 
-// Throws QueryError (unknown table or column, a parameter missing or left
-// over), and FormatError from a damaged file.
-QueryResult execute(const Tables& tables, const SelectQuery& query, const std::optional<std::u16string>& parameter,
+// `parameters` are the values of the query's "?", in order. Throws
+// QueryError (unknown table or column, a parameter missing or left over),
+// and FormatError from a damaged file.
+QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
                     QuerySpace& space);
 
 // A table's rows decoded whole, every column, in table order, kept while
@@ -123,6 +125,6 @@ const jet::TableDef& findTable(const Tables& tables, const std::u16string& name)
 
 // The answer of `query` from `kept` rows of its table: the same rows in the
 // same order as execute() gives, none of them decoded or copied again.
-QueryResult execute(KeptTable& kept, const SelectQuery& query, const std::optional<std::u16string>& parameter);
+QueryResult execute(KeptTable& kept, const SelectQuery& query, std::span<const std::u16string> parameters);
 
 }  // namespace jet::query

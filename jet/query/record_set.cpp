@@ -10,20 +10,20 @@
 namespace jet::query {
 
 Outcome RecordSet::open(const Connection& connection, std::u16string_view query) noexcept {
-    return run(connection, query, std::nullopt);
+    return run(connection, query, {});
 }
 
 Outcome RecordSet::open(const Connection& connection, const Command& command) noexcept {
-    return run(connection, command.text(), command.parameter());
+    return run(connection, command.text(), command.parameters());
 }
 
 Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
-                       const std::optional<std::u16string>& parameter) noexcept {
+                       std::span<const std::u16string> parameters) noexcept {
     close();
     return guard([&] {
         if (!connection.isOpen()) throw QueryError(u"The connection is not open.");
         const SelectQuery parsed = parseQuery(query);
-        QueryResult result = connection.run(parsed, parameter, space_);
+        QueryResult result = connection.run(parsed, parameters, space_);
         if (result.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
             throw QueryError(u"The result has more rows than a record set can count.");
         result_ = std::move(result);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,18 +19,28 @@
 
 namespace jet::query {
 
-// A query text with its one bound input parameter, a text.
+// A query text with its bound input parameters, texts, in the order of the
+// query's "?".
 class Command {
 public:
     void setText(std::u16string text) { text_ = std::move(text); }
-    void setParameter(std::u16string value) { parameter_ = std::move(value); }
-    void clearParameter() { parameter_.reset(); }
+    // The one parameter of a query that has one.
+    void setParameter(std::u16string value) {
+        parameters_.clear();
+        parameters_.push_back(std::move(value));
+    }
+    void addParameter(std::u16string value) { parameters_.push_back(std::move(value)); }
+    void clearParameter() { parameters_.clear(); }
     const std::u16string& text() const { return text_; }
-    const std::optional<std::u16string>& parameter() const { return parameter_; }
+    // The first parameter, when there is one.
+    std::optional<std::u16string> parameter() const {
+        return parameters_.empty() ? std::nullopt : std::optional<std::u16string>(parameters_.front());
+    }
+    const std::vector<std::u16string>& parameters() const { return parameters_; }
 
 private:
     std::u16string text_;
-    std::optional<std::u16string> parameter_;
+    std::vector<std::u16string> parameters_;
 };
 
 class RecordSet {
@@ -63,7 +74,7 @@ private:
     size_t columnIndex(std::u16string_view column) const noexcept;  // the column count when none
     const RowStore::Cell* cell(int32_t row, std::u16string_view column) const noexcept;
     Outcome run(const Connection& connection, std::u16string_view query,
-                const std::optional<std::u16string>& parameter) noexcept;
+                std::span<const std::u16string> parameters) noexcept;
 
     bool open_ = false;
     QueryResult result_;

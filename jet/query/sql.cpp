@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "jet/query/collation.h"
 #include "jet/query/outcome.h"
 #include "jet/query/text.h"
 
@@ -94,11 +95,7 @@ public:
         symbol(u"*");
         keyword(u"FROM");
         q.table = name(u"a table name");
-        if (accept(u"WHERE")) {
-            q.likeColumn = name(u"a column name");
-            keyword(u"LIKE");
-            symbol(u"?");
-        }
+        if (accept(u"WHERE")) where(q);
         keyword(u"ORDER");
         keyword(u"BY");
         q.orderColumn = name(u"a column name");
@@ -111,7 +108,44 @@ public:
     }
 
 private:
+    void where(SelectQuery& q) {
+        std::u16string column = name(u"a column name");
+        if (accept(u"LIKE")) {
+            symbol(u"?");
+            q.likeColumn = std::move(column);
+            q.parameters = 1;
+        } else if (accept(u"IN")) {
+            symbol(u"(");
+            do {
+                symbol(u"?");
+                ++q.parameters;
+            } while (acceptSymbol(u","));
+            symbol(u")");
+            q.equalColumn = std::move(column);
+        } else if (acceptSymbol(u"=")) {
+            symbol(u"?");
+            q.parameters = 1;
+            while (accept(u"OR")) {
+                const Token& at = peek();
+                if (!collation::sameName(name(u"a column name"), column))
+                    syntaxError(u"the column " + quoted(column) + u" again", at);
+                symbol(u"=");
+                symbol(u"?");
+                ++q.parameters;
+            }
+            q.equalColumn = std::move(column);
+        } else {
+            syntaxError(u"\"LIKE\", \"IN\" or \"=\"", peek());
+        }
+    }
+
     const Token& peek() const { return tokens_[pos_]; }
+
+    bool acceptSymbol(std::u16string_view s) {
+        if (peek().kind != Token::Symbol || peek().text != s) return false;
+        ++pos_;
+        return true;
+    }
 
     bool accept(std::u16string_view word) {
         if (!isKeyword(peek(), word)) return false;
@@ -122,13 +156,12 @@ private:
         if (!accept(word)) syntaxError(quoted(word), peek());
     }
     void symbol(std::u16string_view s) {
-        if (peek().kind != Token::Symbol || peek().text != s) syntaxError(quoted(s), peek());
-        ++pos_;
+        if (!acceptSymbol(s)) syntaxError(quoted(s), peek());
     }
     std::u16string name(std::u16string_view what) {
         const Token& t = peek();
-        static constexpr std::u16string_view kReserved[] = {u"SELECT", u"FROM", u"WHERE", u"LIKE",
-                                                            u"ORDER",  u"BY",   u"ASC",   u"DESC"};
+        static constexpr std::u16string_view kReserved[] = {u"SELECT", u"FROM",  u"WHERE", u"LIKE", u"IN",
+                                                            u"OR",     u"ORDER", u"BY",    u"ASC",  u"DESC"};
         bool reserved = false;
         for (auto r : kReserved) reserved = reserved || isKeyword(t, r);
         if (t.kind == Token::Bracketed || (t.kind == Token::Word && !reserved)) {

@@ -6,10 +6,7 @@
 // whose fonts were checked by hand must give just those.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "drawing/font_references.h"
@@ -19,16 +16,6 @@ namespace fs = std::filesystem;
 using drawingtest::show;
 
 namespace {
-
-fs::path drawingsFolder() {
-    const char* named = std::getenv("MORVANE_DRAWINGS");
-    return named ? fs::path(named) : fs::path();
-}
-
-std::vector<uint8_t> contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The styles of the small drawings of a DXF library, written in every form.
 const std::vector<std::string> kStyles = {
@@ -56,7 +43,7 @@ std::vector<std::string> withShapeAndTexts() {
 }  // namespace
 
 TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
-    fs::path folder = drawingsFolder();
+    fs::path folder = drawingtest::realDrawingsFolder();
     if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "MORVANE_DRAWINGS names no folder of drawings";
 
     const std::map<std::string, std::vector<std::string>> checked = {
@@ -87,7 +74,7 @@ TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
         std::string name = entry.path().filename().string();
         drawing::DrawingFonts fonts;
         try {
-            fonts = drawing::readDrawingFonts(contents(entry.path()));
+            fonts = drawing::readDrawingFonts(drawingtest::fileBytes(entry.path()));
         } catch (const drawing::DrawingError& e) {
             ADD_FAILURE() << name << ": " << e.what();
             continue;

@@ -1,6 +1,9 @@
 #include "tests/drawing/support.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "jet/format/text.h"
@@ -251,6 +254,16 @@ std::vector<Group> drawingGroups(const std::string& version, const std::string& 
     };
     g.insert(g.end(), end.begin(), end.end());
     return g;
+}
+
+std::filesystem::path realDrawingsFolder() {
+    const char* named = std::getenv("MORVANE_DRAWINGS");
+    return named ? std::filesystem::path(named) : std::filesystem::path();
+}
+
+std::vector<uint8_t> fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace drawingtest

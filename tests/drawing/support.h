@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,12 @@ struct MText {
 // entities holding the texts (half of them in the block), and objects.
 std::vector<Group> drawingGroups(const std::string& version, const std::string& codePage,
                                  const std::vector<Style>& styles, const std::vector<MText>& texts);
+
+// A developer's collection of real drawings, checked by hand: the folder
+// MORVANE_DRAWINGS names, else none (empty). The suite's own drawings are
+// written by the tests; real ones are not ours to carry.
+std::filesystem::path realDrawingsFolder();
+// A file's bytes; empty when it cannot be read.
+std::vector<uint8_t> fileBytes(const std::filesystem::path& file);
 
 }  // namespace drawingtest

@@ -15,7 +15,7 @@ layers=(
   "base resources"
   "jet/format"
   "jet/writer jet/query drawing"
-  "platform"
+  "platform font_search"
   "catalogue"
   "ui/controls"
   "ui/about"
@@ -25,7 +25,7 @@ layers=(
 
 # The program's folders at the top of the tree, the layers' and those that
 # hold layers.
-tops=(base resources jet drawing platform catalogue ui app)
+tops=(base resources jet drawing font_search platform catalogue ui app)
 
 declare -A rank
 for i in "${!layers[@]}"; do

@@ -332,6 +332,101 @@ TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
     EXPECT_TRUE(found == oracle(exportedRows(file.path()), nullptr, false));
 }
 
+// A drawing's font names, as the program asks for them: every row whose name
+// equals one of the values, letter case aside, in the listing's order; the
+// same for "in (...)" and for "=" joined by "or".
+std::vector<Font> oracleNames(std::vector<Font> rows, const std::vector<std::u16string>& names) {
+    const auto folded = [](std::u16string_view s) {
+        std::u16string out;
+        for (char16_t c : s) out += lower(c);
+        return out;
+    };
+    std::erase_if(rows, [&](const Font& f) {
+        return std::none_of(names.begin(), names.end(), [&](const auto& n) { return folded(n) == folded(f.name); });
+    });
+    return oracle(std::move(rows), nullptr, false);
+}
+
+Outcome openNames(RecordSet& rs, const Connection& connection, const std::vector<std::u16string>& names, bool in) {
+    std::u16string text = u"select * from 数据表1 where ";
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (in)
+            text += i == 0 ? u"字体名 in (?" : u", ?";
+        else
+            text += i == 0 ? u"字体名 = ?" : u" or 字体名 = ?";
+    }
+    if (in) text += u")";
+    text += u" order by 字体名 ASC";
+    Command command;
+    command.setText(text);
+    for (const auto& n : names) command.addParameter(n);
+    return rs.open(connection, command);
+}
+
+TEST_F(CatalogueOracle, NameListsMatchTheOracle) {
+    // Names the catalogue holds in other letter cases, twice ("txt.shx"),
+    // in Chinese, and not at all; wildcards are ordinary characters here.
+    const std::vector<std::u16string> lists[] = {
+        {u"txt.shx"},
+        {u"TXT.SHX", u"romans.shx", u"gbcbig.shx"},
+        {u"txt.shx", u"txt.shx", u"TXT.shx"},
+        {u"nothere.shx"},
+        {u"%", u"_", u"txt%", u"'"},
+        {u"txt"},
+        {u" txt.shx", u"txt.shx "},
+        {u""},
+        {u"ſimplex.shx", u"\u212Aai.shx"},
+    };
+    std::vector<std::u16string> chinese;
+    for (const Font& f : *rows_)
+        if (std::any_of(f.name.begin(), f.name.end(), [](char16_t c) { return c >= 0x80; })) chinese.push_back(f.name);
+    ASSERT_FALSE(chinese.empty());
+    std::vector<std::u16string> many;
+    for (size_t i = 0; i < rows_->size(); i += 7) many.push_back((*rows_)[i].name);
+    std::vector<std::vector<std::u16string>> all(std::begin(lists), std::end(lists));
+    all.push_back({chinese.front(), chinese.back()});
+    all.push_back(many);
+    for (const auto& names : all) {
+        const auto expected = oracleNames(*rows_, names);
+        for (const bool in : {true, false}) {
+            SCOPED_TRACE(toUtf8(names.front()) + (in ? " in" : " or") + " of " + std::to_string(names.size()));
+            const Outcome opened = openNames(rs, connection, names, in);
+            ASSERT_TRUE(opened) << toUtf8(opened.description);
+            EXPECT_EQ(rs.recordCount(), static_cast<int32_t>(expected.size()));
+            EXPECT_TRUE(readAll(rs) == expected);
+        }
+    }
+    // The name that the catalogue holds twice gives both rows.
+    ASSERT_TRUE(openNames(rs, connection, {u"TXT.SHX"}, true));
+    EXPECT_EQ(rs.recordCount(), 2);
+}
+
+TEST_F(CatalogueOracle, NameListsNeedOneValuePerParameter) {
+    struct Case {
+        std::u16string query;
+        size_t values;
+        std::u16string description;
+    };
+    const Case cases[] = {
+        {u"select * from 数据表1 where 字体名 in (?, ?) order by 字体名", 1,
+         u"No value was given for the query's parameter."},
+        {u"select * from 数据表1 where 字体名 = ? or 字体名 = ? order by 字体名", 3,
+         u"More parameter values were given than the query has parameters."},
+        {u"select * from 数据表1 where 名 in (?) order by 字体名", 1,
+         u"The column \"名\" does not exist in table \"数据表1\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.query));
+        Command command;
+        command.setText(c.query);
+        for (size_t i = 0; i < c.values; ++i) command.addParameter(u"txt.shx");
+        const Outcome opened = rs.open(connection, command);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(opened.description, c.description);
+        EXPECT_EQ(rs.recordCount(), -1);
+    }
+}
+
 #ifdef __linux__
 // The connection holds the file open, as the Jet engine does, until it closes.
 TEST_F(CatalogueOracle, FileStaysOpenWhileConnected) {

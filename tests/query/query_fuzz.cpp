@@ -1,7 +1,7 @@
 // Fuzzes the query text and the bound parameter against an in-memory
 // catalogue. The input is UTF-16LE; a U+0000 splits it into query text and
-// parameter, and without one the whole input is the parameter of the
-// program's own name search. Beyond "no crash": a search must find exactly
+// parameters (a U+0001 between two), and without one the whole input is the
+// parameter of the program's own name search. Beyond "no crash": a search must find exactly
 // the rows that a plain dynamic-programming LIKE accepts.
 #include <cstddef>
 #include <cstdint>
@@ -71,10 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!connection.open(tests::query::fakeCatalogue(fonts))) std::abort();
     Command command;
     command.setText(query);
-    if (ownQuery && parameter.empty())
+    if (ownQuery && parameter.empty()) {
         command.clearParameter();
-    else
+    } else if (ownQuery) {
+        // A U+0001 separates the values of a query with several parameters.
+        command.clearParameter();
+        for (size_t start = 0, end;; start = end + 1) {
+            end = parameter.find(u'\x01', start);
+            command.addParameter(parameter.substr(start, end == std::u16string::npos ? end : end - start));
+            if (end == std::u16string::npos) break;
+        }
+    } else {
         command.setParameter(parameter);
+    }
     RecordSet rs;
     const Outcome opened = rs.open(connection, command);
     if (!opened) {

@@ -69,7 +69,7 @@ TEST(QueryParser, RejectsEverythingElseWithADescription) {
         {u"select * from T order by C ASC;", u"\";\" at character 31"},
         {u"select * from T order by C, D", u"\",\""},
         {u"select * from T order by C ASC DESC", u"the end of the query text"},
-        {u"select * from T where C = ? order by C", u"\"LIKE\""},
+        {u"select * from T where C <> ? order by C", u"\"LIKE\", \"IN\" or \"=\""},
         {u"select * from T where C like 'x%' order by C", u"\"?\""},
         {u"select * from T where C like ? and D like ? order by C", u"\"ORDER\""},
         {u"select * from order order by C", u"a table name"},
@@ -79,6 +79,46 @@ TEST(QueryParser, RejectsEverythingElseWithADescription) {
         {u"select * from T.x order by C", u"\".\""},
         {u"delete * from T", u"\"SELECT\""},
         {u"select * from T order by C ASC; drop table T", u"\";\""},
+    };
+    expectRejected(cases, parseQuery);
+}
+
+struct AcceptedList {
+    std::u16string text;
+    std::u16string column;
+    size_t parameters;
+};
+
+TEST(QueryParser, AcceptsListsOfNames) {
+    const AcceptedList cases[] = {
+        {u"select * from 数据表1 where 字体名 in (?) order by 字体名 ASC", u"字体名", 1},
+        {u"select * from 数据表1 where 字体名 in (?, ?, ?) order by 字体名 ASC", u"字体名", 3},
+        {u"select * from T where C IN(?,?)order by C", u"C", 2},
+        {u"select * from T where C = ? order by C", u"C", 1},
+        {u"select * from T where [a b]=? OR [a b] = ? or [A B]=? order by C", u"a b", 3},
+        {u"select * from T where c = ? or C = ? order by C", u"c", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.text));
+        const SelectQuery q = parseQuery(c.text);
+        EXPECT_EQ(q.equalColumn, c.column);
+        EXPECT_FALSE(q.likeColumn);
+        EXPECT_EQ(q.parameters, c.parameters);
+    }
+}
+
+TEST(QueryParser, RejectsListsThatAreNotPlainLists) {
+    const RejectedText cases[] = {
+        {u"select * from T where C in () order by C", u"expected \"?\", found \")\""},
+        {u"select * from T where C in (?, ) order by C", u"expected \"?\""},
+        {u"select * from T where C in ('a') order by C", u"expected \"?\""},
+        {u"select * from T where C in (? order by C", u"expected \")\""},
+        {u"select * from T where C in ?, ? order by C", u"expected \"(\""},
+        {u"select * from T where C = ? or D = ? order by C", u"the column \"C\" again, found \"D\""},
+        {u"select * from T where C = ? and C = ? order by C", u"\"ORDER\""},
+        {u"select * from T where C = 'a' order by C", u"expected \"?\""},
+        {u"select * from T where C = ? or order by C", u"a column name"},
+        {u"select * from T where C in (?) or C = ? order by C", u"\"ORDER\""},
     };
     expectRejected(cases, parseQuery);
 }

@@ -26,6 +26,11 @@ void MainWindow::RefreshList() {
         记录集1.OpenSorted(catalogue::kCatalogueTable, catalogue::kFullListingOrder);
         clearButton_.setVisible(false);
     }
+    listRecords(nullptr);
+    endDrawingReport();
+}
+
+void MainWindow::listRecords(std::vector<std::wstring>* names) {
     countLabel_.setText(L"共 " + platform::integerToText(记录集1.RecordCount()) + L" 条记录");
 
     // The list reads the answer where the record set keeps it, from the
@@ -33,6 +38,11 @@ void MainWindow::RefreshList() {
     const int32_t n = 记录集1.RecordCount();
     shownRecords_ = n > 0 ? n : 0;
     fontList_.showRows(size_t(shownRecords_), *this);
+    if (names)
+        for (int32_t k = 0; k < shownRecords_; ++k) {
+            const std::u16string_view name = 记录集1.FieldTextAt(k, catalogue::kNameField);
+            names->emplace_back(name.begin(), name.end());
+        }
 }
 
 std::u16string_view MainWindow::text(size_t row, int column) const {

@@ -50,7 +50,8 @@ void releaseSearchPlaceholder() {
 
 bool IsSearchText(std::wstring_view text) { return !text.empty() && text != searchPlaceholder; }
 
-MainWindow::MainWindow() : background_(IDR_MAIN_BACKGROUND) {}
+MainWindow::MainWindow(std::vector<std::wstring> startDrawings)
+    : background_(IDR_MAIN_BACKGROUND), startDrawings_(std::move(startDrawings)) {}
 MainWindow::~MainWindow() = default;
 
 platform::WindowFrame MainWindow::frame() const {
@@ -148,6 +149,7 @@ void MainWindow::onCreated() {
     searchBox_.setText(searchPlaceholder);
     记录集1.BindConnection(数据库连接1);
     PrepareFontList();
+    acceptDrawings();
 }
 
 void MainWindow::paintBackground(HDC dc) { background_.paint(dc); }
@@ -156,6 +158,10 @@ bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && fontList_.handleNotify(*header, result)) return true;
+    }
+    if (handleDrawingMessage(message, wParam)) {
+        result = 0;
+        return true;
     }
     return controls::handleParentMessage(message, wParam, lParam, result);
 }
@@ -173,6 +179,8 @@ void MainWindow::openChatPage() {
     platform::openAddress(address);
 }
 
-std::unique_ptr<platform::Window> createMainWindow() { return std::make_unique<MainWindow>(); }
+std::unique_ptr<platform::Window> createMainWindow(std::vector<std::wstring> drawings) {
+    return std::make_unique<MainWindow>(std::move(drawings));
+}
 
 }  // namespace ui::main

@@ -3,12 +3,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
 namespace ui::main {
 
-std::unique_ptr<platform::Window> createMainWindow();
+// `drawings`: the paths named on the command line, whose fonts the window
+// reports once it is shown, as for a drop.
+std::unique_ptr<platform::Window> createMainWindow(std::vector<std::wstring> drawings = {});
 
 // The search hint while the main window shows one: empty until its
 // creation handler sets it, read by the search box's handlers and the

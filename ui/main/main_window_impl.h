@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue_queries.h"
 #include "platform/window.h"
@@ -38,7 +40,7 @@ bool IsSearchText(std::wstring_view text);
 // record n − 1 − k of 记录集1's answer of n records.
 class MainWindow : public platform::Window, private controls::ListRows {
 public:
-    MainWindow();
+    explicit MainWindow(std::vector<std::wstring> startDrawings = {});
     ~MainWindow() override;
 
     // Font list and record count.
@@ -56,6 +58,11 @@ public:
     // Instructions panel.
     void showInstructions();
     void hideInstructions();
+
+    // Drawings dropped or named on the command line (drawing_drop.cpp): a
+    // report of their fonts in 编辑框1, the catalogue's rows of the missing
+    // SHX files in the list.
+    void showDrawingFonts(const std::vector<std::wstring>& paths);
 
     // The parts that tests and benchmarks drive and read.
     controls::FontListView& fontList() { return fontList_; }
@@ -75,6 +82,13 @@ private:
     void dragWindow();
     void openChatPage();
     std::u16string_view text(size_t row, int column) const override;
+    // The count label and a row per record of 记录集1's open result, last
+    // record first; each name also into `names` when given.
+    void listRecords(std::vector<std::wstring>* names);
+    void acceptDrawings();
+    bool handleDrawingMessage(UINT message, WPARAM wParam);
+    // 编辑框1 holds helpText again once the list shows anything else.
+    void endDrawingReport();
 
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
@@ -94,6 +108,8 @@ private:
     controls::FontListView fontList_;
 
     controls::WindowBackground background_;
+    std::vector<std::wstring> startDrawings_;
+    bool drawingReportShown_ = false;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
     int32_t shownRecords_ = 0;  // the records of the answer the list shows

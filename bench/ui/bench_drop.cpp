@@ -1,0 +1,108 @@
+// A drawing dropped on the real main window, from the drop to the report
+// shown (the file read, its fonts read, looked for on this computer, the
+// catalogue asked for the missing ones, the list and the report filled and
+// painted), against reading the file's bytes alone, for a 1 MB and a 20 MB
+// drawing written here and one of the same fonts with nothing else, in the
+// same run, rounds interleaved.
+//
+// Usage: bench_drop.exe [runs]    (default 11)
+#include "bench/ui/bench_common.h"
+#include "platform/owners.h"
+#include "tests/support/dxf_writer.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench::ui {
+namespace {
+
+// An ASCII DXF of about `bytes` bytes: five text styles, then entities as
+// drawings hold them, mostly lines, every fiftieth a multi-line text whose
+// codes switch fonts.
+std::string drawingOf(size_t bytes) {
+    ::tests::support::DxfWriter dxf;
+    dxf.style("Standard", 0, "txt", "gbcbig.shx");
+    dxf.style("Dim", 0, "romans.shx", "");
+    dxf.style("HZ", 0, "tssdeng.shx", "hztxt.shx");
+    dxf.style("Own", 0, "morvane_none.shx", "");
+    dxf.style("Plain", 0, "simplex", "chineset");
+    for (size_t i = 0; dxf.size() < bytes; ++i) {
+        if (i % 50 == 0)
+            dxf.mtext("Standard",
+                      "{\\Fhzfs|c0;说明}{\\fSimSun|b0;文字}{\\Fgbenor.shx,gbcbig.shx;" + std::to_string(i) + "}");
+        else
+            dxf.line(static_cast<double>(i));
+    }
+    return dxf.finish();
+}
+
+bool writeDrawing(const std::wstring& path, const std::string& bytes) {
+    platform::KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    return file.close() && ok;
+}
+
+// The baseline, as its best user would write it: the size asked once, one
+// buffer of that size, one read.
+size_t readBytesAlone(const std::wstring& path) {
+    const platform::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return 0;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file.get(), &size);
+    std::vector<char> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    return got;
+}
+
+}  // namespace
+}  // namespace bench::ui
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace bench::ui;
+    const int runs = argumentOr(argc, argv, 1, 11);
+    ::ui::main::MainWindow* w = loadMainWindow();
+    if (!w) {
+        std::fprintf(stderr, "bench_drop: the main window did not load\n");
+        return 1;
+    }
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::printf(
+        "drop: the report shown for a dropped drawing (read, fonts read and looked for, catalogue\n"
+        "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile\n");
+    std::printf("%-10s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
+    // The smallest drawing of the same fonts first: what a drop costs beyond
+    // reading the drawing (the places looked up, the query, the list, the
+    // report and its paint).
+    for (const size_t megabytes : {size_t(0), size_t(1), size_t(20)}) {
+        const std::wstring path = std::wstring(temp) + L"morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf";
+        if (!writeDrawing(path, drawingOf(megabytes << 20))) {
+            std::fprintf(stderr, "bench_drop: cannot write the drawing\n");
+            return 1;
+        }
+        readBytesAlone(path);  // both sides then read from the system's cache
+        std::vector<double> drop, bytes;
+        size_t read = 0;
+        for (int r = 0; r < runs; ++r) {
+            double t0 = nowMs();
+            w->showDrawingFonts({path});
+            pumpMessages();
+            drop.push_back(nowMs() - t0);
+            t0 = nowMs();
+            read += readBytesAlone(path);
+            bytes.push_back(nowMs() - t0);
+        }
+        DeleteFileW(path.c_str());
+        const double d = median(drop), b = median(bytes);
+        const std::string name = megabytes ? std::to_string(megabytes) + " MB" : "fonts only";
+        std::printf("%-10s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
+                    read / static_cast<size_t>(runs));
+    }
+    return 0;
+}

@@ -1,0 +1,166 @@
+#include "drawing/dwg/bit_reader.h"
+
+#include <cstdio>
+
+namespace drawing::dwg {
+
+void fail(const std::string& what) { throw DrawingError("DWG: " + what); }
+
+std::string Place::text() const {
+    if (!hasNumber) return label;
+    char number_text[24];
+    std::snprintf(number_text, sizeof number_text, "0x%llX", static_cast<unsigned long long>(number));
+    return std::string(label) + " " + number_text;
+}
+
+void ByteReader::bad(const std::string& what) const { fail(place_.text() + ": " + what); }
+
+void ByteReader::outside(uint64_t offset, uint64_t length, const char* what) const {
+    bad(std::string(what) + " at offset " + std::to_string(offset) + " (" + std::to_string(length) +
+        " bytes) lies outside its " + std::to_string(data_.size()) + " bytes");
+}
+
+uint64_t HandleRef::resolve(uint64_t base) const {
+    // The codes of references relative to the holder's own handle.
+    constexpr uint8_t kPlusOne = 6, kMinusOne = 8, kPlusOffset = 0xA, kMinusOffset = 0xC;
+    switch (code) {
+    case kPlusOne:
+        return base + 1;
+    case kMinusOne:
+        return base - 1;
+    case kPlusOffset:
+        return base + value;
+    case kMinusOffset:
+        return base - value;
+    default:
+        return value;
+    }
+}
+
+void BitReader::bad(const std::string& what) const { fail(place_.text() + ": " + what); }
+
+void BitReader::outside(uint64_t bits, const char* what) const {
+    bad(std::string(what) + " at bit " + std::to_string(position_) + " (" + std::to_string(bits) +
+        " bits) runs past the end at bit " + std::to_string(end_));
+}
+
+void BitReader::seek(uint64_t bit, const char* what) {
+    if (bit > end_) bad(std::string(what) + " at bit " + std::to_string(bit) + " lies past the end");
+    position_ = bit;
+}
+
+void BitReader::limit(uint64_t bit, const char* what) {
+    if (bit > uint64_t(data_.size()) * 8 || bit < position_)
+        bad(std::string(what) + " ends at bit " + std::to_string(bit) + ", outside the object");
+    end_ = bit;
+}
+
+void BitReader::skip(uint64_t bits, const char* what) {
+    need(bits, what);
+    position_ += bits;
+}
+
+void BitReader::skipBytes(uint64_t count, const char* what) {
+    if (count > remaining() / 8) bad(std::string(what) + ": " + std::to_string(count) + " bytes run past the end");
+    position_ += count * 8;
+}
+
+uint64_t BitReader::rawBits(unsigned count, const char* what) {
+    need(count, what);
+    uint64_t value = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        uint64_t bit = position_ + i;
+        value = value << 1 | ((data_[bit >> 3] >> (7 - (bit & 7))) & 1);
+    }
+    position_ += count;
+    return value;
+}
+
+bool BitReader::b() { return rawBits(1, "bit") != 0; }
+uint8_t BitReader::bb() { return static_cast<uint8_t>(rawBits(2, "two bits")); }
+uint8_t BitReader::rc() { return static_cast<uint8_t>(rawBits(8, "byte")); }
+uint16_t BitReader::rs() {
+    uint16_t low = rc();
+    return static_cast<uint16_t>(low | rc() << 8);
+}
+uint32_t BitReader::rl() {
+    uint32_t low = rs();
+    return low | uint32_t(rs()) << 16;
+}
+
+uint16_t BitReader::bs() {
+    switch (bb()) {
+    case 0:
+        return rs();
+    case 1:
+        return rc();
+    case 2:
+        return 0;
+    default:
+        return 256;
+    }
+}
+
+uint32_t BitReader::bl() {
+    switch (bb()) {
+    case 0:
+        return rl();
+    case 1:
+        return rc();
+    case 2:
+        return 0;
+    default:
+        bad("a bit-coded long uses the undefined code 3");
+    }
+}
+
+uint64_t BitReader::bll() {
+    unsigned length = static_cast<unsigned>(rawBits(3, "length of a long long"));
+    uint64_t value = 0;
+    for (unsigned i = 0; i < length; ++i) value |= uint64_t(rc()) << (8 * i);
+    return value;
+}
+
+void BitReader::skipBd() {
+    switch (bb()) {
+    case 0:
+        skip(64, "double");
+        return;
+    case 1:
+    case 2:
+        return;
+    default:
+        bad("a bit-coded double uses the undefined code 3");
+    }
+}
+
+void BitReader::skip3Bd() {
+    for (int i = 0; i < 3; ++i) skipBd();
+}
+
+void BitReader::skipRd(unsigned count) { skip(uint64_t(count) * 64, "raw double"); }
+
+uint16_t BitReader::ot() {
+    // The types of 2010 and later: one byte for the fixed types, one byte
+    // above 0x1F0 for the first classes, else a full short.
+    constexpr uint16_t kClassBase = 0x1F0;
+    switch (bb()) {
+    case 0:
+        return rc();
+    case 1:
+        return static_cast<uint16_t>(rc() + kClassBase);
+    default:
+        return rs();
+    }
+}
+
+HandleRef BitReader::h() {
+    HandleRef ref;
+    ref.code = static_cast<uint8_t>(rawBits(4, "handle code"));
+    unsigned counter = static_cast<unsigned>(rawBits(4, "handle length"));
+    if (counter > 8) bad("a handle of " + std::to_string(counter) + " bytes");
+    for (unsigned i = 0; i < counter; ++i) ref.value = ref.value << 8 | rc();
+    return ref;
+}
+
+}  // namespace drawing::dwg

@@ -1,0 +1,34 @@
+#include "drawing/dwg/containers.h"
+
+#include <algorithm>
+
+namespace drawing::dwg {
+
+namespace {
+
+constexpr uint64_t kCodePageAt = 0x13;
+constexpr uint64_t kSecurityFlagsAt = 0x18;
+constexpr uint32_t kEncryptedData = 0x1, kEncryptedProperties = 0x2;
+
+// No real drawing decompresses to more than a few times its size; the
+// floor leaves room for small files that are mostly padding.
+constexpr uint64_t kMaxExpansion = 64;
+constexpr uint64_t kMinBudget = 64u << 20;
+
+}  // namespace
+
+uint16_t readPlainHeader(std::span<const uint8_t> file) {
+    ByteReader header(file, Place{"file header"});
+    if (header.u32(kSecurityFlagsAt, "security flags") & (kEncryptedData | kEncryptedProperties))
+        header.bad("the drawing is protected by a password");
+    return header.u16(kCodePageAt, "code page");
+}
+
+DecompressionBudget::DecompressionBudget(uint64_t fileSize) : left_(std::max(kMinBudget, fileSize * kMaxExpansion)) {}
+
+void DecompressionBudget::take(uint64_t bytes, const ByteReader& where) {
+    if (bytes > left_) where.bad("declares more decompressed data than the file could hold");
+    left_ -= bytes;
+}
+
+}  // namespace drawing::dwg

@@ -1,0 +1,38 @@
+// The containers of DWG files: how each family of releases lays out the
+// sections that hold the object map and the objects.
+//
+// R13 to 2000 write the sections as they are, found through a table of
+// section locators after the file header. 2004 and later (but 2007) cut
+// them into pages, compressed and listed in a page map and a section map,
+// themselves found through an encrypted header. 2007 has a layout of its
+// own, with Reed-Solomon coded pages and a second compression.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "drawing/dwg/objects.h"
+
+namespace drawing::dwg {
+
+// The plain part of the file header of 2004 and later (2007 too): refuses
+// a drawing protected by a password, and gives the drawing's code page.
+uint16_t readPlainHeader(std::span<const uint8_t> file);
+
+// Bounds what a file may have decompressed, all its pages together, by its
+// size: the memory a hostile file can ask for stays bounded.
+class DecompressionBudget {
+public:
+    explicit DecompressionBudget(uint64_t fileSize);
+    void take(uint64_t bytes, const ByteReader& where);
+
+private:
+    uint64_t left_;
+};
+
+Contents readR13(std::span<const uint8_t> file, Release release, std::string format);
+Contents readR2004(std::span<const uint8_t> file, Release release, std::string format);
+Contents readR2007(std::span<const uint8_t> file, std::string format);
+
+}  // namespace drawing::dwg

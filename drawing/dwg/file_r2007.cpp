@@ -1,0 +1,233 @@
+// 2007 (AC1021): a layout of its own. The file header at 0x80, the page
+// map, the section map and most data pages are Reed-Solomon coded: each
+// block of 255 bytes carries 239 (system pages) or 251 (data pages) bytes of
+// data and parity, the blocks' bytes interleaved. An intact file needs no
+// correction, so only the data bytes are gathered. Pages are compressed
+// with a second LZ variant (see compression.h).
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "drawing/dwg/compression.h"
+#include "drawing/dwg/containers.h"
+
+namespace drawing::dwg {
+
+namespace {
+
+constexpr size_t kBlockSize = 255;
+constexpr size_t kSystemBlockData = 239;
+constexpr size_t kDataBlockData = 251;
+
+// The coded file header: three blocks at 0x80, holding a 32-byte prefix
+// (checksums, a key, the compressed size) and the compressed header.
+constexpr uint64_t kFileHeaderAt = 0x80;
+constexpr size_t kFileHeaderBlocks = 3;
+constexpr size_t kFileHeaderPrefix = 32;
+constexpr uint64_t kCompressedSizeAt = 24;
+constexpr size_t kHeaderSize = 0x110;
+// Fields of the decompressed header (8 bytes each).
+constexpr uint64_t kPageMapFactorAt = 24, kPageMapOffsetAt = 56, kPageMapStoredAt = 80, kPageMapSizeAt = 88;
+constexpr uint64_t kSectionMapStoredAt = 176, kSectionMapIdAt = 192, kSectionMapSizeAt = 200, kSectionMapFactorAt = 216;
+// Pages begin after the header's blocks.
+constexpr uint64_t kFirstPageAddress = 0x480;
+
+// The section map: per section eight longs, then its name (UTF-16), then
+// seven longs per page.
+constexpr size_t kSectionHeaderSize = 64;
+constexpr size_t kSectionPageSize = 56;
+constexpr uint64_t kReedSolomonCoded = 4;
+
+// A correction factor (how many times a system page's data is repeated
+// before coding) above this is damage.
+constexpr uint64_t kMaxFactor = 64;
+
+class File2007 {
+public:
+    explicit File2007(std::span<const uint8_t> file) : file_(file), budget_(file.size()) {}
+
+    void open() {
+        codePage_ = readPlainHeader(file_);
+
+        std::vector<uint8_t> coded = gather(kFileHeaderAt, kFileHeaderBlocks, kSystemBlockData, "file header");
+        ByteReader prefix(coded, Place{"file header"});
+        int32_t stored = static_cast<int32_t>(prefix.u32(kCompressedSizeAt, "compressed size"));
+        std::vector<uint8_t> header(kHeaderSize);
+        if (stored < 0) {
+            // A negative size: the header is stored as it is.
+            uint64_t size = uint64_t(-int64_t(stored));
+            auto raw = prefix.bytes(kFileHeaderPrefix, size, "header data");
+            std::copy_n(raw.begin(), std::min(raw.size(), header.size()), header.begin());
+        } else {
+            decompress2007(prefix.bytes(kFileHeaderPrefix, uint64_t(stored), "header data"), header,
+                           Place{"file header"});
+        }
+        ByteReader fields(header, Place{"file header"});
+
+        uint64_t pageMapAt = fields.u64(kPageMapOffsetAt, "page map offset");
+        if (pageMapAt > file_.size()) fields.bad("the page map lies outside the file");
+        std::vector<uint8_t> pageMap = systemPage(kFirstPageAddress + pageMapAt, fields.u64(kPageMapStoredAt, ""),
+                                                  fields.u64(kPageMapSizeAt, "page map size"),
+                                                  fields.u64(kPageMapFactorAt, "page map factor"), "page map");
+        readPageMap(pageMap);
+
+        uint64_t sectionMapId = fields.u64(kSectionMapIdAt, "section map id");
+        auto found = pages_.find(sectionMapId);
+        if (found == pages_.end()) fields.bad("the section map's page is not in the page map");
+        readSectionMap(systemPage(found->second.address, fields.u64(kSectionMapStoredAt, "section map size"),
+                                  fields.u64(kSectionMapSizeAt, "section map size"),
+                                  fields.u64(kSectionMapFactorAt, "section map factor"), "section map"));
+    }
+
+    uint16_t codePage() const { return codePage_; }
+
+    std::vector<uint8_t> section(const std::u16string& name, const char* label) {
+        auto found = std::find_if(sections_.begin(), sections_.end(), [&](const auto& s) { return s.name == name; });
+        ByteReader where(file_, Place{label});
+        if (found == sections_.end()) where.bad("the drawing has no such section");
+        const SectionInfo& info = *found;
+        if (info.encrypted) where.bad("the section is encrypted: the drawing is protected by a password");
+        budget_.take(info.size, where);
+        std::vector<uint8_t> data(info.size);
+        for (const SectionPage& page : info.pages) {
+            auto address = pages_.find(page.id);
+            if (address == pages_.end()) where.bad("page " + std::to_string(page.id) + " is not in the page map");
+            if (page.offset > info.size || page.size > info.size - page.offset)
+                where.bad("a page lies outside the section");
+            std::span<uint8_t> out(data.data() + page.offset, page.size);
+            std::vector<uint8_t> stored;
+            if (info.coded) {
+                uint64_t padded = (page.stored + 7) & ~uint64_t(7);
+                uint64_t blocks = (padded + kDataBlockData - 1) / kDataBlockData;
+                stored = gather(address->second.address, blocks, kDataBlockData, label);
+            } else {
+                auto raw = where.bytes(address->second.address, page.stored, "page data");
+                stored.assign(raw.begin(), raw.end());
+            }
+            if (page.stored > stored.size()) where.bad("a page's data is shorter than its declared size");
+            std::span<const uint8_t> input(stored.data(), page.stored);
+            if (page.stored < page.size) {
+                decompress2007(input, out, Place{label});
+            } else {
+                std::copy_n(input.begin(), out.size(), out.begin());
+            }
+        }
+        return data;
+    }
+
+private:
+    struct PageAddress {
+        uint64_t address = 0;
+        uint64_t size = 0;
+    };
+    struct SectionPage {
+        uint64_t offset = 0;
+        uint64_t id = 0;
+        uint64_t size = 0;    // decompressed
+        uint64_t stored = 0;  // compressed
+    };
+    struct SectionInfo {
+        std::u16string name;
+        uint64_t size = 0;
+        bool encrypted = false;
+        bool coded = false;
+        std::vector<SectionPage> pages;
+    };
+
+    // The data bytes of `blocks` interleaved blocks at `address`: byte j of
+    // block i lies at j * blocks + i.
+    std::vector<uint8_t> gather(uint64_t address, uint64_t blocks, size_t dataPerBlock, const char* label) {
+        ByteReader reader(file_, Place{label});
+        if (blocks > file_.size() / kBlockSize) reader.bad("its coded blocks run past the end of the file");
+        auto coded = reader.bytes(address, blocks * kBlockSize, "coded blocks");
+        budget_.take(blocks * dataPerBlock, reader);
+        std::vector<uint8_t> data(blocks * dataPerBlock);
+        for (uint64_t i = 0; i < blocks; ++i)
+            for (size_t j = 0; j < dataPerBlock; ++j) data[i * dataPerBlock + j] = coded[j * blocks + i];
+        return data;
+    }
+
+    std::vector<uint8_t> systemPage(uint64_t address, uint64_t stored, uint64_t size, uint64_t factor,
+                                    const char* label) {
+        ByteReader where(file_, Place{label});
+        if (factor == 0 || factor > kMaxFactor) where.bad("a correction factor of " + std::to_string(factor));
+        if (stored > file_.size()) where.bad("its data is larger than the file");
+        uint64_t padded = ((stored + 7) & ~uint64_t(7)) * factor;
+        std::vector<uint8_t> data =
+            gather(address, (padded + kSystemBlockData - 1) / kSystemBlockData, kSystemBlockData, label);
+        budget_.take(size, where);
+        std::vector<uint8_t> plain(size);
+        if (stored > data.size()) where.bad("its data is longer than its blocks");
+        std::span<const uint8_t> input(data.data(), stored);
+        if (stored < size) {
+            plain.resize(decompress2007(input, plain, Place{label}));
+        } else {
+            std::copy_n(input.begin(), size, plain.begin());
+        }
+        return plain;
+    }
+
+    void readPageMap(std::span<const uint8_t> map) {
+        ByteReader reader(map, Place{"page map"});
+        uint64_t address = kFirstPageAddress;
+        for (uint64_t at = 0; reader.contains(at, 16); at += 16) {
+            uint64_t size = reader.u64(at, "page size");
+            int64_t id = static_cast<int64_t>(reader.u64(at + 8, "page id"));
+            if (size > file_.size()) reader.bad("a page larger than the file");
+            if (id >= 0) pages_.emplace(static_cast<uint64_t>(id), PageAddress{address, size});
+            address += size;
+        }
+    }
+
+    void readSectionMap(std::span<const uint8_t> map) {
+        ByteReader reader(map, Place{"section map"});
+        for (uint64_t at = 0; reader.contains(at, kSectionHeaderSize);) {
+            SectionInfo info;
+            info.size = reader.u64(at, "section size");
+            info.encrypted = reader.u64(at + 16, "encryption") != 0;
+            uint64_t nameBytes = reader.u64(at + 32, "name length");
+            info.coded = reader.u64(at + 48, "encoding") == kReedSolomonCoded;
+            uint64_t pageCount = reader.u64(at + 56, "page count");
+            at += kSectionHeaderSize;
+            auto name = reader.bytes(at, nameBytes, "section name");
+            for (size_t i = 0; i + 1 < name.size(); i += 2) {
+                char16_t c = char16_t(name[i] | name[i + 1] << 8);
+                if (c == 0) break;
+                info.name.push_back(c);
+            }
+            at += nameBytes;
+            if (pageCount > (map.size() - at) / kSectionPageSize)
+                reader.bad("a section lists more pages than it holds");
+            for (uint64_t p = 0; p < pageCount; ++p) {
+                SectionPage page;
+                page.offset = reader.u64(at, "page offset");
+                page.id = reader.u64(at + 16, "page id");
+                page.size = reader.u64(at + 24, "page size");
+                page.stored = reader.u64(at + 32, "page data size");
+                at += kSectionPageSize;
+                info.pages.push_back(page);
+            }
+            sections_.push_back(std::move(info));
+        }
+    }
+
+    std::span<const uint8_t> file_;
+    DecompressionBudget budget_;
+    uint16_t codePage_ = 0;
+    std::unordered_map<uint64_t, PageAddress> pages_;
+    std::vector<SectionInfo> sections_;
+};
+
+}  // namespace
+
+Contents readR2007(std::span<const uint8_t> file, std::string format) {
+    File2007 container(file);
+    container.open();
+    std::vector<uint8_t> handles = container.section(u"AcDb:Handles", "section AcDb:Handles");
+    std::vector<uint8_t> objects = container.section(u"AcDb:AcDbObjects", "section AcDb:AcDbObjects");
+    ObjectReader reader(Release::r2007, container.codePage());
+    for (const MapEntry& entry : readObjectMap(handles)) reader.read(objects, entry.offset, entry.handle);
+    return reader.finish(std::move(format));
+}
+
+}  // namespace drawing::dwg

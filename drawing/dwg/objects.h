@@ -1,0 +1,101 @@
+// The objects of a DWG file that name fonts, read from the object data of
+// any release once its container has been opened.
+//
+// Every release from R13 on keeps its objects the same way: a map from each
+// object's handle to where it lies (the object map, "AcDb:Handles" from 2004
+// on), and the objects themselves, bit-coded, each with a common part (type,
+// handle, extended data, reactors) whose fields change a little from release
+// to release. Only three kinds matter here: text styles, multi-line texts
+// and the registered applications that name the extended data of a style.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "drawing/code_pages.h"
+#include "drawing/dwg/bit_reader.h"
+
+namespace drawing::dwg {
+
+// The releases whose object layouts differ, in order.
+enum class Release : uint8_t { r13, r14, r2000, r2004, r2007, r2010, r2013, r2018 };
+
+struct Style {
+    uint64_t handle = 0;
+    std::u16string name;
+    // As DXF group 70 gives them: 1 a shape file, 4 vertical, 16 from an
+    // external reference, 64 referenced.
+    uint32_t flags = 0;
+    std::u16string fontFile;
+    std::u16string bigFontFile;
+    // The family of a TrueType style, from its "ACAD" extended data.
+    std::u16string trueTypeFamily;
+};
+
+struct MText {
+    uint64_t handle = 0;
+    std::u16string styleName;  // empty when the text's style is not in the drawing
+    std::u16string text;
+};
+
+// What a DWG file holds that names fonts.
+struct Contents {
+    std::string format;  // "DWG AC1015"
+    std::vector<Style> styles;
+    std::vector<MText> texts;
+};
+
+// The code page of a drawing before 2007 by the number its file header
+// gives; null for a number without a table.
+const CodePage* codePageOf(uint16_t number);
+
+// Decodes an 8-bit text of a drawing before 2007 in its code page (null:
+// every character beyond ASCII unknown).
+std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page);
+
+struct MapEntry {
+    uint64_t handle = 0;
+    uint64_t offset = 0;
+};
+
+// Reads an object map: sections of (handle, offset) pairs, each pair stored
+// as differences from the one before it.
+std::vector<MapEntry> readObjectMap(std::span<const uint8_t> map);
+
+class ObjectReader {
+public:
+    // `codePage` is the drawing's code page number (file header), which
+    // decodes the 8-bit texts of releases before 2007.
+    ObjectReader(Release release, uint16_t codePage) : release_(release), codePage_(codePageOf(codePage)) {}
+
+    // Reads the object at `offset` of `objects` if it is of a kind that
+    // names fonts; skips any other.
+    void read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle);
+
+    // Resolves the texts' styles and the styles' extended data.
+    Contents finish(std::string format);
+
+private:
+    struct PendingStyle {
+        Style style;
+        // The first string of each application's extended data.
+        std::vector<std::pair<uint64_t, std::u16string>> extendedStrings;
+    };
+    struct PendingText {
+        MText text;
+        uint64_t styleHandle = 0;
+    };
+
+    bool atLeast(Release r) const { return release_ >= r; }
+
+    Release release_;
+    const CodePage* codePage_;
+    std::vector<PendingStyle> styles_;
+    std::vector<PendingText> texts_;
+    std::unordered_map<uint64_t, std::u16string> applications_;
+};
+
+}  // namespace drawing::dwg

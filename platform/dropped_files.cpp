@@ -1,0 +1,98 @@
+#include "platform/dropped_files.h"
+#include "platform/owners.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// The array CommandLineToArgvW allocates, freed with its owner.
+class ArgumentArray {
+public:
+    ArgumentArray() : arguments_(CommandLineToArgvW(GetCommandLineW(), &count_)) {}
+    ~ArgumentArray() {
+        if (arguments_) LocalFree(arguments_);
+    }
+    ArgumentArray(const ArgumentArray&) = delete;
+    ArgumentArray& operator=(const ArgumentArray&) = delete;
+    int count() const { return arguments_ ? count_ : 0; }
+    const wchar_t* operator[](int i) const { return arguments_[i]; }
+
+private:
+    int count_ = 0;
+    wchar_t** arguments_;
+};
+
+// What one read asks for: below 4 GiB, so that a DWORD holds it.
+constexpr DWORD kReadChunk = 1u << 24;
+
+}  // namespace
+
+void acceptDroppedFiles(HWND window) { DragAcceptFiles(window, TRUE); }
+
+DroppedFiles::~DroppedFiles() {
+    if (drop_) DragFinish(drop_);
+}
+
+std::vector<std::wstring> DroppedFiles::paths() const {
+    std::vector<std::wstring> paths;
+    if (!drop_) return paths;
+    const UINT count = DragQueryFileW(drop_, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop_, i, nullptr, 0);
+        if (length == 0) continue;
+        std::wstring path(static_cast<size_t>(length) + 1, L'\0');
+        const UINT got = DragQueryFileW(drop_, i, path.data(), length + 1);
+        path.resize(got <= length ? got : length);
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+std::vector<std::wstring> commandLineArguments() {
+    const ArgumentArray arguments;
+    std::vector<std::wstring> out;
+    for (int i = 1; i < arguments.count(); ++i) out.emplace_back(arguments[i]);
+    return out;
+}
+
+FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
+    FileBytes out;
+    const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
+        out.error = GetLastError();
+        return out;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) {
+        out.error = GetLastError();
+        return out;
+    }
+    if (size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > limit) {
+        out.tooLarge = true;
+        return out;
+    }
+    out.bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < out.bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(out.bytes.size() - done, kReadChunk));
+        DWORD got = 0;
+        if (!ReadFile(file.get(), out.bytes.data() + done, want, &got, nullptr)) {
+            out.error = GetLastError();
+            out.bytes.clear();
+            return out;
+        }
+        if (got == 0) break;  // the file shrank while it was read
+        done += got;
+    }
+    out.bytes.resize(done);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// Files handed to the program from outside: dropped on a window (the shell's
+// WM_DROPFILES), named on the command line (a file dragged onto the
+// program's icon, "Open with"), and read whole. They are only ever read:
+// never executed, never written.
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Lets `window` take files dropped from the shell (WM_DROPFILES).
+void acceptDroppedFiles(HWND window);
+
+// The drop that a WM_DROPFILES carries; its memory is given back to the
+// shell with its owner, as the receiver of the message must.
+class DroppedFiles {
+public:
+    explicit DroppedFiles(HDROP drop) : drop_(drop) {}
+    ~DroppedFiles();
+    DroppedFiles(const DroppedFiles&) = delete;
+    DroppedFiles& operator=(const DroppedFiles&) = delete;
+
+    // The full paths, in the order of the drop.
+    std::vector<std::wstring> paths() const;
+
+private:
+    HDROP drop_;
+};
+
+// The arguments after the program's own name, as Windows splits a command
+// line (quotes group, backslashes before a quote escape it).
+std::vector<std::wstring> commandLineArguments();
+
+struct FileBytes {
+    std::vector<uint8_t> bytes;
+    DWORD error = ERROR_SUCCESS;  // why it could not be read
+    bool tooLarge = false;        // larger than the limit: nothing read
+};
+
+// The whole file, opened for reading only and shared with every other
+// reader and writer.
+FileBytes readWholeFile(const std::wstring& path, uint64_t limit);
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+// The DWG reader on drawings written by the tests' own writer, in the
+// containers of 2000, 2004 and 2018: every role a font can have, names
+// outside ASCII and without extension, and files cut, damaged or locked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawing/dwg/dwg.h"
+#include "drawing/font_references.h"
+#include "tests/drawing/support.h"
+#include "tests/drawing_dwg/dwg_writer.h"
+#include "tests/drawing_dwg/fixtures.h"
+
+namespace {
+
+using dwgtest::Container;
+using dwgtest::everyRole;
+using dwgtest::kEveryRole;
+
+struct ContainerCase {
+    Container container;
+    const char* format;
+};
+
+const ContainerCase kContainers[] = {
+    {Container::r2000, "DWG AC1015"},
+    {Container::r2004, "DWG AC1018"},
+    {Container::r2007, "DWG AC1021"},
+    {Container::r2018, "DWG AC1032"},
+};
+
+class EveryContainer : public testing::TestWithParam<ContainerCase> {};
+
+TEST_P(EveryContainer, ReadsStylesAndTextsAsWritten) {
+    dwgtest::Drawing d = everyRole(GetParam().container);
+    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    EXPECT_EQ(contents.format, GetParam().format);
+    ASSERT_EQ(contents.styles.size(), d.styles.size());
+    for (size_t i = 0; i < d.styles.size(); ++i) {
+        const auto& got = contents.styles[i];
+        const auto& want = d.styles[i];
+        EXPECT_EQ(got.name, want.name) << i;
+        EXPECT_EQ(got.flags, (want.shapeFile ? 1u : 0u) | (want.vertical ? 4u : 0u)) << i;
+        EXPECT_EQ(got.fontFile, want.font) << i;
+        EXPECT_EQ(got.bigFontFile, want.bigFont) << i;
+        EXPECT_EQ(got.trueTypeFamily, want.trueTypeFamily) << i;
+    }
+    ASSERT_EQ(contents.texts.size(), d.texts.size());
+    for (size_t i = 0; i < d.texts.size(); ++i) {
+        EXPECT_EQ(contents.texts[i].styleName, d.texts[i].style) << i;
+        // Before 2007 a text keeps what its code page lacks escaped, as
+        // stored, for the collector to decode.
+        EXPECT_EQ(drawing::decodeUnicodeEscapes(contents.texts[i].text), d.texts[i].text) << i;
+    }
+}
+
+TEST_P(EveryContainer, GivesEveryFontWithItsRoleAndStyles) {
+    drawing::DrawingFonts fonts = drawing::readDrawingFonts(dwgtest::writeDwg(everyRole(GetParam().container)));
+    EXPECT_EQ(fonts.format, GetParam().format);
+    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+}
+
+TEST_P(EveryContainer, ATextWhoseStyleIsMissingStillGivesItsCodes) {
+    dwgtest::Drawing d;
+    d.container = GetParam().container;
+    d.styles = {{u"Standard", false, false, u"txt", u"", u""}};
+    d.texts = {{u"Gone", u"\\Fsimplex;x"}};
+    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    ASSERT_EQ(contents.texts.size(), 1u);
+    EXPECT_EQ(contents.texts[0].styleName, u"");
+    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(dwgtest::writeDwg(d))),
+              (std::vector<std::string>{"primary txt.shx <- txt [Standard]", "inline simplex.shx <- simplex []"}));
+}
+
+// Every cut of the file fails with a DrawingError naming the format, or
+// (cut in the padding after the last page) reads all of it; none crashes,
+// hangs or reads outside the bytes (the sanitizers watch).
+TEST_P(EveryContainer, EveryCutFileFailsCleanly) {
+    std::vector<uint8_t> whole = dwgtest::writeDwg(everyRole(GetParam().container));
+    drawing::dwg::Contents all = drawing::dwg::readContents(whole);
+    for (size_t size = 0; size < whole.size(); ++size) {
+        std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+        try {
+            drawing::dwg::Contents read = drawing::dwg::readContents(cut);
+            EXPECT_EQ(read.styles.size(), all.styles.size()) << size;
+            EXPECT_EQ(read.texts.size(), all.texts.size()) << size;
+        } catch (const drawing::DrawingError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 4), "DWG:") << e.what();
+        }
+    }
+}
+
+// Each byte in turn set to a hostile value: an error or an answer, never a
+// crash.
+TEST_P(EveryContainer, EveryDamagedByteFailsCleanlyOrReads) {
+    std::vector<uint8_t> whole = dwgtest::writeDwg(everyRole(GetParam().container));
+    for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x80)}) {
+        for (size_t at = 0; at < whole.size(); ++at) {
+            std::vector<uint8_t> damaged = whole;
+            damaged[at] = value;
+            try {
+                drawing::dwg::readContents(damaged);
+            } catch (const drawing::DrawingError&) {
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dwg, EveryContainer, testing::ValuesIn(kContainers),
+                         [](const auto& info) { return std::string(info.param.format + 4); });
+
+struct BrokenCase {
+    const char* name;
+    Container container;
+    size_t at;
+    std::vector<uint8_t> bytes;
+    const char* message;
+};
+
+TEST(DwgErrors, NameWhatCouldNotBeRead) {
+    const BrokenCase cases[] = {
+        {"unknown release", Container::r2000, 0, {'A', 'C', '1', '0', '0', '9'}, "version AC1009"},
+        {"no object map", Container::r2000, 0x19 + 2 * 9, {9}, "no object map"},
+        {"object map outside the file", Container::r2000, 0x19 + 2 * 9 + 1, {0xFF, 0xFF, 0xFF, 0x7F}, "object map"},
+        {"password", Container::r2004, 0x18, {1}, "password"},
+        {"encrypted header", Container::r2004, 0x80, {0}, "AcFssFcAJMB"},
+        {"password", Container::r2018, 0x18, {2}, "password"},
+        {"password", Container::r2007, 0x18, {1}, "password"},
+    };
+    for (const BrokenCase& c : cases) {
+        std::vector<uint8_t> file = dwgtest::writeDwg(everyRole(c.container));
+        std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<ptrdiff_t>(c.at));
+        try {
+            drawing::dwg::readContents(file);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const drawing::DrawingError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(DwgErrors, NotADwgFile) {
+    EXPECT_FALSE(drawing::dwg::looksLikeDwg(std::vector<uint8_t>{'A', 'C', '1', '0', 'x', '5'}));
+    EXPECT_TRUE(drawing::dwg::looksLikeDwg(std::vector<uint8_t>{'A', 'C', '1', '0', '1', '5'}));
+    EXPECT_THROW(drawing::dwg::readContents(std::vector<uint8_t>{'A', 'C'}), drawing::DrawingError);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// A small DWG writer for the tests: drawings holding text styles, the
+// registered application "ACAD" and multi-line texts, in the containers of
+// 2000 (uncompressed), 2004 and 2018 (pages compressed with literals only,
+// which is a valid stream) and 2007 (Reed-Solomon coded pages, the objects
+// compressed with literals only).
+//
+// It writes what a reader needs to find those objects and what the
+// independent reader checks (sentinels, checksums), not a drawing that
+// AutoCAD would open: no header variables beyond their frame, no blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dwgtest {
+
+enum class Container { r2000, r2004, r2007, r2018 };
+
+struct Style {
+    std::u16string name;
+    bool shapeFile = false;
+    bool vertical = false;
+    std::u16string font;
+    std::u16string bigFont;
+    std::u16string trueTypeFamily;  // written in the style's ACAD extended data when not empty
+};
+
+struct MText {
+    std::u16string style;  // a style of the drawing, by name
+    std::u16string text;
+};
+
+struct Drawing {
+    Container container = Container::r2000;
+    // The code page number of the file header (30: Windows-1252). A 2000
+    // drawing stores its texts in it, and what it lacks as "\U+XXXX".
+    uint16_t codePage = 30;
+    std::vector<Style> styles;
+    std::vector<MText> texts;
+};
+
+std::vector<uint8_t> writeDwg(const Drawing& drawing);
+
+}  // namespace dwgtest

@@ -1,0 +1,53 @@
+#include "tests/drawing_dwg/fixtures.h"
+
+namespace dwgtest {
+
+// Styles of every role: a primary font named without extension with a big
+// font, a name outside the code page (escaped in 2000) and one within it, a
+// shape file with no name, TrueType styles with and without a font file, a
+// font given with its folder; texts whose codes name fonts.
+Drawing everyRole(Container container) {
+    Drawing d;
+    d.container = container;
+    d.styles = {
+        {u"Standard", false, false, u"txt", u"gbcbig.shx", u""},
+        {u"样式一", false, false, u"tssdeng.shx", u"hztxt.shx", u""},
+        {u"Römisch", false, true, u"ROMANS.SHX", u"", u""},
+        {u"", true, false, u"ltypeshp.shx", u"", u""},
+        {u"TTF", false, false, u"", u"", u"SimSun"},
+        {u"Arial", false, false, u"arial.ttf", u"", u"Arial"},
+        {u"Pfad", false, false, u"C:\\Fonts\\isocp", u"", u""},
+    };
+    d.texts = {
+        {u"Standard", u"\\Fromand|b0|i0;Hello \\fSimHei|b0|i0|c134;世界 \\\\Fnot_a_font;"},
+        {u"样式一", u"{\\Fcomplex.shx,hzfs;text}"},
+    };
+    return d;
+}
+
+extern const std::vector<std::string> kEveryRole;
+const std::vector<std::string> kEveryRole = {
+    "primary txt.shx <- txt [Standard]",
+    "big gbcbig.shx <- gbcbig.shx [Standard]",
+    "primary tssdeng.shx <- tssdeng.shx [样式一]",
+    "big hztxt.shx <- hztxt.shx [样式一]",
+    "primary ROMANS.SHX <- ROMANS.SHX [Römisch]",
+    "shape ltypeshp.shx <- ltypeshp.shx []",
+    "truetype SimSun <- SimSun [TTF]",
+    "primary arial.ttf <- arial.ttf [Arial]",
+    "truetype Arial <- Arial [Arial]",
+    "primary isocp.shx <- C:\\Fonts\\isocp [Pfad]",
+    "inline romand.shx <- romand [Standard]",
+    "truetype SimHei <- SimHei [Standard]",
+    "inline complex.shx <- complex.shx [样式一]",
+    "inline hzfs.shx <- hzfs [样式一]",
+};
+
+const std::vector<FixtureFile> kFixtureFiles = {
+    {Container::r2000, "r2000.dwg"},
+    {Container::r2004, "r2004.dwg"},
+    {Container::r2007, "r2007.dwg"},
+    {Container::r2018, "r2018.dwg"},
+};
+
+}  // namespace dwgtest

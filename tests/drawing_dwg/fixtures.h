@@ -1,0 +1,25 @@
+// The drawings the DWG tests write, shared by the tests, the independent
+// reader's check and the fuzz seeds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/drawing_dwg/dwg_writer.h"
+
+namespace dwgtest {
+
+// Styles of every role and texts with font codes, in one container.
+Drawing everyRole(Container container);
+// What readDrawingFonts gives for it, one reference a line.
+extern const std::vector<std::string> kEveryRole;
+
+// The fixtures as files, one a container: for the independent reader and
+// as fuzz seeds.
+struct FixtureFile {
+    Container container;
+    const char* name;
+};
+extern const std::vector<FixtureFile> kFixtureFiles;
+
+}  // namespace dwgtest

@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# As a person would: open a drawing with the program (on its command line),
+# then drop drawings on the window from the file manager, one and several at
+# once, an unreadable file among them, and one while the about window is up.
+# The report in the help panel names every font with its role and where this
+# computer has it: AutoCAD installations planted in both views of the
+# registry (a 64-bit prefix of the test's own), a profile's support path, the
+# drawing's own folder, the fonts Windows has. The list holds the
+# catalogue's rows of the missing SHX files, a click opens a row's page; the
+# clear button and a search bring back the usual list and the help text.
+# Nothing is written: the drawings, the planted folders and the registry
+# keys are the same afterwards.
+source "$(dirname "$0")/e2e-lib.sh"
+source "$(dirname "$0")/drawing-lib.sh"
+exe=$1 read_window=$2 drop_files=$3 mdb=$4 prefix=$5
+make_dxf="python3 $(dirname "$0")/make_dxf.py"
+log=$(mktemp); export MORVANE_BROWSER_LOG=$log
+work=$(mktemp -d)
+cleanup() { morvane_kill; drawing_prefix_done; rm -rf "$work" "$log"; }
+fail() { echo "FAIL: $*"; echo "--- what the window shows:"; state; exit 1; }
+expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
+
+drawing_prefix "$prefix" || exit 1
+trap cleanup EXIT
+
+state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
+rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
+wait_until() { morvane_until 30 "$@"; }
+# A line of the help panel (its first line follows the control's place).
+has_line() { state | sed 's/^Edit\tvisible\t3,112\t//' | grep -qxF -- "$1"; }
+report_has() { wait_until has_line "$1" || fail "the report has no line '$1'"; }
+clear_visible() { state | grep -P '^Button\tvisible\t564,94\t' >/dev/null; }
+catalogue=$(morvane_catalogue "$mdb")
+# The catalogue's rows of these names (letter case aside), sorted as the
+# program sorts them: by name, equal names in table order.
+rows_of() { printf '%s\n' "$catalogue" | awk -F'\t' -v names="$*" '
+  BEGIN { n = split(tolower(names), w, " "); for (i = 1; i <= n; i++) want[w[i]] = 1 }
+  want[tolower($1)] { print }'; }
+
+# The computer: two AutoCAD installations (a 64-bit one, seen only through
+# the 64-bit view, and a 32-bit one), a support folder of the current
+# profile, and the drawings' folders.
+mkdir -p "$work/AutoCAD 2021/Fonts" "$work/AutoCAD 2010 x86/Fonts" "$work/支持文件" "$work/图纸" "$work/other"
+echo "AutoCAD-86 shapes 1.0" > "$work/AutoCAD 2021/Fonts/TXT.SHX"
+echo "AutoCAD-86 bigfont 1.0" > "$work/AutoCAD 2010 x86/Fonts/gbcbig.shx"
+echo "AutoCAD-86 shapes 1.0" > "$work/支持文件/ltypeshp.shx"
+echo "AutoCAD-86 shapes 1.0" > "$work/图纸/own.shx"
+reg() { local p; p=$(drawing_winpath "$1"); echo "${p//\\/\\\\}"; }
+cat > "$work/plant.reg" <<REG
+REGEDIT4
+
+[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]
+[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Autodesk]
+[-HKEY_CURRENT_USER\\Software\\Autodesk]
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R24.0\\ACAD-4101:804]
+"AcadLocation"="$(reg "$work/AutoCAD 2021")"
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409]
+"AcadLocation"="$(reg "$work/AutoCAD 2010 x86")\\\\"
+
+[HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD]
+"CurVer"="R24.0"
+
+[HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD\\R24.0]
+"CurVer"="ACAD-4101:804"
+
+[HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD\\R24.0\\ACAD-4101:804\\Profiles]
+@="<<未命名配置>>"
+
+[HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD\\R24.0\\ACAD-4101:804\\Profiles\\<<未命名配置>>\\General]
+"ACAD"="C:\\\\no such folder;$(reg "$work/支持文件")"
+REG
+drawing_reg_import "$work/plant.reg"
+
+# The first drawing: every role, found in each place or missing.
+plan=$work/图纸/plan.dxf
+$make_dxf "$plan" 'style:Standard|0|txt|gbcbig.shx|' 'style:Shapes|1|ltypeshp.shx||' \
+  'style:宋体|0|||SimSun' \
+  'mtext:Standard|{\Fromans|c0;总图}{\fMorvane Missing Sans|b0;B}{\Fhztxt.shx,own;C}{\Fmorvane_none;D}'
+# The second, in another folder: its own.shx is not there.
+second=$work/other/second.dxf
+$make_dxf "$second" 'style:Notes|0|TXT.SHX|HZTXT|' 'style:Own|0|own|chineset.shx|'
+printf 'not a drawing\n' > "$work/other/notes.txt"
+head -c 4096 /dev/urandom > "$work/other/broken.dwg"
+printf 'AC1015' > "$work/other/cut.dwg"
+truncate -s 300M "$work/other/huge.dxf"  # sparse: larger than any drawing is read
+before=$(cd "$work" && find . -type f -exec sha256sum {} + | sort)
+reg_before=$(drawing_reg_dump 'HKEY_LOCAL_MACHINE\SOFTWARE\Autodesk'; drawing_reg_dump 'HKEY_CURRENT_USER\Software\Autodesk')
+
+# --- A drawing on the command line: the report after the usual start-up.
+MORVANE_EXE=$(readlink -f "$exe")
+(cd "$(dirname "$MORVANE_EXE")" && exec "$wine_run" "$MORVANE_EXE" "$(drawing_winpath "$plan")") &
+MORVANE_PID=$!
+MORVANE_PIDS+=("$MORVANE_PID")
+win=$(morvane_find_window Morvane) || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
+
+report_has "plan.dxf"
+report_has "  txt.shx  字体  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
+report_has "  gbcbig.shx  大字体  已安装：$(drawing_winpath "$work/AutoCAD 2010 x86/Fonts")"
+report_has "  ltypeshp.shx  形文件  已安装：$(drawing_winpath "$work/支持文件")"
+report_has "  SimSun  TrueType 字体  已安装：C:\\windows\\Fonts"
+report_has "  romans.shx  文字中指定  缺少，可在列表中下载"
+report_has "  Morvane Missing Sans  TrueType 字体  缺少，目录中没有"
+report_has "  hztxt.shx  文字中指定  缺少，可在列表中下载"
+report_has "  own.shx  文字中指定  已安装：$(drawing_winpath "$work/图纸")"
+report_has "  morvane_none.shx  文字中指定  缺少，目录中没有"
+report_has "缺少 4 个字体，其中 2 个可在列表中下载。"
+expected=$(rows_of romans.shx hztxt.shx)
+n=$(printf '%s\n' "$expected" | grep -c .)
+expect "$(count)" "共 $n 条记录" "count for the drawing"
+expect "$(rows)" "$n" "rows for the drawing"
+clear_visible || fail "the clear button is not shown for the drawing's rows"
+
+# The list is under the panel: "显示字体列表", then a click on its first row
+# (the last name in ascending order) opens that row's page.
+panel_hidden() { state | grep -qP '^Edit\thidden\t3,112\t'; }
+at 496 492 click 1
+wait_until panel_hidden || fail "the help panel did not hide"
+first=$(printf '%s\n' "$expected" | sort -t$'\t' -k1,1f -s | tail -n 1)
+at 40 122 click 1
+reached() { grep -qxF "$(cut -f2 <<<"$first")" "$log"; }
+wait_until reached || fail "the first row did not open $(cut -f2 <<<"$first") (got: $(cat "$log"))"
+
+# --- Several drawings dropped at once, unreadable files among them: a section
+# each, the list the union.
+"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" "$(drawing_winpath "$second")" \
+  "$(drawing_winpath "$work/other/notes.txt")" "$(drawing_winpath "$work/other/broken.dwg")" \
+  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" "$(drawing_winpath "$work/other")" \
+  "$(drawing_winpath "$work/other/huge.dxf")" ||
+  fail "the drop could not be made"
+report_has "second.dxf"
+report_has "  TXT.SHX  字体  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
+report_has "  HZTXT.shx  大字体  缺少，可在列表中下载"
+report_has "  own.shx  字体  缺少，目录中没有"
+report_has "  chineset.shx  大字体  缺少，可在列表中下载"
+report_has "图纸无法读取：missing.dxf（找不到文件）"
+report_has "图纸无法读取：other（这是文件夹，不是图纸）"
+report_has "图纸无法读取：huge.dxf（文件太大，不是图纸）"
+for bad in notes.txt broken.dwg cut.dwg; do
+  state | grep -q "图纸无法读取：$bad（" || fail "no error line for $bad"
+done
+union=$(rows_of romans.shx hztxt.shx own.shx chineset.shx)
+n=$(printf '%s\n' "$union" | grep -c .)
+wait_until [ "$(count)" = "共 $n 条记录" ] || fail "count for the union: expected $n, got $(count)"
+expect "$(rows)" "$n" "rows for the union"
+
+# --- Only an unreadable file: the error line, the list as it was.
+"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$work/other/notes.txt")" || fail "the drop could not be made"
+gone() { ! has_line "$1"; }
+wait_until gone "second.dxf" || fail "the report of the drop before stays"
+state | grep -q "图纸无法读取：notes.txt（" || fail "no error line for notes.txt alone"
+expect "$(count)" "共 $n 条记录" "count after an unreadable drop"
+
+# --- While the about window is up the window takes no drop.
+at 468 12 click 1
+about=$(morvane_find_window "关于" 20) || fail "no about window"
+"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" || true
+# The report would come within a second or two, as for every drop above.
+morvane_until 4 has_line "plan.dxf" && fail "a drop was taken while the about window was up"
+morvane_take_keyboard "$read_window" "关于" "$about" || fail "the about window did not take the keyboard"
+xdotool key Escape
+wait_until morvane_answers "$read_window" Morvane || fail "the main window stays disabled"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+
+# --- The clear button: the whole catalogue, and 说明 shows the help text again.
+"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")"
+report_has "plan.dxf"
+at 573 103 click 1
+wait_until [ "$(count)" = "共 2055 条记录" ] || fail "count after clearing: $(count)"
+has_line "一.软件说明：" || fail "the help text is not back after clearing"
+has_line "plan.dxf" && fail "the report stays after clearing"
+
+# --- A search after a drop: its result, and the help text back.
+"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$second")"
+report_has "second.dxf"
+search_empty() { state | grep -qP '^Edit\tvisible\t2,93\t$'; }
+at 200 103 click 1
+wait_until search_empty || fail "the search box did not take the focus"
+xdotool type --delay 80 "zw"
+expected=$(morvane_matches "$catalogue" zw)
+wait_until [ "$(count)" = "共 $expected 条记录" ] || fail "count after a search: $(count)"
+has_line "一.软件说明：" || fail "the help text is not back after a search"
+
+# --- Nothing was written: the drawings, the fonts' folders, the keys.
+after=$(cd "$work" && find . -type f -exec sha256sum {} + | sort)
+expect "$after" "$before" "the test's folders after the drops"
+reg_after=$(drawing_reg_dump 'HKEY_LOCAL_MACHINE\SOFTWARE\Autodesk'; drawing_reg_dump 'HKEY_CURRENT_USER\Software\Autodesk')
+expect "$reg_after" "$reg_before" "AutoCAD's keys after the drops"
+
+at 566 15 click 1
+morvane_wait_exit 30 || true
+expect "$MORVANE_EXIT" 0 "exit code"
+echo "PASS"

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes a small ASCII DXF (R2000) whose text styles and multi-line texts
+name fonts, as a drawing made elsewhere would.
+
+  make_dxf.py out.dxf [--size BYTES] ITEM...
+    style:NAME|FLAGS|FONT|BIGFONT|TRUETYPE   a STYLE record (TRUETYPE: the
+                                             family in the ACAD xdata, or empty)
+    mtext:STYLE|TEXT                         an MTEXT entity in that style
+  --size pads the drawing with LINE entities to about that many bytes.
+"""
+import sys
+
+
+def main():
+    args = sys.argv[1:]
+    out = args.pop(0)
+    size = 0
+    if args and args[0] == '--size':
+        args.pop(0)
+        size = int(args.pop(0))
+    styles = [a[len('style:'):].split('|') for a in args if a.startswith('style:')]
+    texts = [a[len('mtext:'):].split('|', 1) for a in args if a.startswith('mtext:')]
+    g = []
+
+    def put(code, value):
+        g.append(f'{code:>3}\r\n{value}\r\n')
+
+    put(0, 'SECTION'); put(2, 'HEADER'); put(9, '$ACADVER'); put(1, 'AC1015')
+    put(9, '$DWGCODEPAGE'); put(3, 'ANSI_936'); put(0, 'ENDSEC')
+    put(0, 'SECTION'); put(2, 'TABLES'); put(0, 'TABLE'); put(2, 'STYLE'); put(70, len(styles))
+    for name, flags, font, bigfont, truetype in styles:
+        put(0, 'STYLE'); put(2, name); put(70, flags); put(40, '0.0'); put(3, font); put(4, bigfont)
+        if truetype:
+            put(1001, 'ACAD'); put(1000, truetype); put(1071, 0)
+    put(0, 'ENDTAB'); put(0, 'ENDSEC')
+    put(0, 'SECTION'); put(2, 'ENTITIES')
+    for style, text in texts:
+        put(0, 'MTEXT'); put(8, '0'); put(10, '0.0'); put(20, '0.0'); put(40, '2.5'); put(7, style); put(1, text)
+    written = sum(len(x) for x in g)
+    line = 0
+    while written < size:
+        chunk = ''.join(f'{c:>3}\r\n{v}\r\n' for c, v in
+                        ((0, 'LINE'), (8, '0'), (10, f'{line}.0'), (20, '0.0'), (11, f'{line}.5'), (21, '1.0')))
+        g.append(chunk)
+        written += len(chunk)
+        line += 1
+    put(0, 'ENDSEC'); put(0, 'EOF')
+    with open(out, 'w', encoding='gbk', newline='') as f:
+        f.write(''.join(g))
+
+
+main()

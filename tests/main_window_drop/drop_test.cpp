@@ -1,0 +1,238 @@
+// Drawings dropped on the real main window, in process: the drop arrives as
+// the shell sends it (WM_DROPFILES with a DROPFILES block in global memory
+// of this process), the list holds exactly the catalogue's rows of the
+// missing SHX files as the Jet reader reads them from the file, each click
+// opens its row's page, the report gives way to the help text at the next
+// refresh, and a disabled window gives the drop back unread.
+#include <gtest/gtest.h>
+
+#include "tests/support/dxf_writer.h"
+#include "tests/support/message_pump.h"
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/format/database.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "platform/window.h"
+#include "resources/resource_ids.h"
+#include "ui/main/main_window.h"
+#include "ui/main/main_window_impl.h"
+#include "platform/owners.h"
+
+using tests::support::pump;
+
+namespace {
+
+std::vector<std::wstring> opened;
+void recordOpen(const std::wstring& address) { opened.push_back(address); }
+int messageBoxes = 0;
+int recordMessageBox(HWND, const wchar_t*, const wchar_t*, UINT) {
+    ++messageBoxes;
+    return IDOK;
+}
+
+struct Record {
+    std::wstring name, address;
+    bool operator==(const Record&) const = default;
+};
+
+std::wstring besideTheTest(const wchar_t* file) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path);
+    return p.substr(0, p.find_last_of(L"\\/") + 1) + file;
+}
+
+std::string utf8(const std::wstring& s) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring lower(std::wstring s) {
+    for (auto& c : s)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+    return s;
+}
+
+// The catalogue's rows of these names, letter case aside, in table order.
+std::vector<Record> catalogueRowsOf(const std::vector<std::wstring>& names) {
+    const std::wstring path = besideTheTest(L"drop_catalogue.mdb");
+    jet::Database db = jet::Database::fromFile(std::string(path.begin(), path.end()));  // an ASCII path
+    const jet::TableDef* table = db.findTable(u"数据表1");
+    std::vector<Record> out;
+    if (!table) return out;
+    size_t nameAt = 0, addressAt = 0;
+    for (size_t i = 0; i < table->columns.size(); ++i) {
+        if (table->columns[i].name == u"字体名") nameAt = i;
+        if (table->columns[i].name == u"下载地址") addressAt = i;
+    }
+    for (const auto& row : db.readRows(*table)) {
+        auto text = [&](size_t i) {
+            const auto* s = std::get_if<std::u16string>(&row[i]);
+            return s ? std::wstring(s->begin(), s->end()) : std::wstring();
+        };
+        const Record r{text(nameAt), text(addressAt)};
+        for (const auto& n : names)
+            if (lower(n) == lower(r.name)) out.push_back(r);
+    }
+    return out;
+}
+
+struct Style {
+    std::string name, font, bigFont;
+};
+
+void writeDxf(const std::wstring& path, const std::vector<Style>& styles, const std::vector<std::string>& texts) {
+    tests::support::DxfWriter dxf;
+    for (const Style& s : styles) dxf.style(s.name, 0, s.font, s.bigFont);
+    for (const auto& t : texts) dxf.mtext("Standard", t);
+    const std::string d = dxf.finish();
+    const platform::KernelHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    WriteFile(f.get(), d.data(), static_cast<DWORD>(d.size()), &written, nullptr);
+}
+
+// An HDROP as the shell hands it over.
+HGLOBAL dropOf(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const auto& p : paths) list += p + L'\0';
+    list += L'\0';
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+class DropTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        platform::setShellOpenFunction(recordOpen);
+        platform::setMessageBoxFunction(recordMessageBox);
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"morvane-drop-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        // own.shx stands beside the drawing; the rest is missing here.
+        writeDxf(folder_ + L"\\own.shx", {}, {});
+        writeDxf(folder_ + L"\\plan.dxf", {{"Standard", "TXT", "hztxt.shx"}, {"Own", "own", ""}},
+                 {"{\\Fromans|c0;A}{\\Fmorvane_none.shx;B}"});
+        writeDxf(folder_ + L"\\second.dxf", {{"Other", "gbcbig", "HZTXT.SHX"}}, {});
+        platform::KernelHandle(
+            CreateFileW((folder_ + L"\\notes.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        auto owned = std::make_unique<ui::main::MainWindow>();
+        window_ = owned.get();
+        ASSERT_TRUE(platform::loadWindow(std::move(owned), false));
+        pump();
+    }
+    static void TearDownTestSuite() {
+        if (window_ && IsWindow(window_->hwnd())) DestroyWindow(window_->hwnd());
+        pump();
+        for (const wchar_t* f : {L"\\own.shx", L"\\plan.dxf", L"\\second.dxf", L"\\notes.txt"})
+            DeleteFileW((folder_ + f).c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+
+    static void drop(const std::vector<std::wstring>& files) {
+        std::vector<std::wstring> paths;
+        for (const auto& f : files) paths.push_back(folder_ + L"\\" + f);
+        SendMessageW(window_->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(paths)), 0);
+        pump();
+    }
+    static std::wstring panel() { return platform::readText(window_->control(L"编辑框1")); }
+    static std::wstring count() { return platform::readText(window_->control(L"透明标签_记录数")); }
+    static std::vector<Record> rows() {
+        std::vector<Record> out;
+        auto& list = window_->fontList();
+        for (int i = 0; i < list.rowCount(); ++i) out.push_back({list.cell(i, 0), list.cell(i, 1)});
+        return out;
+    }
+
+    static inline std::wstring folder_;
+    static inline ui::main::MainWindow* window_ = nullptr;
+};
+
+TEST_F(DropTest, TheListHoldsTheCatalogueRowsOfTheMissingShxFilesOfEveryDrawing) {
+    drop({L"plan.dxf", L"second.dxf", L"notes.txt"});
+    // Missing: txt.shx, hztxt.shx, romans.shx, morvane_none.shx (plan);
+    // gbcbig.shx (second). own.shx stands beside the drawings.
+    std::vector<Record> expected =
+        catalogueRowsOf({L"txt.shx", L"hztxt.shx", L"romans.shx", L"morvane_none.shx", L"gbcbig.shx"});
+    ASSERT_EQ(
+        std::count_if(expected.begin(), expected.end(), [](const Record& r) { return lower(r.name) == L"txt.shx"; }),
+        2);
+    std::vector<Record> shown = rows();
+    EXPECT_EQ(count(), L"共 " + std::to_wstring(expected.size()) + L" 条记录");
+    ASSERT_EQ(shown.size(), expected.size());
+    // The list's order: names descending, letter case aside.
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(lower(shown[i - 1].name), lower(shown[i].name));
+    for (const Record& r : expected) EXPECT_NE(std::find(shown.begin(), shown.end(), r), shown.end()) << r.address;
+    EXPECT_TRUE(IsWindowVisible(window_->control(L"按钮_X")));
+    EXPECT_TRUE(IsWindowVisible(window_->control(L"编辑框1")));
+
+    const std::wstring report = panel();
+    for (const wchar_t* line :
+         {L"plan.dxf\r\n", L"  TXT.shx  字体  缺少，可在列表中下载\r\n", L"  own.shx  字体  已安装：",
+          L"  morvane_none.shx  文字中指定  缺少，目录中没有\r\n", L"缺少 4 个字体，其中 3 个可在列表中下载。\r\n",
+          L"second.dxf\r\n", L"  HZTXT.SHX  大字体  缺少，可在列表中下载\r\n", L"图纸无法读取：notes.txt（"})
+        EXPECT_NE(report.find(line), std::wstring::npos) << utf8(line);
+
+    // Every row opens its own record's page, the two txt.shx rows included.
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+        opened.clear();
+        ListView_SetItemState(window_->fontList().hwnd(), i, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+        window_->OnFontListClicked();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], shown[static_cast<size_t>(i)].address);
+    }
+    EXPECT_EQ(messageBoxes, 0);
+}
+
+TEST_F(DropTest, AnUnreadableDropLeavesTheListAsItWas) {
+    drop({L"plan.dxf"});
+    const std::vector<Record> before = rows();
+    drop({L"notes.txt", L"gone.dwg"});
+    EXPECT_EQ(rows(), before);
+    EXPECT_NE(panel().find(L"图纸无法读取：gone.dwg（找不到文件）"), std::wstring::npos);
+    EXPECT_EQ(panel().find(L"plan.dxf"), std::wstring::npos);
+}
+
+TEST_F(DropTest, TheReportGivesWayToTheHelpTextAtTheNextRefresh) {
+    drop({L"plan.dxf"});
+    ASSERT_EQ(panel().rfind(L"plan.dxf", 0), 0u);
+    window_->OnClearButtonClicked();
+    pump();
+    EXPECT_EQ(panel(), platform::loadTextResource(IDR_HELP_TEXT));
+    EXPECT_EQ(count(), L"共 2055 条记录");
+    EXPECT_FALSE(IsWindowVisible(window_->control(L"按钮_X")));
+}
+
+TEST_F(DropTest, ADisabledWindowGivesTheDropBackUnread) {
+    drop({L"plan.dxf"});
+    const std::wstring report = panel();
+    const std::vector<Record> before = rows();
+    EnableWindow(window_->hwnd(), FALSE);
+    HGLOBAL memory = dropOf({folder_ + L"\\second.dxf"});
+    SendMessageW(window_->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    pump();
+    EnableWindow(window_->hwnd(), TRUE);
+    EXPECT_EQ(panel(), report);
+    EXPECT_EQ(rows(), before);
+    // DragFinish gave the block back.
+    EXPECT_EQ(GlobalFlags(memory), UINT(GMEM_INVALID_HANDLE));
+}
+
+}  // namespace

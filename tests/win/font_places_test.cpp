@@ -1,0 +1,149 @@
+// Where this computer keeps fonts: AutoCAD's keys planted under a key of the
+// test's own (removed afterwards), the fonts Wine has, files in a folder of
+// the test's own, and whole files read.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dropped_files.h"
+#include "platform/font_places.h"
+#include "platform/owners.h"
+
+using namespace platform;
+
+namespace {
+
+// A key of the test's own under HKCU, removed with everything below it.
+class TestKey {
+public:
+    TestKey() : path_(L"Software\\MorvaneTest-" + std::to_wstring(GetCurrentProcessId())) {}
+    ~TestKey() { SHDeleteKeyW(HKEY_CURRENT_USER, path_.c_str()); }
+    const std::wstring& path() const { return path_; }
+
+    void set(const std::wstring& key, const wchar_t* value, const std::wstring& data, DWORD type = REG_SZ) const {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (path_ + L"\\" + key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                  &k, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(k, value, 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
+                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+    }
+
+private:
+    std::wstring path_;
+};
+
+AutocadKeys keysUnder(const TestKey& key) {
+    AutocadKeys keys;
+    keys.machine = HKEY_CURRENT_USER;
+    keys.machinePath = key.path() + L"\\machine";
+    keys.user = HKEY_CURRENT_USER;
+    keys.userPath = key.path() + L"\\user";
+    return keys;
+}
+
+TEST(AutocadFontFolders, EveryReleaseAndProductOnceWithItsFontsFolder) {
+    const TestKey key;
+    SetEnvironmentVariableW(L"MORVANE_TEST_ROOT", L"D:\\CAD");
+    key.set(L"machine\\R24.0\\ACAD-4101:409", L"AcadLocation", L"C:\\Program Files\\Autodesk\\AutoCAD 2021\\");
+    key.set(L"machine\\R24.0\\ACAD-4101:804", L"AcadLocation", L"%MORVANE_TEST_ROOT%\\AutoCAD 2021 中文",
+            REG_EXPAND_SZ);
+    key.set(L"machine\\R18.0\\ACAD-8001:804", L"AcadLocation", L"c:\\program files\\autodesk\\autocad 2021");
+    key.set(L"machine\\R18.0\\ACAD-8001:409", L"AcadLocation", L"");
+    key.set(L"machine\\R18.0\\ACAD-8002:409", L"Other", L"C:\\elsewhere");
+    key.set(L"machine\\R18.0\\Settings", L"AcadLocation", L"C:\\not a product");
+    key.set(L"machine\\Shared\\ACAD-1:409", L"AcadLocation", L"C:\\not a release");
+    // R18.0 comes first in the registry's order: its way of writing the
+    // folder is the one kept.
+    EXPECT_EQ(autocadFontFolders(keysUnder(key)),
+              (std::vector<std::wstring>{L"c:\\program files\\autodesk\\autocad 2021\\Fonts",
+                                         L"D:\\CAD\\AutoCAD 2021 中文\\Fonts"}));
+}
+
+TEST(AutocadFontFolders, NoneWithoutTheKeys) {
+    const TestKey key;
+    EXPECT_TRUE(autocadFontFolders(keysUnder(key)).empty());
+    EXPECT_TRUE(supportPathFolders(keysUnder(key)).empty());
+}
+
+TEST(SupportPathFolders, TheCurrentProfileOfEachVersionInTheOrderWritten) {
+    const TestKey key;
+    SetEnvironmentVariableW(L"MORVANE_TEST_ROOT", L"D:\\CAD");
+    key.set(L"user\\R24.0", L"CurVer", L"ACAD-4101:804");
+    key.set(L"user\\R24.0\\ACAD-4101:804\\Profiles", nullptr, L"<<未命名配置>>");
+    key.set(L"user\\R24.0\\ACAD-4101:804\\Profiles\\<<未命名配置>>\\General", L"ACAD",
+            L"C:\\Support;%MORVANE_TEST_ROOT%\\fonts\\; ;;C:\\Last", REG_EXPAND_SZ);
+    key.set(L"user\\R24.0\\ACAD-4101:804\\Profiles\\Other\\General", L"ACAD", L"C:\\not current");
+    key.set(L"user\\R24.0\\ACAD-4101:409\\Profiles", nullptr, L"<<Unnamed Profile>>");
+    key.set(L"user\\R24.0\\ACAD-4101:409\\Profiles\\<<Unnamed Profile>>\\General", L"ACAD", L"C:\\not current");
+    key.set(L"user\\R18.0", L"CurVer", L"ACAD-8001:409");
+    key.set(L"user\\R18.0\\ACAD-8001:409\\Profiles", nullptr, L"Mine");
+    key.set(L"user\\R18.0\\ACAD-8001:409\\Profiles\\Mine\\General", L"ACAD", L"%MORVANE_TEST_ROOT%\\R18");
+    key.set(L"user\\R17.0", L"CurVer", L"ACAD-7001:409");  // no profile
+    std::vector<std::wstring> folders = supportPathFolders(keysUnder(key));
+    EXPECT_EQ(folders, (std::vector<std::wstring>{L"D:\\CAD\\R18", L"C:\\Support", L"D:\\CAD\\fonts", L"C:\\Last"}));
+}
+
+TEST(FontFamilies, WhatWindowsHasByFamilyName) {
+    // The test prefix has SimSun (the tests' Wine maps it to a CJK font);
+    // nobody has the other.
+    EXPECT_TRUE(hasFontFamily(L"SimSun"));
+    EXPECT_TRUE(hasFontFamily(L"simsun"));
+    EXPECT_TRUE(hasFontFamily(L"宋体"));
+    EXPECT_FALSE(hasFontFamily(L"Morvane Missing Sans"));
+    EXPECT_FALSE(hasFontFamily(L""));
+    EXPECT_FALSE(hasFontFamily(std::wstring(40, L'T')));
+    const std::wstring fonts = windowsFontsFolder();
+    EXPECT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.substr(fonts.size() - 6), L"\\Fonts");
+}
+
+constexpr char kShapes[] = "AutoCAD-86 shapes 1.0";
+
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder = std::wstring(temp) + L"morvane-font-places-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW((folder + L"\\sub.shx").c_str(), nullptr);
+        const platform::KernelHandle file(CreateFileW((folder + L"\\Own.SHX").c_str(), GENERIC_WRITE, 0, nullptr,
+                                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        WriteFile(file.get(), kShapes, sizeof kShapes - 1, &written, nullptr);
+    }
+    void TearDown() override {
+        DeleteFileW((folder + L"\\Own.SHX").c_str());
+        RemoveDirectoryW((folder + L"\\sub.shx").c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+    std::wstring folder;
+};
+
+TEST_F(FolderTest, AFileOfThatNameLetterCaseAsideAndNothingElse) {
+    EXPECT_TRUE(folderHasFile(folder, L"own.shx"));
+    EXPECT_TRUE(folderHasFile(folder + L"\\", L"OWN.SHX"));
+    EXPECT_FALSE(folderHasFile(folder, L"sub.shx"));  // a folder
+    EXPECT_FALSE(folderHasFile(folder, L"other.shx"));
+    EXPECT_FALSE(folderHasFile(folder + L"\\sub.shx", L"..\\Own.SHX"));
+    EXPECT_FALSE(folderHasFile(folder, L".."));
+    EXPECT_FALSE(folderHasFile(L"", L"Own.SHX"));
+}
+
+TEST_F(FolderTest, AWholeFileOrWhyNot) {
+    const FileBytes own = readWholeFile(folder + L"\\own.shx", 1000);
+    EXPECT_EQ(own.error, DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(std::string(own.bytes.begin(), own.bytes.end()), kShapes);
+    const FileBytes large = readWholeFile(folder + L"\\own.shx", 5);
+    EXPECT_TRUE(large.tooLarge);
+    EXPECT_TRUE(large.bytes.empty());
+    EXPECT_EQ(readWholeFile(folder + L"\\missing.dxf", 1000).error, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_NE(readWholeFile(folder + L"\\sub.shx", 1000).error, DWORD(ERROR_SUCCESS));
+}
+
+}  // namespace
