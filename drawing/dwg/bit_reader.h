@@ -102,7 +102,7 @@ public:
     uint8_t rc();   // RC: a byte, at any bit position
     uint16_t rs();  // RS: little-endian 16 bits
     uint32_t rl();  // RL
-    uint64_t rawBits(unsigned count, const char* what);
+    uint64_t rawBits(unsigned count, const char* what);  // at most 32 bits
     uint16_t bs();   // BS: bit-coded short
     uint32_t bl();   // BL: bit-coded long
     uint64_t bll();  // BLL: length in 3 bits, then that many bytes

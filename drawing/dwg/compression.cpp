@@ -17,7 +17,7 @@ protected:
         : in_(input), out_(output), place_(place) {}
 
     [[noreturn]] void bad(const std::string& what) const {
-        fail(place_.text() + ": compressed data at byte " + std::to_string(read_) + ": " + what);
+        fail(place_.text() + std::string(": compressed data at byte ") + std::to_string(read_) + ": " + what);
     }
     uint8_t next() {
         if (read_ >= in_.size()) bad("the data ends inside a code");
@@ -57,7 +57,7 @@ public:
         while (op != kEndOfStream) {
             size_t count = 0, offset = 0, trailing = 0;
             if (op < 0x10) {
-                bad("an unknown code " + std::to_string(op));
+                bad(std::string("an unknown code ") + std::to_string(op));
             } else if (op < 0x20) {
                 // Far copies: the offset lies beyond 0x3FFF bytes back.
                 count = (op == 0x10) ? longCount() + 9 : (op & 0x0F) + 2;

@@ -87,7 +87,8 @@ public:
         const SectionInfo& info = *found;
         ByteReader where(file_, Place{info.label});
         if (info.encrypted) where.bad("the section is encrypted: the drawing is protected by a password");
-        if (info.maxPageSize > kMaxPageSize) where.bad("pages of " + std::to_string(info.maxPageSize) + " bytes");
+        if (info.maxPageSize > kMaxPageSize)
+            where.bad(std::string("pages of ") + std::to_string(info.maxPageSize) + " bytes");
         budget_.take(info.size, where);
         budget_.take(info.maxPageSize, where);
         std::vector<uint8_t> data(info.size);
@@ -96,7 +97,8 @@ public:
         std::vector<uint8_t> page(info.maxPageSize);
         for (const auto& entry : info.pages) {
             auto address = pages_.find(entry.number);
-            if (address == pages_.end()) where.bad("page " + std::to_string(entry.number) + " is not in the page map");
+            if (address == pages_.end())
+                where.bad(std::string("page ") + std::to_string(entry.number) + " is not in the page map");
             if (entry.offset > info.size) where.bad("a page starts past the section's end");
             size_t written = readDataPage(address->second, info.compressed, page, info.label);
             size_t used = static_cast<size_t>(std::min<uint64_t>(written, info.size - entry.offset));

@@ -390,14 +390,6 @@ std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>&
         }
         out.push_back(uint8_t(magnitude | (negative ? 0x40 : 0)));
     };
-    std::vector<uint8_t> pairs;
-    uint64_t handle = 0, offset = 0;
-    for (auto [h, o] : entries) {
-        modular(pairs, int64_t(h - handle), false);
-        modular(pairs, int64_t(o) - int64_t(offset), true);
-        handle = h;
-        offset = o;
-    }
     std::vector<uint8_t> out;
     auto section = [&](const std::vector<uint8_t>& body) {
         size_t start = out.size();
@@ -409,6 +401,20 @@ std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>&
         out.push_back(uint8_t(crc >> 8));
         out.push_back(uint8_t(crc));
     };
+    // Each section counts its differences afresh.
+    std::vector<uint8_t> pairs;
+    uint64_t handle = 0, offset = 0;
+    for (auto [h, o] : entries) {
+        if (pairs.size() > 2032 - 2 - 20) {
+            section(pairs);
+            pairs.clear();
+            handle = offset = 0;
+        }
+        modular(pairs, int64_t(h - handle), false);
+        modular(pairs, int64_t(o) - int64_t(offset), true);
+        handle = h;
+        offset = o;
+    }
     section(pairs);
     section({});
     return out;
@@ -683,8 +689,8 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
 // Reed-Solomon coded (the parity bytes left zero: the reader gathers the
 // data bytes of an intact file and checks no parity). A page counts as
 // compressed only when stored smaller than its size, so the objects' page,
-// padded with zeros, is one literal run and one copy of its last zero; the
-// other pages are stored as they are.
+// padded with zeros, is one literal run and one copy of its last zero
+// (where that comes out smaller); the other pages are stored as they are.
 
 // `data` followed by 15 zeros, the last byte of `data` being zero.
 std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
@@ -732,9 +738,12 @@ std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
 }
 
 // `data` coded in interleaved blocks of 255 bytes carrying `perBlock` data
-// bytes each.
-std::vector<uint8_t> coded(const std::vector<uint8_t>& data, size_t perBlock) {
-    size_t blocks = (data.size() + perBlock - 1) / perBlock;
+// bytes each; in `blocks` of them when given.
+std::vector<uint8_t> coded(const std::vector<uint8_t>& data, size_t perBlock, size_t blocks = 0) {
+    // As many blocks as the data takes rounded up to 8 bytes, as a reader
+    // counts them.
+    size_t padded = (data.size() + 7) & ~size_t(7);
+    if (blocks == 0) blocks = (padded + perBlock - 1) / perBlock;
     if (blocks == 0) blocks = 1;
     std::vector<uint8_t> out(blocks * 255, 0);
     for (size_t i = 0; i < blocks; ++i)
@@ -775,6 +784,9 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     for (const Section& s : sections) {
         std::vector<uint8_t> stored =
             s.compressed ? stream2007(std::vector<uint8_t>(s.data.begin(), s.data.end() - 15)) : s.data;
+        // A long run's length takes a word per 64 KiB: past some size the
+        // stream no longer comes out smaller, and the page is stored.
+        if (stored.size() >= s.data.size()) stored = s.data;
         std::vector<uint8_t> page = coded(stored, 251);
         uint64_t id = nextId++;
         out.insert(out.end(), page.begin(), page.end());
@@ -841,8 +853,7 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<uint8_t> coded_header(32, 0);
     put32(coded_header, 24, uint32_t(-int32_t(header.size())));  // negative: stored as it is
     coded_header.insert(coded_header.end(), header.begin(), header.end());
-    coded_header.resize(3 * 239, 0);
-    std::vector<uint8_t> block = coded(coded_header, 239);
+    std::vector<uint8_t> block = coded(coded_header, 239, 3);
     std::copy(block.begin(), block.end(), out.begin() + 0x80);
 
     std::memcpy(out.data(), "AC1021", 6);
