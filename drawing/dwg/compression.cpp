@@ -109,7 +109,9 @@ private:
     }
     void literals(size_t count) {
         literalRoom(count);
-        for (size_t i = 0; i < count; ++i) out_[written_++] = in_[read_++];
+        std::copy_n(in_.data() + read_, count, out_.data() + written_);
+        read_ += count;
+        written_ += count;
     }
 };
 

@@ -73,6 +73,16 @@ TEST_P(EveryContainer, ATextWhoseStyleIsMissingStillGivesItsCodes) {
               (std::vector<std::string>{"primary txt.shx <- txt [Standard]", "inline simplex.shx <- simplex []"}));
 }
 
+// Entities that name no font, between and after the texts, are stepped
+// over: the answer is the same.
+TEST_P(EveryContainer, StepsOverEntitiesThatNameNoFont) {
+    dwgtest::Drawing d = everyRole(GetParam().container);
+    d.lines = 40;
+    d.textEvery = 7;
+    drawing::DrawingFonts fonts = drawing::readDrawingFonts(dwgtest::writeDwg(d));
+    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+}
+
 // Every cut of the file fails with a DrawingError naming the format, or
 // (cut in the padding after the last page) reads all of it; none crashes,
 // hangs or reads outside the bytes (the sanitizers watch).

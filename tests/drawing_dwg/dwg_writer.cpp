@@ -164,7 +164,7 @@ std::vector<uint8_t> encode8(const std::u16string& text) {
     return out;
 }
 
-constexpr uint16_t kMText = 44, kStyleControl = 52, kStyle = 53, kAppIdControl = 66, kAppId = 67;
+constexpr uint16_t kLine = 19, kMText = 44, kStyleControl = 52, kStyle = 53, kAppIdControl = 66, kAppId = 67;
 constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kLayerHandle = 0x10, kAcadHandle = 0x12;
 constexpr uint64_t kFirstStyleHandle = 0x20, kFirstTextHandle = 0x80;
 
@@ -345,9 +345,30 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         out.emplace_back(handle, o.finish());
     }
 
+    uint64_t nextHandle = std::max<uint64_t>(kFirstTextHandle, kFirstStyleHandle + drawing.styles.size());
+    auto line = [&](size_t i) {
+        uint64_t handle = nextHandle++;
+        Object o(kind, kLine, handle, true);
+        o.common();
+        BitWriter& d = o.data();
+        d.b(false);  // with z
+        d.rd(double(i));
+        d.bd(double(i) + 10.0);
+        d.rd(5.0);
+        d.bd(7.5);
+        d.rd(0.0);
+        d.bd(0.0);
+        d.b(true);  // no thickness
+        d.b(true);  // default extrusion
+        if (kind == Kind::r2000) o.handles().h(3, 0);
+        o.handles().h(5, kLayerHandle);
+        out.emplace_back(handle, o.finish());
+    };
+    size_t linesWritten = 0;
     for (size_t i = 0; i < drawing.texts.size(); ++i) {
+        for (size_t k = 1; k < drawing.textEvery && linesWritten < drawing.lines; ++k) line(linesWritten++);
         const MText& t = drawing.texts[i];
-        uint64_t handle = kFirstTextHandle + i;
+        uint64_t handle = nextHandle++;
         Object o(kind, kMText, handle, true);
         o.common();
         BitWriter& d = o.data();
@@ -373,6 +394,7 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         o.handles().h(5, style == styleByName.end() ? 0 : style->second);
         out.emplace_back(handle, o.finish());
     }
+    while (linesWritten < drawing.lines) line(linesWritten++);
     return out;
 }
 
