@@ -16,7 +16,7 @@ namespace {
 constexpr uint64_t kEncryptedHeaderAt = 0x80;
 constexpr size_t kEncryptedHeaderSize = 0x6C;
 constexpr char kHeaderSignature[] = "AcFssFcAJMB";
-constexpr uint64_t kPageMapIdAt = 0x50, kPageMapAddressAt = 0x54, kSectionMapIdAt = 0x5C;
+constexpr uint64_t kPageMapAddressAt = 0x54, kSectionMapIdAt = 0x5C;
 // Page addresses count from the end of the header pages.
 constexpr uint64_t kFirstPageAddress = 0x100;
 
@@ -64,10 +64,8 @@ public:
         ByteReader decrypted(plain, Place{"encrypted header"});
         if (!std::equal(kHeaderSignature, kHeaderSignature + sizeof kHeaderSignature, plain.begin()))
             decrypted.bad("its signature is not \"AcFssFcAJMB\"");
-        uint32_t pageMapId = decrypted.u32(kPageMapIdAt, "page map id");
         uint64_t pageMapAddress = decrypted.u64(kPageMapAddressAt, "page map address");
         uint32_t sectionMapId = decrypted.u32(kSectionMapIdAt, "section map id");
-        (void)pageMapId;
         if (pageMapAddress > file_.size()) decrypted.bad("the page map lies outside the file");
 
         std::vector<uint8_t> pageMap = systemPage(pageMapAddress + kFirstPageAddress, kPageMapType, "page map");

@@ -803,36 +803,52 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<Page> pages;
     uint64_t nextId = 1;
     std::vector<uint8_t> sectionMap;
+    // Pages of at most this many bytes, as AutoCAD cuts them.
+    constexpr size_t kPageSize2007 = 0xF800;
     for (const Section& s : sections) {
-        std::vector<uint8_t> stored =
-            s.compressed ? stream2007(std::vector<uint8_t>(s.data.begin(), s.data.end() - 15)) : s.data;
-        // A long run's length takes a word per 64 KiB: past some size the
-        // stream no longer comes out smaller, and the page is stored.
-        if (stored.size() >= s.data.size()) stored = s.data;
-        std::vector<uint8_t> page = coded(stored, 251);
-        uint64_t id = nextId++;
-        out.insert(out.end(), page.begin(), page.end());
-        pages.push_back({page.size(), id});
+        struct Written {
+            uint64_t offset, diskSize, id, size, stored;
+        };
+        std::vector<Written> written;
+        for (size_t offset = 0; offset < s.data.size() || offset == 0; offset += kPageSize2007) {
+            size_t size = std::min(kPageSize2007, s.data.size() - offset);
+            std::vector<uint8_t> plain(s.data.begin() + offset, s.data.begin() + offset + size);
+            std::vector<uint8_t> stored = plain;
+            // A section in one page is compressed where that comes out
+            // smaller (a long run's length takes a word per 64 KiB).
+            if (s.compressed && s.data.size() <= kPageSize2007) {
+                std::vector<uint8_t> stream = stream2007(std::vector<uint8_t>(plain.begin(), plain.end() - 15));
+                if (stream.size() < plain.size()) stored = stream;
+            }
+            std::vector<uint8_t> page = coded(stored, 251);
+            uint64_t id = nextId++;
+            out.insert(out.end(), page.begin(), page.end());
+            pages.push_back({page.size(), id});
+            written.push_back({offset, page.size(), id, size, stored.size()});
+            if (s.data.empty()) break;
+        }
         std::vector<uint8_t> name(reinterpret_cast<const uint8_t*>(s.name.data()),
                                   reinterpret_cast<const uint8_t*>(s.name.data() + s.name.size()));
         name.push_back(0);
         name.push_back(0);
         le64(sectionMap, s.data.size());
-        le64(sectionMap, 0x7400);
+        le64(sectionMap, kPageSize2007);
         le64(sectionMap, 0);  // not encrypted
         le64(sectionMap, 0);  // hash
         le64(sectionMap, name.size());
         le64(sectionMap, 0);
         le64(sectionMap, 4);  // Reed-Solomon coded
-        le64(sectionMap, 1);  // one page
+        le64(sectionMap, written.size());
         sectionMap.insert(sectionMap.end(), name.begin(), name.end());
-        le64(sectionMap, 0);  // offset in the section
-        le64(sectionMap, page.size());
-        le64(sectionMap, id);
-        le64(sectionMap, s.data.size());
-        le64(sectionMap, stored.size());
-        le64(sectionMap, 0);
-        le64(sectionMap, 0);
+        for (const Written& w : written) {
+            le64(sectionMap, w.offset);
+            le64(sectionMap, w.diskSize);
+            le64(sectionMap, w.id);
+            le64(sectionMap, w.size);
+            le64(sectionMap, w.stored);
+            le64(sectionMap, 0);
+            le64(sectionMap, 0);
+        }
     }
     uint64_t sectionMapId = nextId++;
     std::vector<uint8_t> sectionPage = coded(sectionMap, 239);
