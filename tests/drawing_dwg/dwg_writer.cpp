@@ -714,8 +714,9 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
 // padded with zeros, is one literal run and one copy of its last zero
 // (where that comes out smaller); the other pages are stored as they are.
 
-// `data` followed by 15 zeros, the last byte of `data` being zero.
-std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
+}  // namespace
+
+std::vector<uint8_t> literalRun2007(const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
     size_t n = data.size();
     // The length code: 8 and more in the first byte, longer runs in the
@@ -751,6 +752,14 @@ std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
         from += piece;
     }
     out.insert(out.end(), stored.begin(), stored.end());
+    return out;
+}
+
+namespace {
+
+// `data` followed by 15 zeros, the last byte of `data` being zero.
+std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out = literalRun2007(data);
     // Fifteen bytes copied from one back (the code's high nibble is the
     // length; the next byte, zero, adds nothing to the offset and leaves
     // no literal after it).

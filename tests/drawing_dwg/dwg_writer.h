@@ -46,4 +46,7 @@ struct Drawing {
 
 std::vector<uint8_t> writeDwg(const Drawing& drawing);
 
+// A 2007 stream of one literal run holding `data` (8 bytes at least).
+std::vector<uint8_t> literalRun2007(const std::vector<uint8_t>& data);
+
 }  // namespace dwgtest
