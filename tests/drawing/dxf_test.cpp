@@ -259,3 +259,16 @@ TEST(DxfReader, ReleaseNotWrittenAsAutoCADWritesItIsLeftOut) {
         EXPECT_EQ(show(fonts), std::vector<std::string>{"primary é.shx <- é [S]"}) << version;
     }
 }
+
+TEST(DrawingDispatch, ByContentNotByName) {
+    // DWG files begin with their release; binary DXF with the sentinel;
+    // anything else is taken for ASCII DXF. Each broken file's error comes
+    // from the reader it went to.
+    const std::string notDxf = "AC1015 but nothing of a drawing";
+    EXPECT_FALSE(errorOf(bytesOf(notDxf)).starts_with("DXF")) << errorOf(bytesOf(notDxf));
+    EXPECT_FALSE(errorOf(bytesOf(notDxf)).starts_with("binary DXF"));
+    EXPECT_EQ(errorOf(bytesOf(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x01")),
+              "binary DXF byte 22: the text of group 1 runs to the end of the file");
+    // Without its NUL the sentinel is none.
+    EXPECT_EQ(errorOf(bytesOf("AutoCAD Binary DXF\r\n\x1a")), "DXF line 1: \"AutoCAD Binary DXF\" is not a group code");
+}
