@@ -16,8 +16,8 @@ std::string Place::text() const {
 void ByteReader::bad(const std::string& what) const { fail(place_.text() + ": " + what); }
 
 void ByteReader::outside(uint64_t offset, uint64_t length, const char* what) const {
-    bad(std::string(what) + " at offset " + std::to_string(offset) + " (" + std::to_string(length) +
-        " bytes) lies outside its " + std::to_string(data_.size()) + " bytes");
+    bad(std::string(what) + std::string(" at offset ") + std::to_string(offset) + std::string(" (") +
+        std::to_string(length) + std::string(" bytes) lies outside its ") + std::to_string(data_.size()) + " bytes");
 }
 
 uint64_t HandleRef::resolve(uint64_t base) const {
@@ -40,18 +40,18 @@ uint64_t HandleRef::resolve(uint64_t base) const {
 void BitReader::bad(const std::string& what) const { fail(place_.text() + ": " + what); }
 
 void BitReader::outside(uint64_t bits, const char* what) const {
-    bad(std::string(what) + " at bit " + std::to_string(position_) + " (" + std::to_string(bits) +
-        " bits) runs past the end at bit " + std::to_string(end_));
+    bad(std::string(what) + std::string(" at bit ") + std::to_string(position_) + std::string(" (") +
+        std::to_string(bits) + std::string(" bits) runs past the end at bit ") + std::to_string(end_));
 }
 
 void BitReader::seek(uint64_t bit, const char* what) {
-    if (bit > end_) bad(std::string(what) + " at bit " + std::to_string(bit) + " lies past the end");
+    if (bit > end_) bad(std::string(what) + std::string(" at bit ") + std::to_string(bit) + " lies past the end");
     position_ = bit;
 }
 
 void BitReader::limit(uint64_t bit, const char* what) {
     if (bit > uint64_t(data_.size()) * 8 || bit < position_)
-        bad(std::string(what) + " ends at bit " + std::to_string(bit) + ", outside the object");
+        bad(std::string(what) + std::string(" ends at bit ") + std::to_string(bit) + ", outside the object");
     end_ = bit;
 }
 
@@ -61,19 +61,24 @@ void BitReader::skip(uint64_t bits, const char* what) {
 }
 
 void BitReader::skipBytes(uint64_t count, const char* what) {
-    if (count > remaining() / 8) bad(std::string(what) + ": " + std::to_string(count) + " bytes run past the end");
+    if (count > remaining() / 8)
+        bad(std::string(what) + std::string(": ") + std::to_string(count) + " bytes run past the end");
     position_ += count * 8;
 }
 
 uint64_t BitReader::rawBits(unsigned count, const char* what) {
     need(count, what);
-    uint64_t value = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        uint64_t bit = position_ + i;
-        value = value << 1 | ((data_[bit >> 3] >> (7 - (bit & 7))) & 1);
-    }
+    // The bytes that hold the bits, most significant first: for at most 32
+    // bits, five bytes at the most, which a 64-bit window holds.
+    if (count > 32) bad(std::string("a read of ") + std::to_string(count) + " bits at once");
+    uint64_t first = position_ >> 3;
+    unsigned skip = static_cast<unsigned>(position_ & 7);
+    unsigned bytes = (skip + count + 7) >> 3;
+    uint64_t window = 0;
+    for (unsigned i = 0; i < bytes; ++i) window = window << 8 | data_[first + i];
     position_ += count;
-    return value;
+    unsigned drop = bytes * 8 - skip - count;
+    return (window >> drop) & ((uint64_t(1) << count) - 1);
 }
 
 bool BitReader::b() { return rawBits(1, "bit") != 0; }
@@ -158,7 +163,7 @@ HandleRef BitReader::h() {
     HandleRef ref;
     ref.code = static_cast<uint8_t>(rawBits(4, "handle code"));
     unsigned counter = static_cast<unsigned>(rawBits(4, "handle length"));
-    if (counter > 8) bad("a handle of " + std::to_string(counter) + " bytes");
+    if (counter > 8) bad(std::string("a handle of ") + std::to_string(counter) + " bytes");
     for (unsigned i = 0; i < counter; ++i) ref.value = ref.value << 8 | rc();
     return ref;
 }

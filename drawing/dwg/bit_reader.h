@@ -97,17 +97,17 @@ public:
     void limit(uint64_t bit, const char* what);
     void skip(uint64_t bits, const char* what);
 
-    bool b();       // B
-    uint8_t bb();   // BB: two bits
-    uint8_t rc();   // RC: a byte, at any bit position
-    uint16_t rs();  // RS: little-endian 16 bits
-    uint32_t rl();  // RL
-    uint64_t rawBits(unsigned count, const char* what);
-    uint16_t bs();   // BS: bit-coded short
-    uint32_t bl();   // BL: bit-coded long
-    uint64_t bll();  // BLL: length in 3 bits, then that many bytes
-    void skipBd();   // BD: bit-coded double (its value never matters here)
-    void skip3Bd();  // 3BD
+    bool b();                                            // B
+    uint8_t bb();                                        // BB: two bits
+    uint8_t rc();                                        // RC: a byte, at any bit position
+    uint16_t rs();                                       // RS: little-endian 16 bits
+    uint32_t rl();                                       // RL
+    uint64_t rawBits(unsigned count, const char* what);  // at most 32 bits
+    uint16_t bs();                                       // BS: bit-coded short
+    uint32_t bl();                                       // BL: bit-coded long
+    uint64_t bll();                                      // BLL: length in 3 bits, then that many bytes
+    void skipBd();                                       // BD: bit-coded double (its value never matters here)
+    void skip3Bd();                                      // 3BD
     void skipRd(unsigned count);
     uint16_t ot();  // OT: object type of 2010 and later
     HandleRef h();  // H

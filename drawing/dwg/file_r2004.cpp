@@ -16,7 +16,7 @@ namespace {
 constexpr uint64_t kEncryptedHeaderAt = 0x80;
 constexpr size_t kEncryptedHeaderSize = 0x6C;
 constexpr char kHeaderSignature[] = "AcFssFcAJMB";
-constexpr uint64_t kPageMapIdAt = 0x50, kPageMapAddressAt = 0x54, kSectionMapIdAt = 0x5C;
+constexpr uint64_t kPageMapAddressAt = 0x54, kSectionMapIdAt = 0x5C;
 // Page addresses count from the end of the header pages.
 constexpr uint64_t kFirstPageAddress = 0x100;
 
@@ -64,10 +64,8 @@ public:
         ByteReader decrypted(plain, Place{"encrypted header"});
         if (!std::equal(kHeaderSignature, kHeaderSignature + sizeof kHeaderSignature, plain.begin()))
             decrypted.bad("its signature is not \"AcFssFcAJMB\"");
-        uint32_t pageMapId = decrypted.u32(kPageMapIdAt, "page map id");
         uint64_t pageMapAddress = decrypted.u64(kPageMapAddressAt, "page map address");
         uint32_t sectionMapId = decrypted.u32(kSectionMapIdAt, "section map id");
-        (void)pageMapId;
         if (pageMapAddress > file_.size()) decrypted.bad("the page map lies outside the file");
 
         std::vector<uint8_t> pageMap = systemPage(pageMapAddress + kFirstPageAddress, kPageMapType, "page map");
@@ -87,7 +85,8 @@ public:
         const SectionInfo& info = *found;
         ByteReader where(file_, Place{info.label});
         if (info.encrypted) where.bad("the section is encrypted: the drawing is protected by a password");
-        if (info.maxPageSize > kMaxPageSize) where.bad("pages of " + std::to_string(info.maxPageSize) + " bytes");
+        if (info.maxPageSize > kMaxPageSize)
+            where.bad(std::string("pages of ") + std::to_string(info.maxPageSize) + " bytes");
         budget_.take(info.size, where);
         budget_.take(info.maxPageSize, where);
         std::vector<uint8_t> data(info.size);
@@ -96,7 +95,8 @@ public:
         std::vector<uint8_t> page(info.maxPageSize);
         for (const auto& entry : info.pages) {
             auto address = pages_.find(entry.number);
-            if (address == pages_.end()) where.bad("page " + std::to_string(entry.number) + " is not in the page map");
+            if (address == pages_.end())
+                where.bad(std::string("page ") + std::to_string(entry.number) + " is not in the page map");
             if (entry.offset > info.size) where.bad("a page starts past the section's end");
             size_t written = readDataPage(address->second, info.compressed, page, info.label);
             size_t used = static_cast<size_t>(std::min<uint64_t>(written, info.size - entry.offset));

@@ -91,7 +91,8 @@ public:
         std::vector<uint8_t> data(info.size);
         for (const SectionPage& page : info.pages) {
             auto address = pages_.find(page.id);
-            if (address == pages_.end()) where.bad("page " + std::to_string(page.id) + " is not in the page map");
+            if (address == pages_.end())
+                where.bad(std::string("page ") + std::to_string(page.id) + " is not in the page map");
             if (page.offset > info.size || page.size > info.size - page.offset)
                 where.bad("a page lies outside the section");
             std::span<uint8_t> out(data.data() + page.offset, page.size);
@@ -150,7 +151,8 @@ private:
     std::vector<uint8_t> systemPage(uint64_t address, uint64_t stored, uint64_t size, uint64_t factor,
                                     const char* label) {
         ByteReader where(file_, Place{label});
-        if (factor == 0 || factor > kMaxFactor) where.bad("a correction factor of " + std::to_string(factor));
+        if (factor == 0 || factor > kMaxFactor)
+            where.bad(std::string("a correction factor of ") + std::to_string(factor));
         if (stored > file_.size()) where.bad("its data is larger than the file");
         uint64_t padded = ((stored + 7) & ~uint64_t(7)) * factor;
         std::vector<uint8_t> data =

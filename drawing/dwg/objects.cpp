@@ -90,7 +90,8 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data) {
     while (map.contains(at, 2)) {
         uint16_t sectionSize = static_cast<uint16_t>(map.u8(at, "section size") << 8 | map.u8(at + 1, "section size"));
         if (sectionSize == kLastMapSectionSize) break;
-        if (sectionSize < kLastMapSectionSize) map.bad("a section of " + std::to_string(sectionSize) + " bytes");
+        if (sectionSize < kLastMapSectionSize)
+            map.bad(std::string("a section of ") + std::to_string(sectionSize) + " bytes");
         map.require(at, sectionSize, "section");
         uint64_t end = at + sectionSize;
         uint64_t handle = 0;
@@ -103,7 +104,7 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data) {
             // both are checked to lie in that range.
             constexpr int64_t kLimit = int64_t(1) << 62;
             if (offset + offsetStep < 0 || offset + offsetStep >= kLimit)
-                map.bad("an object offset outside the file at section offset " + std::to_string(at));
+                map.bad(std::string("an object offset outside the file at section offset ") + std::to_string(at));
             offset += offsetStep;
             entries.push_back({handle, static_cast<uint64_t>(offset)});
         }

@@ -73,6 +73,28 @@ TEST_P(EveryContainer, ATextWhoseStyleIsMissingStillGivesItsCodes) {
               (std::vector<std::string>{"primary txt.shx <- txt [Standard]", "inline simplex.shx <- simplex []"}));
 }
 
+// Entities that name no font, between and after the texts, are stepped
+// over: the answer is the same.
+TEST_P(EveryContainer, StepsOverEntitiesThatNameNoFont) {
+    dwgtest::Drawing d = everyRole(GetParam().container);
+    d.lines = 40;
+    d.textEvery = 7;
+    drawing::DrawingFonts fonts = drawing::readDrawingFonts(dwgtest::writeDwg(d));
+    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+}
+
+// Sections larger than a page (0x7400 bytes from 2004 on, 0xF800 in 2007)
+// are read across their pages, and the object map across its sections.
+TEST_P(EveryContainer, ReadsSectionsOfSeveralPages) {
+    dwgtest::Drawing d = everyRole(GetParam().container);
+    for (int i = 0; i < 400; ++i) d.texts.push_back({u"Arial", u"\\fnot a code" + std::u16string(300, u'x')});
+    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    ASSERT_EQ(contents.texts.size(), d.texts.size());
+    EXPECT_EQ(contents.texts.back().styleName, u"Arial");
+    EXPECT_EQ(contents.texts.back().text, d.texts.back().text);
+    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(dwgtest::writeDwg(d))), kEveryRole);
+}
+
 // Every cut of the file fails with a DrawingError naming the format, or
 // (cut in the padding after the last page) reads all of it; none crashes,
 // hangs or reads outside the bytes (the sanitizers watch).

@@ -164,7 +164,7 @@ std::vector<uint8_t> encode8(const std::u16string& text) {
     return out;
 }
 
-constexpr uint16_t kMText = 44, kStyleControl = 52, kStyle = 53, kAppIdControl = 66, kAppId = 67;
+constexpr uint16_t kLine = 19, kMText = 44, kStyleControl = 52, kStyle = 53, kAppIdControl = 66, kAppId = 67;
 constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kLayerHandle = 0x10, kAcadHandle = 0x12;
 constexpr uint64_t kFirstStyleHandle = 0x20, kFirstTextHandle = 0x80;
 
@@ -345,9 +345,30 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         out.emplace_back(handle, o.finish());
     }
 
+    uint64_t nextHandle = std::max<uint64_t>(kFirstTextHandle, kFirstStyleHandle + drawing.styles.size());
+    auto line = [&](size_t i) {
+        uint64_t handle = nextHandle++;
+        Object o(kind, kLine, handle, true);
+        o.common();
+        BitWriter& d = o.data();
+        d.b(false);  // with z
+        d.rd(double(i));
+        d.bd(double(i) + 10.0);
+        d.rd(5.0);
+        d.bd(7.5);
+        d.rd(0.0);
+        d.bd(0.0);
+        d.b(true);  // no thickness
+        d.b(true);  // default extrusion
+        if (kind == Kind::r2000) o.handles().h(3, 0);
+        o.handles().h(5, kLayerHandle);
+        out.emplace_back(handle, o.finish());
+    };
+    size_t linesWritten = 0;
     for (size_t i = 0; i < drawing.texts.size(); ++i) {
+        for (size_t k = 1; k < drawing.textEvery && linesWritten < drawing.lines; ++k) line(linesWritten++);
         const MText& t = drawing.texts[i];
-        uint64_t handle = kFirstTextHandle + i;
+        uint64_t handle = nextHandle++;
         Object o(kind, kMText, handle, true);
         o.common();
         BitWriter& d = o.data();
@@ -373,6 +394,7 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         o.handles().h(5, style == styleByName.end() ? 0 : style->second);
         out.emplace_back(handle, o.finish());
     }
+    while (linesWritten < drawing.lines) line(linesWritten++);
     return out;
 }
 
@@ -390,14 +412,6 @@ std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>&
         }
         out.push_back(uint8_t(magnitude | (negative ? 0x40 : 0)));
     };
-    std::vector<uint8_t> pairs;
-    uint64_t handle = 0, offset = 0;
-    for (auto [h, o] : entries) {
-        modular(pairs, int64_t(h - handle), false);
-        modular(pairs, int64_t(o) - int64_t(offset), true);
-        handle = h;
-        offset = o;
-    }
     std::vector<uint8_t> out;
     auto section = [&](const std::vector<uint8_t>& body) {
         size_t start = out.size();
@@ -409,6 +423,20 @@ std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>&
         out.push_back(uint8_t(crc >> 8));
         out.push_back(uint8_t(crc));
     };
+    // Each section counts its differences afresh.
+    std::vector<uint8_t> pairs;
+    uint64_t handle = 0, offset = 0;
+    for (auto [h, o] : entries) {
+        if (pairs.size() > 2032 - 2 - 20) {
+            section(pairs);
+            pairs.clear();
+            handle = offset = 0;
+        }
+        modular(pairs, int64_t(h - handle), false);
+        modular(pairs, int64_t(o) - int64_t(offset), true);
+        handle = h;
+        offset = o;
+    }
     section(pairs);
     section({});
     return out;
@@ -683,11 +711,12 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
 // Reed-Solomon coded (the parity bytes left zero: the reader gathers the
 // data bytes of an intact file and checks no parity). A page counts as
 // compressed only when stored smaller than its size, so the objects' page,
-// padded with zeros, is one literal run and one copy of its last zero; the
-// other pages are stored as they are.
+// padded with zeros, is one literal run and one copy of its last zero
+// (where that comes out smaller); the other pages are stored as they are.
 
-// `data` followed by 15 zeros, the last byte of `data` being zero.
-std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
+}  // namespace
+
+std::vector<uint8_t> literalRun2007(const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
     size_t n = data.size();
     // The length code: 8 and more in the first byte, longer runs in the
@@ -723,6 +752,14 @@ std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
         from += piece;
     }
     out.insert(out.end(), stored.begin(), stored.end());
+    return out;
+}
+
+namespace {
+
+// `data` followed by 15 zeros, the last byte of `data` being zero.
+std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out = literalRun2007(data);
     // Fifteen bytes copied from one back (the code's high nibble is the
     // length; the next byte, zero, adds nothing to the offset and leaves
     // no literal after it).
@@ -732,9 +769,12 @@ std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
 }
 
 // `data` coded in interleaved blocks of 255 bytes carrying `perBlock` data
-// bytes each.
-std::vector<uint8_t> coded(const std::vector<uint8_t>& data, size_t perBlock) {
-    size_t blocks = (data.size() + perBlock - 1) / perBlock;
+// bytes each; in `blocks` of them when given.
+std::vector<uint8_t> coded(const std::vector<uint8_t>& data, size_t perBlock, size_t blocks = 0) {
+    // As many blocks as the data takes rounded up to 8 bytes, as a reader
+    // counts them.
+    size_t padded = (data.size() + 7) & ~size_t(7);
+    if (blocks == 0) blocks = (padded + perBlock - 1) / perBlock;
     if (blocks == 0) blocks = 1;
     std::vector<uint8_t> out(blocks * 255, 0);
     for (size_t i = 0; i < blocks; ++i)
@@ -772,33 +812,52 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<Page> pages;
     uint64_t nextId = 1;
     std::vector<uint8_t> sectionMap;
+    // Pages of at most this many bytes, as AutoCAD cuts them.
+    constexpr size_t kPageSize2007 = 0xF800;
     for (const Section& s : sections) {
-        std::vector<uint8_t> stored =
-            s.compressed ? stream2007(std::vector<uint8_t>(s.data.begin(), s.data.end() - 15)) : s.data;
-        std::vector<uint8_t> page = coded(stored, 251);
-        uint64_t id = nextId++;
-        out.insert(out.end(), page.begin(), page.end());
-        pages.push_back({page.size(), id});
+        struct Written {
+            uint64_t offset, diskSize, id, size, stored;
+        };
+        std::vector<Written> written;
+        for (size_t offset = 0; offset < s.data.size() || offset == 0; offset += kPageSize2007) {
+            size_t size = std::min(kPageSize2007, s.data.size() - offset);
+            std::vector<uint8_t> plain(s.data.begin() + offset, s.data.begin() + offset + size);
+            std::vector<uint8_t> stored = plain;
+            // A section in one page is compressed where that comes out
+            // smaller (a long run's length takes a word per 64 KiB).
+            if (s.compressed && s.data.size() <= kPageSize2007) {
+                std::vector<uint8_t> stream = stream2007(std::vector<uint8_t>(plain.begin(), plain.end() - 15));
+                if (stream.size() < plain.size()) stored = stream;
+            }
+            std::vector<uint8_t> page = coded(stored, 251);
+            uint64_t id = nextId++;
+            out.insert(out.end(), page.begin(), page.end());
+            pages.push_back({page.size(), id});
+            written.push_back({offset, page.size(), id, size, stored.size()});
+            if (s.data.empty()) break;
+        }
         std::vector<uint8_t> name(reinterpret_cast<const uint8_t*>(s.name.data()),
                                   reinterpret_cast<const uint8_t*>(s.name.data() + s.name.size()));
         name.push_back(0);
         name.push_back(0);
         le64(sectionMap, s.data.size());
-        le64(sectionMap, 0x7400);
+        le64(sectionMap, kPageSize2007);
         le64(sectionMap, 0);  // not encrypted
         le64(sectionMap, 0);  // hash
         le64(sectionMap, name.size());
         le64(sectionMap, 0);
         le64(sectionMap, 4);  // Reed-Solomon coded
-        le64(sectionMap, 1);  // one page
+        le64(sectionMap, written.size());
         sectionMap.insert(sectionMap.end(), name.begin(), name.end());
-        le64(sectionMap, 0);  // offset in the section
-        le64(sectionMap, page.size());
-        le64(sectionMap, id);
-        le64(sectionMap, s.data.size());
-        le64(sectionMap, stored.size());
-        le64(sectionMap, 0);
-        le64(sectionMap, 0);
+        for (const Written& w : written) {
+            le64(sectionMap, w.offset);
+            le64(sectionMap, w.diskSize);
+            le64(sectionMap, w.id);
+            le64(sectionMap, w.size);
+            le64(sectionMap, w.stored);
+            le64(sectionMap, 0);
+            le64(sectionMap, 0);
+        }
     }
     uint64_t sectionMapId = nextId++;
     std::vector<uint8_t> sectionPage = coded(sectionMap, 239);
@@ -841,8 +900,7 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<uint8_t> coded_header(32, 0);
     put32(coded_header, 24, uint32_t(-int32_t(header.size())));  // negative: stored as it is
     coded_header.insert(coded_header.end(), header.begin(), header.end());
-    coded_header.resize(3 * 239, 0);
-    std::vector<uint8_t> block = coded(coded_header, 239);
+    std::vector<uint8_t> block = coded(coded_header, 239, 3);
     std::copy(block.begin(), block.end(), out.begin() + 0x80);
 
     std::memcpy(out.data(), "AC1021", 6);

@@ -38,8 +38,15 @@ struct Drawing {
     uint16_t codePage = 30;
     std::vector<Style> styles;
     std::vector<MText> texts;
+    // LINE entities, which name no font: the bulk of a real drawing, which a
+    // reader must step over. Every `textEvery`-th entity is the next text.
+    size_t lines = 0;
+    size_t textEvery = 0;
 };
 
 std::vector<uint8_t> writeDwg(const Drawing& drawing);
+
+// A 2007 stream of one literal run holding `data` (8 bytes at least).
+std::vector<uint8_t> literalRun2007(const std::vector<uint8_t>& data);
 
 }  // namespace dwgtest

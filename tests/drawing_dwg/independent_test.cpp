@@ -42,8 +42,8 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
                            jet::format::toUtf8(s.bigFontFile));
         }
         int status = 0;
-        std::string out = jettest::run("node " + quoted(DWG_STYLES_SCRIPT) + " " + quoted(DWG_NODE_MODULES) + " " +
-                                           quoted(file.string()) + " 2>/dev/null",
+        std::string out = jettest::run(std::string("node ") + quoted(DWG_STYLES_SCRIPT) + " " +
+                                           quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
                                        &status);
         ASSERT_EQ(status, 0) << name;
         std::vector<std::string> theirs;
