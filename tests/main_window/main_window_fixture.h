@@ -28,6 +28,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "resources/resource_ids.h"
+#include "tests/support/catalogue_records.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/pixels.h"
 #include "ui/controls/edit_box.h"
@@ -55,50 +56,16 @@ inline int recordMessageBox(HWND, const wchar_t*, const wchar_t*, UINT) {
 // ---------------------------------------------------------------------------
 // The catalogue as the Jet reader sees it.
 
-struct Record {
-    std::wstring name, address;
-    bool operator<(const Record& o) const { return name != o.name ? name < o.name : address < o.address; }
-    bool operator==(const Record& o) const { return name == o.name && address == o.address; }
-};
+using tests::support::asciiLower;
+using tests::support::besideTheTest;
+using tests::support::Record;
 
 inline std::wstring wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
-inline std::wstring besideTheTest(const wchar_t* file) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path);
-    return p.substr(0, p.find_last_of(L"\\/") + 1) + file;
-}
-
 inline const std::vector<Record>& catalogueRecords() {
-    static const std::vector<Record> records = [] {
-        std::wstring path = besideTheTest(L"main_window_catalogue.mdb");
-        std::string utf8(path.begin(), path.end());  // the build tree's path is ASCII
-        jet::Database db = jet::Database::fromFile(utf8);
-        const jet::TableDef* table = db.findTable(u"数据表1");
-        std::vector<Record> out;
-        if (!table) return out;
-        size_t nameAt = 0, addressAt = 0;
-        for (size_t i = 0; i < table->columns.size(); ++i) {
-            if (table->columns[i].name == u"字体名") nameAt = i;
-            if (table->columns[i].name == u"下载地址") addressAt = i;
-        }
-        for (const auto& row : db.readRows(*table)) {
-            auto text = [&](size_t i) {
-                const auto* s = std::get_if<std::u16string>(&row[i]);
-                return s ? wide(*s) : std::wstring();
-            };
-            out.push_back({text(nameAt), text(addressAt)});
-        }
-        return out;
-    }();
+    static const std::vector<Record> records =
+        tests::support::readCatalogueRecords(besideTheTest(L"main_window_catalogue.mdb"));
     return records;
-}
-
-inline std::wstring asciiLower(std::wstring s) {
-    for (auto& c : s)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return s;
 }
 
 // The records whose name contains `text`, letter case aside, as a sorted multiset.

@@ -6,6 +6,7 @@
 // refresh, and a disabled window gives the drop back unread.
 #include <gtest/gtest.h>
 
+#include "tests/support/catalogue_records.h"
 #include "tests/support/dxf_writer.h"
 #include "tests/support/message_pump.h"
 #include <windows.h>
@@ -39,17 +40,9 @@ int recordMessageBox(HWND, const wchar_t*, const wchar_t*, UINT) {
     return IDOK;
 }
 
-struct Record {
-    std::wstring name, address;
-    bool operator==(const Record&) const = default;
-};
-
-std::wstring besideTheTest(const wchar_t* file) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path);
-    return p.substr(0, p.find_last_of(L"\\/") + 1) + file;
-}
+using tests::support::asciiLower;
+using tests::support::besideTheTest;
+using tests::support::Record;
 
 std::string utf8(const std::wstring& s) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
@@ -58,33 +51,12 @@ std::string utf8(const std::wstring& s) {
     return out;
 }
 
-std::wstring lower(std::wstring s) {
-    for (auto& c : s)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
-    return s;
-}
-
 // The catalogue's rows of these names, letter case aside, in table order.
 std::vector<Record> catalogueRowsOf(const std::vector<std::wstring>& names) {
-    const std::wstring path = besideTheTest(L"drop_catalogue.mdb");
-    jet::Database db = jet::Database::fromFile(std::string(path.begin(), path.end()));  // an ASCII path
-    const jet::TableDef* table = db.findTable(u"数据表1");
     std::vector<Record> out;
-    if (!table) return out;
-    size_t nameAt = 0, addressAt = 0;
-    for (size_t i = 0; i < table->columns.size(); ++i) {
-        if (table->columns[i].name == u"字体名") nameAt = i;
-        if (table->columns[i].name == u"下载地址") addressAt = i;
-    }
-    for (const auto& row : db.readRows(*table)) {
-        auto text = [&](size_t i) {
-            const auto* s = std::get_if<std::u16string>(&row[i]);
-            return s ? std::wstring(s->begin(), s->end()) : std::wstring();
-        };
-        const Record r{text(nameAt), text(addressAt)};
+    for (const Record& r : tests::support::readCatalogueRecords(besideTheTest(L"drop_catalogue.mdb")))
         for (const auto& n : names)
-            if (lower(n) == lower(r.name)) out.push_back(r);
-    }
+            if (asciiLower(n) == asciiLower(r.name)) out.push_back(r);
     return out;
 }
 
@@ -170,14 +142,14 @@ TEST_F(DropTest, TheListHoldsTheCatalogueRowsOfTheMissingShxFilesOfEveryDrawing)
     // gbcbig.shx (second). own.shx stands beside the drawings.
     std::vector<Record> expected =
         catalogueRowsOf({L"txt.shx", L"hztxt.shx", L"romans.shx", L"morvane_none.shx", L"gbcbig.shx"});
-    ASSERT_EQ(
-        std::count_if(expected.begin(), expected.end(), [](const Record& r) { return lower(r.name) == L"txt.shx"; }),
-        2);
+    ASSERT_EQ(std::count_if(expected.begin(), expected.end(),
+                            [](const Record& r) { return asciiLower(r.name) == L"txt.shx"; }),
+              2);
     std::vector<Record> shown = rows();
     EXPECT_EQ(count(), L"共 " + std::to_wstring(expected.size()) + L" 条记录");
     ASSERT_EQ(shown.size(), expected.size());
     // The list's order: names descending, letter case aside.
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(lower(shown[i - 1].name), lower(shown[i].name));
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(asciiLower(shown[i - 1].name), asciiLower(shown[i].name));
     for (const Record& r : expected) EXPECT_NE(std::find(shown.begin(), shown.end(), r), shown.end()) << r.address;
     EXPECT_TRUE(IsWindowVisible(window_->control(L"按钮_X")));
     EXPECT_TRUE(IsWindowVisible(window_->control(L"编辑框1")));
