@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -160,6 +162,18 @@ std::vector<double> MdbReaderPeer::ask(const std::string& request, int count, si
     const size_t r = line.find("\"rows\":");
     if (r != std::string::npos) rows = size_t(std::stoll(line.substr(r + 7)));
     return times;
+}
+
+RunLength runLength(int argc, char** argv, RunLength defaults) {
+    if (argc > 1) defaults.rounds = std::max(1, std::atoi(argv[1]));
+    if (argc > 2) defaults.seconds = std::atof(argv[2]);
+    return defaults;
+}
+
+std::string selfPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
 }
 
 std::string grouped(size_t n) {

@@ -71,6 +71,18 @@ long peakKiB(const std::vector<std::string>& argv);
 // <command...>", runs the command, prints its peak and returns true.
 bool servePeakRequest(int argc, char** argv);
 
+// How long a benchmark runs, as its command line asks ("[rounds]
+// [seconds]"), each left out taking its default.
+struct RunLength {
+    int rounds = 7;
+    double seconds = 1.0;  // about this long a side a round
+};
+RunLength runLength(int argc, char** argv, RunLength defaults);
+
+// The running benchmark's own path, to run one side again in a process of
+// its own; empty where /proc does not tell it.
+std::string selfPath();
+
 // "2,055" for 2055.
 std::string grouped(size_t n);
 

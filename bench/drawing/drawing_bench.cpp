@@ -160,13 +160,11 @@ size_t runSide(const std::string& side, const std::string& path) {
 int main(int argc, char** argv) {
     if (bench::common::servePeakRequest(argc, argv)) return 0;
     if (argc == 4 && std::string(argv[1]) == "--once") return runSide(argv[2], argv[3]) > 0 ? 0 : 1;
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 1.0;
+    const auto [rounds, seconds] = bench::common::runLength(argc, argv, {7, 1.0});
 
     std::filesystem::create_directories(MORVANE_BENCH_DRAWING_DIR);
-    char self[4096] = {};
-    if (!std::filesystem::exists("/proc/self/exe")) return 1;
-    std::snprintf(self, sizeof self, "%s", std::filesystem::read_symlink("/proc/self/exe").c_str());
+    const std::string self = bench::common::selfPath();
+    if (self.empty()) return 1;
 
     std::printf(
         "the font references of a drawing of %s bytes (%d styles, MTEXT with font codes among lines),\n"

@@ -66,12 +66,11 @@ size_t runSide(const std::string& side, const std::string& path) {
 int main(int argc, char** argv) {
     if (bench::common::servePeakRequest(argc, argv)) return 0;
     if (argc == 4 && std::string(argv[1]) == "--once") return runSide(argv[2], argv[3]) > 0 ? 0 : 1;
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 1.0;
+    const auto [rounds, seconds] = bench::common::runLength(argc, argv, {7, 1.0});
 
     std::filesystem::create_directories(MORVANE_BENCH_DWG_DIR);
-    if (!std::filesystem::exists("/proc/self/exe")) return 1;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string self = bench::common::selfPath();
+    if (self.empty()) return 1;
 
     std::printf(
         "the font references of a DWG drawing (%d styles, %s LINE entities, an MTEXT with font codes every %zu\n"

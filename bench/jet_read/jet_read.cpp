@@ -57,8 +57,7 @@ size_t readLibmdb(const std::string& file) {
 
 int main(int argc, char** argv) {
     if (bench::common::servePeakRequest(argc, argv)) return 0;
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 0.15;
+    const auto [rounds, seconds] = bench::common::runLength(argc, argv, {7, 0.15});
     bench::common::MdbReaderPeer node;
     std::printf(
         "read every value of every row of %s, the file opened afresh each time;\n"
