@@ -213,15 +213,18 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
             return false;
         }
         liveWindows.push_back(w);
+        startStepDone(L"frame created");
         // Some platforms add a frame on creation: take it away and restore the size.
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
         SetWindowPos(hwnd, nullptr, x, y, f.width, f.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         if (f.icon) setIcons(hwnd, f.icon);
+        startStepDone(L"frame styled, icons set");
 
         if (!w->createControls()) {
             DestroyWindow(hwnd);  // deletes the object
             return false;
         }
+        startStepDone(L"controls created");
         HWND above = HWND_TOP;
         for (const auto& c : w->controls_) {
             SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -229,10 +232,12 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
         }
         for (const auto& c : w->controls_)
             if (c.visibleAtStart) ShowWindow(c.hwnd, SW_SHOWNA);
+        startStepDone(L"controls stacked and shown");
     }
     HWND hwnd = w->hwnd_;
     raiseEvent([w] { w->onCreated(); });
     if (!IsWindow(hwnd)) return true;  // the creation handler destroyed it
+    startStepDone(L"creation handler returned");
 
     if (modal) {
         for (Window* other : liveWindows) {
@@ -248,7 +253,9 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
     if (GetActiveWindow() == hwnd && !w->ownsControl(GetFocus())) w->focusControl(nullptr);
+    startStepDone(L"window shown and activated");
     UpdateWindow(hwnd);
+    startStepDone(L"window's own paint");
 
     if (modal) {
         HWND before = w->activeBefore_;
