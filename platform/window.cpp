@@ -9,6 +9,10 @@ namespace platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneWindow";
+// Posted once the window has painted for the first time, with its icon's
+// resource: only the taskbar and the task switcher show a window's icons, so
+// loading them is no part of that paint.
+constexpr UINT kSetIcons = WM_APP + 0x700;
 
 std::vector<Window*> liveWindows;   // in creation order
 std::vector<Window*> modalWindows;  // innermost last
@@ -157,6 +161,9 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         focusControl(ownsControl(previous) ? previous : lastFocus_);
         return 0;
     }
+    case kSetIcons:
+        setIcons(hwnd_, static_cast<int>(wParam));
+        return 0;
     case WM_CLOSE:
         // Nothing vetoes the close; like any destroy it waits for the
         // running handlers (the close may come from a message box's loop
@@ -217,8 +224,7 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
         // Some platforms add a frame on creation: take it away and restore the size.
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
         SetWindowPos(hwnd, nullptr, x, y, f.width, f.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        if (f.icon) setIcons(hwnd, f.icon);
-        startStepDone(L"frame styled, icons set");
+        startStepDone(L"frame styled");
 
         if (!w->createControls()) {
             DestroyWindow(hwnd);  // deletes the object
@@ -256,6 +262,7 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
     startStepDone(L"window shown and activated");
     UpdateWindow(hwnd);
     startStepDone(L"window's own paint");
+    if (f.icon) PostMessageW(hwnd, kSetIcons, static_cast<WPARAM>(f.icon), 0);
 
     if (modal) {
         HWND before = w->activeBefore_;
