@@ -231,14 +231,17 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
             return false;
         }
         startStepDone(L"controls created");
+        // Each control is moved only where it does not stand already.
         HWND above = HWND_TOP;
         for (const auto& c : w->controls_) {
-            SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            const HWND now = above == HWND_TOP ? GetWindow(hwnd, GW_CHILD) : GetWindow(above, GW_HWNDNEXT);
+            if (now != c.hwnd) SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             above = c.hwnd;
         }
+        startStepDone(L"controls stacked");
         for (const auto& c : w->controls_)
             if (c.visibleAtStart) ShowWindow(c.hwnd, SW_SHOWNA);
-        startStepDone(L"controls stacked and shown");
+        startStepDone(L"controls shown");
     }
     HWND hwnd = w->hwnd_;
     raiseEvent([w] { w->onCreated(); });
