@@ -10,7 +10,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneWindow";
 // Posted once the window has painted for the first time, with its icon's
-// resource: only the taskbar and the task switcher show a window's icons, so
+// resource: only the taskbar and the Alt+Tab switcher show a window's icons, so
 // loading them is no part of that paint.
 constexpr UINT kSetIcons = WM_APP + 0x700;
 
