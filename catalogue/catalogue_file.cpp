@@ -14,7 +14,9 @@ bool ExtractCatalogue(const std::wstring& path) {
     if (path.empty()) return false;
     auto block = catalogueDatabase();
     if (block.empty()) return false;
-    return platform::writeFile(path, block);
+    // A copy left by an earlier start is kept only when every byte is the
+    // program's own: writing the megabyte again costs more than reading it.
+    return platform::fileHolds(path, block) || platform::writeFile(path, block);
 }
 
 }  // namespace catalogue

@@ -17,8 +17,9 @@ std::span<const uint8_t> catalogueDatabase();
 std::wstring CatalogueFilePath();
 
 // Writes catalogueDatabase() to `path`: true only when all of it was written
-// and the file closed. A file that another handle holds open, or that is
-// read-only, stays as it was.
+// and the file closed, or when the file there already held exactly those
+// bytes (and was not read-only), which it then keeps. Any other file that
+// another handle holds open, or that is read-only, stays as it was.
 bool ExtractCatalogue(const std::wstring& path);
 
 }  // namespace catalogue

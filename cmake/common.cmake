@@ -15,6 +15,10 @@ if(WIN32)
     # The same sources give the same exe, whenever and wherever they are
     # built: no link time in the headers, no folder names in the code.
     add_link_options(LINKER:--no-insert-timestamp)
+    # Sections that start on a page of the file can be mapped from it as
+    # they are needed; Wine reads the others whole into memory at load (the
+    # exe's 3 MB, catalogue and all, in the working set from the start).
+    add_link_options(LINKER:--file-alignment=4096)
     add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>"
                         "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
   endif()

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/owners.h"
@@ -174,15 +176,21 @@ std::wstring temporaryDirectory() {
     return path;
 }
 
-bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
-    if (path.empty()) return false;
-    // Windows refuses CREATE_ALWAYS over a read-only, hidden or system file;
-    // ask first so that the rule holds wherever the open would not say so
-    // (Wine running as root, for one).
+namespace {
+
+// Windows refuses CREATE_ALWAYS over a read-only, hidden or system file;
+// ask first so that the rule holds wherever the open would not say so
+// (Wine running as root, for one).
+bool writableAttributes(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-        return false;
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
+
+}  // namespace
+
+bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
+    if (path.empty() || !writableAttributes(path)) return false;
     KernelHandle file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
@@ -192,6 +200,30 @@ bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
               written == bytes.size();
     bool closed = file.close();
     return ok && closed;
+}
+
+bool fileHolds(const std::wstring& path, std::span<const uint8_t> bytes) {
+    if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !writableAttributes(path))
+        return false;
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) || static_cast<uint64_t>(size.QuadPart) != bytes.size())
+        return false;
+    // In pieces, so that the comparison costs one piece of memory, not a copy.
+    std::vector<uint8_t> piece(64 * 1024);
+    for (size_t at = 0; at < bytes.size();) {
+        const DWORD wanted = static_cast<DWORD>(std::min(piece.size(), bytes.size() - at));
+        DWORD got = 0;
+        if (!ReadFile(file.get(), piece.data(), wanted, &got, nullptr) || got != wanted ||
+            std::memcmp(piece.data(), bytes.data() + at, wanted) != 0)
+            return false;
+        at += wanted;
+    }
+    // Nothing after the last byte either (the size could have grown since).
+    uint8_t more = 0;
+    DWORD got = 0;
+    return ReadFile(file.get(), &more, 1, &got, nullptr) && got == 0;
 }
 
 std::wstring integerToText(int32_t value) { return std::to_wstring(value); }

@@ -65,6 +65,11 @@ std::wstring temporaryDirectory();
 // write. True only when everything was written and the file closed.
 bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes);
 
+// True when `path` is a file that writeFile would write (not read-only,
+// hidden or system) and holds exactly `bytes`, every byte compared; read
+// with writers shut out, so that nothing changes it while it is compared.
+bool fileHolds(const std::wstring& path, std::span<const uint8_t> bytes);
+
 // Decimal, minus sign when negative, no grouping.
 std::wstring integerToText(int32_t value);
 

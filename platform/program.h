@@ -55,4 +55,13 @@ auto calledByWindows(Work&& work) noexcept -> decltype(work()) {
 // Told by the platform after any program window has been destroyed.
 void programWindowDestroyed();
 
+// The steps of a start, named as each ends, for a benchmark that loads the
+// main window in its own process and wants to know where the time goes. The
+// program itself installs no recorder, so a step costs it one test.
+using StartStepRecorder = void (*)(const wchar_t* step);
+inline StartStepRecorder startStepRecorder = nullptr;
+inline void startStepDone(const wchar_t* step) {
+    if (startStepRecorder) startStepRecorder(step);
+}
+
 }  // namespace platform

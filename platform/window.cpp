@@ -9,6 +9,10 @@ namespace platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaneWindow";
+// Posted once the window has painted for the first time, with its icon's
+// resource: only the taskbar and the Alt+Tab switcher show a window's icons, so
+// loading them is no part of that paint.
+constexpr UINT kSetIcons = WM_APP + 0x700;
 
 std::vector<Window*> liveWindows;   // in creation order
 std::vector<Window*> modalWindows;  // innermost last
@@ -157,6 +161,9 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         focusControl(ownsControl(previous) ? previous : lastFocus_);
         return 0;
     }
+    case kSetIcons:
+        setIcons(hwnd_, static_cast<int>(wParam));
+        return 0;
     case WM_CLOSE:
         // Nothing vetoes the close; like any destroy it waits for the
         // running handlers (the close may come from a message box's loop
@@ -213,26 +220,33 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
             return false;
         }
         liveWindows.push_back(w);
+        startStepDone(L"frame created");
         // Some platforms add a frame on creation: take it away and restore the size.
         SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
         SetWindowPos(hwnd, nullptr, x, y, f.width, f.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        if (f.icon) setIcons(hwnd, f.icon);
+        startStepDone(L"frame styled");
 
         if (!w->createControls()) {
             DestroyWindow(hwnd);  // deletes the object
             return false;
         }
+        startStepDone(L"controls created");
+        // Each control is moved only where it does not stand already.
         HWND above = HWND_TOP;
         for (const auto& c : w->controls_) {
-            SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            const HWND now = above == HWND_TOP ? GetWindow(hwnd, GW_CHILD) : GetWindow(above, GW_HWNDNEXT);
+            if (now != c.hwnd) SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             above = c.hwnd;
         }
+        startStepDone(L"controls stacked");
         for (const auto& c : w->controls_)
             if (c.visibleAtStart) ShowWindow(c.hwnd, SW_SHOWNA);
+        startStepDone(L"controls shown");
     }
     HWND hwnd = w->hwnd_;
     raiseEvent([w] { w->onCreated(); });
     if (!IsWindow(hwnd)) return true;  // the creation handler destroyed it
+    startStepDone(L"creation handler returned");
 
     if (modal) {
         for (Window* other : liveWindows) {
@@ -248,7 +262,10 @@ bool loadWindow(std::unique_ptr<Window> window, bool modal) {
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
     if (GetActiveWindow() == hwnd && !w->ownsControl(GetFocus())) w->focusControl(nullptr);
+    startStepDone(L"window shown and activated");
     UpdateWindow(hwnd);
+    startStepDone(L"window's own paint");
+    if (f.icon) PostMessageW(hwnd, kSetIcons, static_cast<WPARAM>(f.icon), 0);
 
     if (modal) {
         HWND before = w->activeBefore_;

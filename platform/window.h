@@ -16,9 +16,11 @@
 //              end the program, and the window is then
 //              never shown.
 //   Open       shown and activated, the focus by the      loadWindow; a modal
-//              focus rule. A modal window disables the    window runs its own
-//              other program windows and runs a loop of   message loop
-//              its own until it is destroyed.
+//              focus rule, painted; its icons are set by  window runs its own
+//              the first message after that paint. A      message loop
+//              modal window disables the other program
+//              windows and runs a loop of its own until
+//              it is destroyed.
 //   Closing    asked to go (destroyWindow, WM_CLOSE,      destroyWindow, through
 //              Esc): waits until the running handlers     deferUntilHandlersReturn
 //              have returned (for a modal window, those   (platform/events.h)

@@ -244,6 +244,9 @@ int drive(int runs, const std::wstring& morvane) {
         "bare + libraries: the same after OleInitialize and InitCommonControlsEx, with the common\n"
         "controls 6 manifest and the shell and image libraries linked, as morvane.exe has them;\n"
         "morvane.exe: the whole start-up up to the main window's first paint.\n");
+    std::printf(
+        "where a goal is not met, bench_start_steps names the steps of the start that the time and the\n"
+        "working set go to, and what the bare window with the libraries pays as well.\n");
     if (missed) std::printf("(%d runs saw no painted window within 30 s)\n", missed);
     return 0;
 }

@@ -8,7 +8,7 @@ source "$here/scripts/test-env.sh"
 bin=${MORVANE_BENCH_BIN:-$build/win32/bench/ui}
 exe=${MORVANE_EXE:-$build/win32/app/morvane.exe}
 for f in "$bin/bench_refresh_list.exe" "$bin/bench_bare_window.exe" "$bin/bench_bare_libraries.exe" \
-         "$bin/bench_soak.exe" "$bin/bench_drop.exe" "$exe"; do
+         "$bin/bench_soak.exe" "$bin/bench_drop.exe" "$bin/bench_start_steps.exe" "$exe"; do
   [ -f "$f" ] || { echo "run.sh: $f is missing; build with scripts/build.sh win32" >&2; exit 1; }
 done
 morvane_hold_fast_wakeups
@@ -21,6 +21,9 @@ echo "== 1. RefreshList against the floor"
 echo
 echo "== 2. Start to first paint: morvane.exe against a bare window"
 "$here/scripts/wine-run.sh" "$bin/bench_bare_window.exe" "${2:-11}" "$(winepath -w "$exe")"
+echo
+echo "== 2b. The same start step by step: where the time and the working set go"
+"$here/scripts/wine-run.sh" "$bin/bench_start_steps.exe" "${2:-11}"
 echo
 echo "== 3. Soak: keystrokes and clicks in the real main window"
 "$here/scripts/wine-run.sh" "$bin/bench_soak.exe" "${3:-10000}"

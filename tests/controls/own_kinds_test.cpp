@@ -166,6 +166,25 @@ TEST(TransparentLabel, NewTextLiesOnThePixelsBeneathWhereverTheLabelStands) {
     }
 }
 
+// Written while its window is hidden (as the creation handler writes the
+// count), a label shows the text once the window shows, and its next text
+// wipes that one off with the pixels beneath.
+TEST(TransparentLabel, WrittenWhileItsWindowIsHiddenShowsTheTextOnceShown) {
+    Host host;
+    TransparentLabel label;
+    ASSERT_TRUE(label.create(labelArgs(host.hwnd(), 10, 10, 280, 20, L"W")));
+    host.settle();
+    const RECT tail{120, 10, 290, 30};
+    ShowWindow(host.hwnd(), SW_HIDE);
+    label.setText(L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    ShowWindow(host.hwnd(), SW_SHOWNA);
+    host.settle();
+    EXPECT_GT(Snapshot(host.hwnd(), tail).count(RGB(0, 0, 0)), 50) << "the text written while hidden is drawn";
+    label.setText(L"W");
+    EXPECT_EQ(Snapshot(host.hwnd(), tail).count(RGB(0, 0, 0)), 0) << "no trace of it after the next text";
+    EXPECT_EQ(Snapshot(host.hwnd(), tail).count(RGB(255, 255, 255)), 170 * 20);
+}
+
 TEST(TransparentLabel, DrawsAmpersandAsItselfInBothLayouts) {
     Host host;
     const std::wstring text = L"A&B && C";

@@ -57,8 +57,11 @@ TEST_F(FreshMainWindow, IsABorderlessCentredWindowWithTheProgramIcon) {
     EXPECT_NE(style & WS_MINIMIZEBOX, 0);
     EXPECT_EQ(GetWindowLongW(windowHandle, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     EXPECT_EQ(GetWindow(windowHandle, GW_OWNER), nullptr);
-    EXPECT_NE(SendMessageW(windowHandle, WM_GETICON, ICON_BIG, 0), 0);
-    EXPECT_NE(SendMessageW(windowHandle, WM_GETICON, ICON_SMALL, 0), 0);
+    // The icons come right after the first paint, which does not show them.
+    EXPECT_TRUE(tests::support::pumpUntil([] {
+        return SendMessageW(windowHandle, WM_GETICON, ICON_BIG, 0) &&
+               SendMessageW(windowHandle, WM_GETICON, ICON_SMALL, 0);
+    }));
 }
 
 struct ControlCase {

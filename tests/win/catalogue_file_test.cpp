@@ -71,6 +71,69 @@ TEST_F(ExtractCatalogueTest, ReplacesAStaleFileWhole) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), written.begin()));
 }
 
+// A copy from an earlier start is kept as it is (not even its write time
+// changes) only while every byte is the program's; any other file there is
+// replaced whole.
+TEST_F(ExtractCatalogueTest, KeepsOnlyAnExactCopy) {
+    const auto block = catalogueDatabase();
+    const std::string exact(block.begin(), block.end());
+    struct Case {
+        const char* what;
+        std::string planted;
+        bool kept;
+    };
+    std::string firstByte = exact, middleByte = exact, lastByte = exact;
+    firstByte[0] ^= 1;
+    middleByte[exact.size() / 2 + 12345] ^= 0x80;
+    lastByte.back() ^= 1;
+    const Case cases[] = {
+        {"the program's own bytes", exact, true},
+        {"the first byte changed", firstByte, false},
+        {"a byte in the middle changed", middleByte, false},
+        {"the last byte changed", lastByte, false},
+        {"one byte more", exact + '\0', false},
+        {"one byte less", exact.substr(0, exact.size() - 1), false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, c.planted);
+        FILETIME before{}, after{};
+        {
+            platform::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                                    nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(file);
+            // An hour back, so that a rewrite shows whatever the clock's grain.
+            GetFileTime(file.get(), nullptr, nullptr, &before);
+            ULARGE_INTEGER t{{before.dwLowDateTime, before.dwHighDateTime}};
+            t.QuadPart -= 36000000000ULL;
+            before = {t.LowPart, t.HighPart};
+            ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &before));
+        }
+        ASSERT_TRUE(ExtractCatalogue(path));
+        auto written = readAll(path);
+        ASSERT_EQ(written.size(), block.size());
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), written.begin()));
+        {
+            platform::KernelHandle file(
+                CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(file);
+            GetFileTime(file.get(), nullptr, nullptr, &after);
+        }
+        EXPECT_EQ(CompareFileTime(&before, &after) == 0, c.kept);
+    }
+}
+
+// An exact copy that is read-only is no copy of the program's to keep: the
+// extraction fails as for any read-only file, and the file stays.
+TEST_F(ExtractCatalogueTest, ReadOnlyExactCopyStaysAndFails) {
+    const auto block = catalogueDatabase();
+    writeAll(path, std::string(block.begin(), block.end()));
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(ExtractCatalogue(path));
+    EXPECT_EQ(readAll(path).size(), block.size());
+}
+
 TEST_F(ExtractCatalogueTest, DoubledSeparatorPathWorks) {
     ASSERT_TRUE(ExtractCatalogue(dir + L"\\mrvn.mdb"));
     EXPECT_EQ(readAll(path).size(), catalogueDatabase().size());

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/program.h"
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "ui/controls/edit_box.h"
@@ -170,6 +171,7 @@ bool createControlTable(W& window, std::span<const ControlRow<W>> rows, std::vec
             },
             row.kind);
         if (!created) return false;
+        platform::startStepDone(row.name);
         entries.push_back({row.name, created, row.tabStop, row.tabOrder, row.visible});
     }
     return true;

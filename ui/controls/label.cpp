@@ -81,7 +81,10 @@ void TransparentLabel::repaintSiblingsAbove(const RECT& screenArea) {
 // siblings above it over both. Where no copy can be taken, the parent and
 // every sibling over the area repaint it first, as a window uncovered does.
 void TransparentLabel::repaintWithBackground() {
-    if (!visible()) return;
+    // Off the screen (its window not shown yet, as while the creation
+    // handler writes the count) the paint that shows it draws the new text:
+    // nothing to repaint, and no copy is taken of a background not yet there.
+    if (!IsWindowVisible(hwnd_)) return;
     RECT screenArea;
     GetWindowRect(hwnd_, &screenArea);
     if ((beneath_ || captureBackground())) {

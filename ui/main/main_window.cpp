@@ -138,17 +138,23 @@ void MainWindow::bindHandlers() {
 
 void MainWindow::onCreated() {
     controls::switchSkinOn(kSkinScheme);
+    platform::startStepDone(L"skin on");
     background_.shapeWindow(hwnd());
+    platform::startStepDone(L"window shaped");
 
     catalogue::ExtractCatalogue(catalogue::CatalogueFilePath());
+    platform::startStepDone(L"catalogue written");
     if (!数据库连接1.ConnectCatalogue(catalogue::CatalogueFilePath(), L"")) {
         platform::messageBox(kConnectionFailed, MB_OK | MB_ICONINFORMATION, platform::kDefaultMessageCaption);
         platform::endProgram(0);
     }
+    platform::startStepDone(L"catalogue opened");
     searchPlaceholder = kSearchHint;
     searchBox_.setText(searchPlaceholder);
     记录集1.BindConnection(数据库连接1);
+    platform::startStepDone(L"search hint written");
     PrepareFontList();
+    platform::startStepDone(L"list filled");
     acceptDrawings();
 }
 
