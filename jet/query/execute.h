@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/query/sort.h"
 #include "jet/query/sql.h"
 #include "jet/query/table_source.h"
 
@@ -82,11 +83,6 @@ struct QuerySpace {
     RowStore scan;                     // the selected rows in table order
     std::shared_ptr<RowStore> answer;  // a closed answer that nothing else holds
 };
-
-// Row indices of `store` in ascending order of `column`, equal values in
-// table order, and the first index of each run of equal values: the order
-// execute() gives its answer. Apart so that a benchmark can time the sort.
-void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs);
 
 // `parameters` are the values of the query's "?", in order. Throws
 // QueryError (unknown table or column, a parameter missing or left over),
