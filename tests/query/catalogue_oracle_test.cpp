@@ -17,6 +17,7 @@
 
 #include <fstream>
 
+#include "jet/format/header.h"
 #include "jet/query/record_set.h"
 #include "jet/query/text.h"
 #include "jet/writer/database_writer.h"
@@ -330,6 +331,51 @@ TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].name, u"AAA.shx");
     EXPECT_TRUE(found == oracle(exportedRows(file.path()), nullptr, false));
+}
+
+// The header is part of what proves the file the same: an engine rewrites
+// its commit bytes (kept at the end of page 0) at every commit, so a change
+// that leaves the size and the write time as they were, as a coarse clock or
+// a program that sets the time back would, is still seen by the next search
+// when those bytes moved.
+TEST(RewrittenCatalogue, ChangedCommitBytesAloneAreSeen) {
+    std::vector<tools::catalogue::SourceRow> rows = sourceRows();
+    const WrittenCatalogue file(rows, "recommitted.mdb");
+    Connection connection;
+    ASSERT_TRUE(connection.open(connectionString(file.path())));
+    RecordSet rs;
+    for (int search = 0; search < 3; ++search) {
+        ASSERT_TRUE(openSearch(rs, connection, u"shx"));
+        EXPECT_EQ(rs.recordCount(), 2047);
+    }
+    ASSERT_TRUE(openSearch(rs, connection, u"ttf"));
+    const int32_t ttf = rs.recordCount();
+    const auto size = std::filesystem::file_size(file.path());
+    const auto written = std::filesystem::last_write_time(file.path());
+
+    const auto shx = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+        return !r.deleted && r.name.size() > 4 && r.name.ends_with(u".shx");
+    });
+    ASSERT_NE(shx, rows.end());
+    shx->name.replace(shx->name.size() - 4, 4, u".ttf");
+    file.write(rows);
+    {
+        std::fstream bytes(file.path(), std::ios::binary | std::ios::in | std::ios::out);
+        bytes.seekg(jet::format::kPageSize - 2);
+        const int before = bytes.get();
+        bytes.seekp(jet::format::kPageSize - 2);
+        bytes.put(char(before ^ 0xFF));
+    }
+    std::filesystem::last_write_time(file.path(), written);
+    ASSERT_EQ(std::filesystem::file_size(file.path()), size);
+    ASSERT_EQ(std::filesystem::last_write_time(file.path()), written);
+    ASSERT_TRUE(openSearch(rs, connection, u"shx"));
+    EXPECT_EQ(rs.recordCount(), 2046);
+    // And as long as nothing moves again, the rows read are kept and right.
+    for (int search = 0; search < 2; ++search) {
+        ASSERT_TRUE(openSearch(rs, connection, u"ttf"));
+        EXPECT_EQ(rs.recordCount(), ttf + 1);
+    }
 }
 
 // A drawing's font names, as the program asks for them: every row whose name
