@@ -284,7 +284,12 @@ size_t findUnits(std::u16string_view units, std::u16string_view literal, size_t 
     if (units.size() < m) return std::u16string_view::npos;
     const size_t last = units.size() - m;  // the last place it can start
     const char16_t first = literal[0];
-    auto at = [&](size_t i) { return std::equal(literal.begin() + 1, literal.end(), units.begin() + i + 1); };
+    // A literal is a few units: compared in place, with no call.
+    auto at = [&](size_t i) {
+        for (size_t k = 1; k < m; ++k)
+            if (units[i + k] != literal[k]) return false;
+        return true;
+    };
     size_t i = from;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kOnes = 0x0001000100010001, kHighs = 0x8000800080008000;
