@@ -261,12 +261,10 @@ const KeptTable::Folded& folded(KeptTable& kept, size_t column) {
         const RowStore& store = *kept.store;
         KeptTable::Folded f;
         f.starts.reserve(store.rows() + 1);
-        f.text.resize(store.rows());
         for (size_t r = 0; r < store.rows(); ++r) {
             f.starts.push_back(f.units.size());
             const Cell& c = store.cell(r, column);
-            f.text[r] = c.kind == Kind::Text;
-            if (f.text[r]) collation::LikePattern::foldUnits(store.text(c), f.units);
+            if (c.kind == Kind::Text) collation::LikePattern::foldUnits(store.text(c), f.units);
             f.units.push_back(kBetween);
         }
         f.starts.push_back(f.units.size());

@@ -107,11 +107,10 @@ struct KeptTable {
     // in store order, each followed by a unit that no literal holds, so
     // that one search runs through them all and never matches across two:
     // row r's from starts[r] to starts[r + 1] - 1. A row whose value is no
-    // text has none and is not `text`.
+    // text has none, so no literal is found in it.
     struct Folded {
         std::u16string units;
         std::vector<size_t> starts;
-        std::vector<bool> text;
     };
     std::vector<std::optional<Folded>> folded;  // by column
 };
