@@ -8,13 +8,13 @@
 //   open connection: ours on a connection and a record set opened before,
 //     as the program refreshes its list; the floor reads the
 //     table's data pages from the open file and, in one pass over the raw
-//     pages, tests each live row's name (ASCII folding) against the text.
+//     pages, tests each live row's name (ASCII folding) against the text;
+//     ours reusing's record set is also opened alone, nothing read back.
 //   step by step: ours on an open connection again, each step of its search
 //     timed on its own by the engine's own functions, one after another in
 //     every sample (the catalogue read, the table's pages read, rows located,
 //     names decoded, the LIKE, the found rows' other columns, the sort, the
-//     answer gathered, the rows read back), and the floor's page reads alone;
-//     and ours reusing's record set opened alone, nothing read back.
+//     answer gathered, the rows read back), and the floor's page reads alone.
 // Prints the times, the time per row, and the ratios with their goals; the
 // steps with their shares; for every goal not met, the largest shares.
 //   query_bench [rounds] [seconds a side a round]
