@@ -1,13 +1,13 @@
 #include "jet/query/execute.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 
-#include "base/text.h"
 #include "jet/query/collation.h"
 #include "jet/query/outcome.h"
+#include "jet/query/sort.h"
 
 namespace jet::query {
 
@@ -132,184 +132,6 @@ bool isTextType(jet::DataType t) { return t == jet::DataType::Text || t == jet::
 using Kind = RowStore::Kind;
 using Cell = RowStore::Cell;
 
-// Order of two values of one column; nulls first. Texts by the catalogue's
-// collation, the rest by value.
-int compareCells(const RowStore& store, const Cell& a, const Cell& b) {
-    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
-    switch (a.kind) {
-    case Kind::Null:
-        return 0;
-    case Kind::Text:
-        return collation::compare(store.text(a), store.text(b));
-    case Kind::Boolean:
-    case Kind::Integer: {
-        const auto x = int64_t(a.bits), y = int64_t(b.bits);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case Kind::Double: {
-        double x, y;
-        std::memcpy(&x, &a.bits, sizeof x);
-        std::memcpy(&y, &b.bits, sizeof y);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case Kind::Binary: {
-        const jet::Value x = store.value(a), y = store.value(b);
-        const auto& u = std::get<std::vector<uint8_t>>(x);
-        const auto& v = std::get<std::vector<uint8_t>>(y);
-        return u < v ? -1 : (v < u ? 1 : 0);
-    }
-    }
-    return 0;
-}
-
-// Sort keys: each text's weights in a byte code whose bytewise order is the
-// collation's order, so that a sort compares bytes, never decodes a text
-// again. Each ASCII character's weight has a one-byte code of its own
-// (even, from 2 up); any other weight takes the odd code between its ASCII
-// neighbours followed by the weight itself in four bytes, high first. The
-// codes of different weights first differ where they begin, so two keys
-// first differ at the first character whose weights differ, and a text
-// that is the start of another has the shorter key.
-class SortKeys {
-public:
-    SortKeys() {
-        for (char32_t c = 0; c < 128; ++c) ascii_[c] = collation::weight(collation::fold(c));
-        std::array<uint32_t, 128> sorted = ascii_;
-        std::sort(sorted.begin(), sorted.end());
-        distinct_.assign(sorted.begin(), std::unique(sorted.begin(), sorted.end()));
-        for (size_t c = 0; c < 128; ++c) code_[c] = exact(ascii_[c]);
-    }
-
-    void append(std::u16string_view text, std::vector<uint8_t>& key) const {
-        for (size_t i = 0; i < text.size();) {
-            if (text[i] < 128) {
-                key.push_back(code_[text[i++]]);
-                continue;
-            }
-            const uint32_t w = collation::weight(collation::fold(base::nextCodePoint(text, i)));
-            const auto at = std::lower_bound(distinct_.begin(), distinct_.end(), w);
-            if (at != distinct_.end() && *at == w) {
-                key.push_back(uint8_t(2 * (at - distinct_.begin() + 1)));
-            } else {
-                key.push_back(uint8_t(2 * (at - distinct_.begin()) + 1));
-                for (int shift = 24; shift >= 0; shift -= 8) key.push_back(uint8_t(w >> shift));
-            }
-        }
-    }
-
-private:
-    uint8_t exact(uint32_t w) const {
-        return uint8_t(2 * (std::lower_bound(distinct_.begin(), distinct_.end(), w) - distinct_.begin() + 1));
-    }
-    std::array<uint32_t, 128> ascii_{};
-    std::array<uint8_t, 128> code_{};
-    std::vector<uint32_t> distinct_;
-};
-
-const SortKeys& sortKeys() {
-    static const SortKeys keys;
-    return keys;
-}
-
-// A row in a text sort: the first eight bytes of its key, high first,
-// padded with 0, which no code starts with.
-struct Entry {
-    uint64_t prefix;
-    uint32_t row;
-};
-
-// By prefix, equal prefixes in row order. Least significant byte first, a
-// pass a byte, skipping the bytes that all entries share; below a few
-// hundred entries a comparison sort costs less than the passes.
-void sortEntries(std::vector<Entry>& entries) {
-    if (entries.size() < 256) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row;
-        });
-        return;
-    }
-    std::vector<Entry> other(entries.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::array<size_t, 257> at{};
-        for (const Entry& e : entries) ++at[((e.prefix >> shift) & 0xFF) + 1];
-        if (std::find(at.begin() + 1, at.end(), entries.size()) != at.end()) continue;
-        for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
-        for (const Entry& e : entries) other[at[(e.prefix >> shift) & 0xFF]++] = e;
-        entries.swap(other);
-    }
-}
-
-}  // namespace
-
-void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs) {
-    const size_t n = store.rows();
-    order.resize(n);
-    bool texts = true;
-    for (size_t r = 0; r < n && texts; ++r) texts = store.cell(r, column).kind == Kind::Text;
-    if (!texts) {
-        auto equal = [&](uint32_t a, uint32_t b) {
-            return compareCells(store, store.cell(a, column), store.cell(b, column)) == 0;
-        };
-        auto less = [&](uint32_t a, uint32_t b) {
-            const int c = compareCells(store, store.cell(a, column), store.cell(b, column));
-            return c != 0 ? c < 0 : a < b;
-        };
-        for (size_t r = 0; r < n; ++r) order[r] = uint32_t(r);
-        std::sort(order.begin(), order.end(), less);
-        for (size_t i = 0; i < n; ++i)
-            if (i == 0 || !equal(order[i - 1], order[i])) runs.push_back(uint32_t(i));
-        return;
-    }
-    // Every key end to end; key r is bytes [starts[r], starts[r + 1]).
-    std::vector<uint8_t> keys;
-    std::vector<size_t> starts(n + 1);
-    std::vector<Entry> entries(n);
-    const SortKeys& code = sortKeys();
-    for (size_t r = 0; r < n; ++r) {
-        starts[r] = keys.size();
-        code.append(store.text(store.cell(r, column)), keys);
-        uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (starts[r] + i < keys.size() ? keys[starts[r] + i] : 0);
-        entries[r] = {prefix, uint32_t(r)};
-    }
-    starts[n] = keys.size();
-    sortEntries(entries);
-    // What the prefixes leave open: the rest of the keys, then table order.
-    auto tail = [&](uint32_t r) {
-        const size_t from = std::min(starts[r] + 8, starts[r + 1]);
-        return std::span<const uint8_t>(keys.data() + from, starts[r + 1] - from);
-    };
-    // Equal tails keep table order: rows are table indices.
-    auto before = [&](uint32_t a, uint32_t b) {
-        const auto x = tail(a), y = tail(b);
-        const size_t n = std::min(x.size(), y.size());
-        const int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
-        if (c != 0) return c < 0;
-        return x.size() != y.size() ? x.size() < y.size() : a < b;
-    };
-    auto same = [&](uint32_t a, uint32_t b) {
-        const auto x = tail(a), y = tail(b);
-        return std::equal(x.begin(), x.end(), y.begin(), y.end());
-    };
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 1;
-        bool longer = starts[entries[i].row + 1] - starts[entries[i].row] > 8;
-        for (; j < n && entries[j].prefix == entries[i].prefix; ++j)
-            longer = longer || starts[entries[j].row + 1] - starts[entries[j].row] > 8;
-        for (size_t k = i; k < j; ++k) order[k] = entries[k].row;
-        if (!longer) {
-            runs.push_back(uint32_t(i));  // the same key: equal texts, already in table order
-        } else {
-            std::sort(order.begin() + i, order.begin() + j, before);
-            for (size_t k = i; k < j; ++k)
-                if (k == i || !same(order[k - 1], order[k])) runs.push_back(uint32_t(k));
-        }
-        i = j;
-    }
-}
-
-namespace {
-
 // The column a query tests its rows on (by LIKE, or for equality with any
 // of its parameters) and the one it orders by, its parameters counted.
 struct QueryColumns {
@@ -369,22 +191,145 @@ private:
     std::vector<uint32_t> key_;
 };
 
-// The rows of `ascending` with their runs of equal values in reverse, each
-// run still in table order.
-std::vector<uint32_t> descendingOrder(const std::vector<uint32_t>& ascending, const std::vector<uint32_t>& runs) {
-    std::vector<uint32_t> order;
-    order.reserve(ascending.size());
-    for (size_t r = runs.size(); r-- > 0;) {
-        const size_t end = r + 1 < runs.size() ? runs[r + 1] : ascending.size();
-        order.insert(order.end(), ascending.begin() + runs[r], ascending.begin() + end);
-    }
-    return order;
-}
-
 void checkRow(const jet::TableDef& table, const jet::StoredRow& row, size_t columns, const RowStore& store) {
     if (row.size() != columns)
         throw QueryError(u"A row of table \"" + table.name + u"\" does not match the table's columns.");
     if (store.rows() >= UINT32_MAX - 1) throw QueryError(u"The table \"" + table.name + u"\" has too many rows.");
+}
+
+}  // namespace
+
+namespace {
+
+// A store row handed over as a stored row, so that RowStore::put copies it
+// as it copies a row read from the file.
+class StoreRow final : public jet::StoredRow {
+public:
+    StoreRow(const RowStore& store, size_t row) : store_(store), row_(row) {}
+    size_t size() const override { return store_.columns().size(); }
+    bool isNull(size_t c) const override { return store_.cell(row_, c).kind == Kind::Null; }
+    jet::Value value(size_t c) const override { return store_.value(store_.cell(row_, c)); }
+    bool appendText(size_t c, std::u16string& out) const override {
+        const Cell& cell = store_.cell(row_, c);
+        if (cell.kind != Kind::Text) return false;
+        out += store_.text(cell);
+        return true;
+    }
+
+private:
+    const RowStore& store_;
+    size_t row_;
+};
+
+// The kept rows laid out anew in ascending order of `column`, equal values
+// in table order.
+void layOut(KeptTable& kept, size_t column) {
+    const RowStore& store = *kept.store;
+    std::vector<uint32_t> order, runs;
+    sortRows(store, column, order, runs);
+    // The sort keeps equal values in store order; table order is asked for.
+    if (kept.orderedBy)
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const size_t end = k + 1 < runs.size() ? runs[k + 1] : order.size();
+            if (end - runs[k] > 1)
+                std::sort(order.begin() + runs[k], order.begin() + end,
+                          [&](uint32_t a, uint32_t b) { return kept.tableRows[a] < kept.tableRows[b]; });
+        }
+    auto laid = std::make_shared<RowStore>(store.columns());
+    laid->reserveRows(store.rows());
+    std::vector<bool> text;
+    for (const auto& c : kept.table->columns) text.push_back(isTextType(c.type));
+    std::vector<uint32_t> tableRows(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t r = laid->add();
+        const StoreRow row(store, order[k]);
+        for (size_t c = 0; c < text.size(); ++c) laid->put(r, c, row, text[c]);
+        tableRows[k] = kept.orderedBy ? kept.tableRows[order[k]] : order[k];
+    }
+    kept.store = std::move(laid);
+    kept.tableRows = std::move(tableRows);
+    kept.runs = std::move(runs);
+    kept.orderedBy = column;
+    kept.folded.assign(kept.table->columns.size(), std::nullopt);
+}
+
+// A folded unit from here up is one narrow byte, the same for all; so is
+// the unit between rows. No literal that holds none of them finds one.
+constexpr char16_t kWide = 0xFF;
+
+const KeptTable::Folded& folded(KeptTable& kept, size_t column) {
+    std::optional<KeptTable::Folded>& folded = kept.folded[column];
+    if (!folded) {
+        // Rows that no literal's unit can run across.
+        constexpr char16_t kBetween = 0xD800;
+        const RowStore& store = *kept.store;
+        KeptTable::Folded f;
+        f.starts.reserve(store.rows() + 1);
+        for (size_t r = 0; r < store.rows(); ++r) {
+            f.starts.push_back(f.units.size());
+            const Cell& c = store.cell(r, column);
+            if (c.kind == Kind::Text) collation::LikePattern::foldUnits(store.text(c), f.units);
+            f.units.push_back(kBetween);
+        }
+        f.starts.push_back(f.units.size());
+        f.narrow.resize(f.units.size());
+        for (size_t i = 0; i < f.units.size(); ++i) f.narrow[i] = char(f.units[i] < kWide ? f.units[i] : kWide);
+        folded = std::move(f);
+    }
+    return *folded;
+}
+
+// The first place at or after `from` where `literal` (not empty) stands in
+// `units`, or npos. A word's worth of units at a time is tested for the
+// literal's first (a lane that equals it becomes zero); only a place where
+// it stands is compared whole.
+template <class Unit>
+size_t findLiteral(std::basic_string_view<Unit> units, std::basic_string_view<Unit> literal, size_t from) {
+    const size_t m = literal.size();
+    if (units.size() < m) return std::basic_string_view<Unit>::npos;
+    const size_t last = units.size() - m;  // the last place it can start
+    const Unit first = literal[0];
+    // A literal is a few units: compared in place, with no call.
+    auto at = [&](size_t i) {
+        for (size_t k = 1; k < m; ++k)
+            if (units[i + k] != literal[k]) return false;
+        return true;
+    };
+    size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr size_t kLanes = sizeof(uint64_t) / sizeof(Unit), kBits = 8 * sizeof(Unit);
+        constexpr uint64_t kOnes = ~uint64_t(0) / ((uint64_t(1) << kBits) - 1);
+        constexpr uint64_t kHighs = kOnes << (kBits - 1);
+        const uint64_t spread = kOnes * std::make_unsigned_t<Unit>(first);
+        for (; i + kLanes <= last + 1; i += kLanes) {
+            uint64_t word;
+            std::memcpy(&word, units.data() + i, sizeof word);
+            const uint64_t v = word ^ spread;
+            // A lane above a zero one may be marked too; every mark is checked.
+            for (uint64_t lanes = (v - kOnes) & ~v & kHighs; lanes != 0; lanes &= lanes - 1) {
+                const size_t k = i + size_t(std::countr_zero(lanes)) / kBits;
+                if (units[k] == first && at(k)) return k;
+            }
+        }
+    }
+    for (; i <= last; ++i)
+        if (units[i] == first && at(i)) return i;
+    return std::basic_string_view<Unit>::npos;
+}
+
+// The rows of ascending `rows` (store rows) with the runs of equal values
+// they fall into in reverse, each run's rows still in table order.
+std::vector<uint32_t> descendingRows(const std::vector<uint32_t>& rows, const std::vector<uint32_t>& runs) {
+    std::vector<uint32_t> order;
+    order.reserve(rows.size());
+    for (size_t end = rows.size(); end > 0;) {
+        const uint32_t first = *--std::upper_bound(runs.begin(), runs.end(), rows[end - 1]);
+        size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] >= first) --begin;
+        order.insert(order.end(), rows.begin() + begin, rows.begin() + end);
+        end = begin;
+    }
+    return order;
 }
 
 }  // namespace
@@ -405,62 +350,56 @@ void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept) 
     });
     kept.table = &table;
     kept.store = std::move(store);
-    kept.orders.assign(table.columns.size(), std::nullopt);
+    kept.orderedBy.reset();
+    kept.tableRows.clear();
+    kept.runs.clear();
     kept.folded.assign(table.columns.size(), std::nullopt);
 }
 
 QueryResult execute(KeptTable& kept, const SelectQuery& query, std::span<const std::u16string> parameters) {
-    const jet::TableDef& table = *kept.table;
-    const QueryColumns columns = queryColumns(table, query, parameters);
-    std::optional<KeptTable::Order>& sorted = kept.orders[columns.order];
-    if (!sorted) {
-        KeptTable::Order order;
-        sortRows(*kept.store, columns.order, order.ascending, order.runs);
-        sorted = std::move(order);
-    }
+    const QueryColumns columns = queryColumns(*kept.table, query, parameters);
+    if (kept.orderedBy != columns.order) layOut(kept, columns.order);
     QueryResult result;
     result.store = kept.store;
-    result.picked = true;
-    result.rows = query.descending ? descendingOrder(sorted->ascending, sorted->runs) : sorted->ascending;
-    if (columns.tested) {
-        // The rows tested in table order, where their texts lie one after
-        // another; then picked out of the whole order, which keeps it: equal
-        // values stay in table order, as a sort of the rows found leaves them.
+    const RowStore& store = *kept.store;
+    if (!columns.tested && !query.descending) return result;  // every row, as they lie
+    std::vector<uint32_t> rows;
+    if (!columns.tested) {
+        rows.resize(store.rows());
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] = uint32_t(r);
+    } else {
+        // The rows tested in store order, which is the answer's: the rows
+        // found need no sort.
         RowTest test(query, parameters);
-        const RowStore& store = *kept.store;
-        std::vector<bool> matches(store.rows());
         const std::u16string* literal = test.pattern() ? test.pattern()->unitLiteral() : nullptr;
-        if (literal) {
-            // The name search's shape: a search for the literal in the
-            // column's texts as they were folded once for every query.
-            std::optional<KeptTable::Folded>& folded = kept.folded[*columns.tested];
-            if (!folded) {
-                KeptTable::Folded f;
-                f.starts.reserve(store.rows() + 1);
-                f.text.resize(store.rows());
-                for (size_t r = 0; r < store.rows(); ++r) {
-                    f.starts.push_back(f.units.size());
-                    const Cell& c = store.cell(r, *columns.tested);
-                    f.text[r] = c.kind == Kind::Text;
-                    if (f.text[r]) collation::LikePattern::foldUnits(store.text(c), f.units);
+        if (literal && !literal->empty()) {
+            // The name search's shape: one search for the literal through
+            // the column's texts as they were folded once for every query.
+            const KeptTable::Folded& f = folded(kept, *columns.tested);
+            rows.reserve(store.rows());
+            auto pick = [&](auto units, auto literal) {
+                size_t r = 0;
+                for (size_t at = findLiteral(units, literal, 0); at != decltype(units)::npos;
+                     at = findLiteral(units, literal, f.starts[r + 1])) {
+                    while (f.starts[r + 1] <= at) ++r;
+                    rows.push_back(uint32_t(r));
                 }
-                f.starts.push_back(f.units.size());
-                folded = std::move(f);
+            };
+            if (std::all_of(literal->begin(), literal->end(), [](char16_t u) { return u < kWide; })) {
+                const std::string narrow(literal->begin(), literal->end());
+                pick(std::string_view(f.narrow), std::string_view(narrow));
+            } else {
+                pick(std::u16string_view(f.units), std::u16string_view(*literal));
             }
-            const std::u16string_view units = folded->units;
-            for (size_t r = 0; r < store.rows(); ++r)
-                matches[r] =
-                    folded->text[r] &&
-                    units.substr(folded->starts[r], folded->starts[r + 1] - folded->starts[r]).find(*literal) !=
-                        std::u16string_view::npos;
         } else {
             for (size_t r = 0; r < store.rows(); ++r) {
                 const Cell& c = store.cell(r, *columns.tested);
-                matches[r] = c.kind == Kind::Text && test.selects(store.text(c));
+                if (c.kind == Kind::Text && test.selects(store.text(c))) rows.push_back(uint32_t(r));
             }
         }
-        std::erase_if(result.rows, [&](uint32_t r) { return !matches[r]; });
     }
+    result.picked = true;
+    result.rows = query.descending ? descendingRows(rows, kept.runs) : std::move(rows);
     return result;
 }
 
