@@ -6,29 +6,15 @@
 namespace jet::format {
 namespace {
 
-constexpr uint8_t kRunToggle = 0x00;  // see kCompressedMarker
-
 // Walks a compressed text, handing each character to `put`.
 template <class Put>
 void walkCompressed(const Bytes& stored, const char* what, Put put) {
-    const uint8_t* p = stored.data();
-    const size_t n = stored.size();
-    bool oneByte = true;
-    size_t i = 2;
-    while (i < n) {
-        if (p[i] == kRunToggle) {
-            oneByte = !oneByte;
-            ++i;
-        } else if (oneByte) {
-            put(char16_t(p[i]));
-            ++i;
-        } else {
-            if (n - i < 2)
-                fail(stored.where(), std::string(what) + ": compressed text ends inside a two-byte character");
-            put(char16_t(p[i] | p[i + 1] << 8));
-            i += 2;
-        }
-    }
+    const auto walked = walkCompressedUnits(stored.data(), stored.size(), [&](char16_t c) {
+        put(c);
+        return false;
+    });
+    if (walked == CompressedWalk::Cut)
+        fail(stored.where(), std::string(what) + ": compressed text ends inside a two-byte character");
 }
 
 }  // namespace

@@ -24,6 +24,43 @@ inline bool isCompressedText(const uint8_t* p, size_t n) {
     return n >= 2 && p[0] == kCompressedMarker[0] && p[1] == kCompressedMarker[1];
 }
 
+// How a walk of a compressed text ended.
+enum class CompressedWalk : uint8_t { End, Stopped, Cut };
+
+// Hands the characters of the compressed text in `p` (marker included) to
+// `put` in turn until it returns true (Stopped); Cut when the text ends
+// inside a two-byte character.
+template <class Put>
+CompressedWalk walkCompressedUnits(const uint8_t* p, size_t n, Put put) {
+    constexpr uint8_t kRunToggle = 0x00;  // see kCompressedMarker
+    bool oneByte = true;
+    for (size_t i = 2; i < n;) {
+        if (p[i] == kRunToggle) {
+            oneByte = !oneByte;
+            ++i;
+        } else if (oneByte) {
+            if (put(char16_t(p[i]))) return CompressedWalk::Stopped;
+            ++i;
+        } else {
+            if (n - i < 2) return CompressedWalk::Cut;
+            if (put(char16_t(p[i] | p[i + 1] << 8))) return CompressedWalk::Stopped;
+            i += 2;
+        }
+    }
+    return CompressedWalk::End;
+}
+
+// Hands the UTF-16 units of a stored text, plain or compressed, to `put`
+// in turn, where the text lies, until it returns true; true when it did.
+// A text that checkText() refuses gives its units up to where it breaks.
+template <class Put>
+bool findTextUnit(const uint8_t* p, size_t n, Put put) {
+    if (isCompressedText(p, n)) return walkCompressedUnits(p, n, put) == CompressedWalk::Stopped;
+    for (size_t i = 0; i + 1 < n; i += 2)
+        if (put(char16_t(p[i] | p[i + 1] << 8))) return true;
+    return false;
+}
+
 // Throws the error that decoding `stored` would throw, if any; else gives
 // the UTF-16 units that it decodes to.
 size_t checkCompressedOrOddText(const Bytes& stored, const char* what);

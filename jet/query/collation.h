@@ -46,6 +46,37 @@ public:
     // `text` already folded (appendFolded).
     bool matchesFolded(std::u32string_view text) const;
 
+    // One UTF-16 unit folded as foldUnits() folds it. Inline: a search
+    // folds every unit of every text it tests.
+    static char16_t foldUnit(char16_t c) noexcept {
+        // Of ASCII only the capitals fold, so most units of a name skip the tables.
+        if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        const char32_t f = fold(c);
+        return f < 0x10000 ? char16_t(f) : kNoUnit;
+    }
+
+    // A search for unitLiteral() in a text handed over unit by unit: the
+    // units need not lie in one piece (a stored compressed text), and are
+    // looked at once each, none kept.
+    class UnitSearch {
+    public:
+        // `pattern` must have a unitLiteral() that is not empty.
+        explicit UnitSearch(const LikePattern& pattern) noexcept
+            : literal_(pattern.unitLiteral_), border_(pattern.unitBorder_) {}
+        // Takes the next unit; true once the units taken contain the literal.
+        bool take(char16_t unit) noexcept {
+            const char16_t f = foldUnit(unit);
+            while (k_ > 0 && literal_[k_] != f) k_ = border_[k_ - 1];
+            if (literal_[k_] == f) ++k_;
+            return k_ == literal_.size();
+        }
+
+    private:
+        const std::u16string& literal_;
+        const std::vector<uint32_t>& border_;
+        size_t k_ = 0;  // the literal's units that the last units taken end with
+    };
+
 private:
     std::vector<char32_t> items_;  // folded code points and the two wildcards
     std::u32string literal_;       // the text between, for a pattern "%literal%"
@@ -53,8 +84,12 @@ private:
     // The literal as UTF-16 units when none of it is a surrogate: then a text
     // can be folded unit by unit as it is searched, with no copy.
     std::u16string unitLiteral_;
+    // For each start of it, the longest shorter start that it ends with: where
+    // a UnitSearch goes on after a unit that does not continue the literal.
+    std::vector<uint32_t> unitBorder_;
     bool byUnits_ = false;
-    mutable std::vector<char32_t> scratch_;  // the folded text being matched
+    static constexpr char16_t kNoUnit = 0xD800;  // a folding beyond one unit
+    mutable std::vector<char32_t> scratch_;      // the folded text being matched
 };
 
 }  // namespace jet::query::collation
