@@ -11,15 +11,6 @@
 namespace jet::format {
 namespace {
 
-// From the front: the number of columns the row carries, then the fixed
-// area. From the back: the null mask (a set bit means "not null"; for a
-// Boolean it is the value), the number of variable offsets, the offsets
-// themselves (the first one nearest the end), and the end-of-data offset.
-constexpr size_t kColumnCountSize = 2;
-constexpr size_t kFixedAreaOffset = 2;
-constexpr size_t kVariableCountSize = 2;
-constexpr size_t kVariableOffsetSize = 2;
-constexpr size_t kEndOfDataSize = 2;
 constexpr size_t kOverflowPointerSize = 4;
 
 // The row that the overflow slot `row` (slot `slot` of page `page`) points
@@ -57,101 +48,46 @@ Bytes followOverflow(const Pages& pages, const TableDef& def, const Bytes& row, 
     return target.rowBytes(moved);
 }
 
-[[noreturn]] void longerThanColumn(const Bytes& row, uint16_t rowNumber, const ColumnDef& col, size_t units) {
-    fail(row.where() + ", row " + std::to_string(rowNumber),
-         "column " + toUtf8(col.name) + " holds a text of " + std::to_string(units) +
-             " characters, longer than the column's maximum of " + std::to_string(col.maxLength / 2));
-}
-
 }  // namespace
 
-void RowFrame::read(const Bytes& row, uint16_t rowNumber) {
-    row_ = row;
-    number_ = rowNumber;
-    const size_t size = row.size();
-    stored_ = row.u16(0, "row column count");
-    const size_t maskSize = (size_t(stored_) + 7) / 8;
-    if (size < kColumnCountSize + maskSize)
-        fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold the null mask of its " +
-                              std::to_string(stored_) + " columns");
-    mask_ = row.data() + size - maskSize;
-
-    // A table that never had a variable column stores no variable table.
-    variableCount_ = 0;
-    tableEnd_ = size - maskSize;  // the variable offset table ends here
-    endOfData_ = tableEnd_;
-    fixedEnd_ = tableEnd_;
-    if (layout_->hasVariableTable) {
-        variableCount_ = row.u16(tableEnd_ - kVariableCountSize, "variable column count");
-        // Variable columns are some of the row's columns: a row that holds
-        // more variable values than columns does not say which is whose.
-        if (variableCount_ > stored_) [[unlikely]]
-            fail(row.where() + ", row " + std::to_string(rowNumber),
-                 "row of " + std::to_string(stored_) + " columns holds " + std::to_string(variableCount_) +
-                     " variable values");
-        size_t tableBytes = kVariableCountSize + size_t(variableCount_) * kVariableOffsetSize + kEndOfDataSize;
-        if (tableEnd_ < kColumnCountSize + tableBytes)
-            fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold " +
-                                  std::to_string(variableCount_) + " variable column offsets");
-        size_t eodPos = tableEnd_ - tableBytes;
-        endOfData_ = row.u16(eodPos, "end of data");
-        if (endOfData_ < kFixedAreaOffset || endOfData_ > eodPos)
-            fail(row.where(), "row's end of data " + std::to_string(endOfData_) + " lies outside its data area (2 to " +
-                                  std::to_string(eodPos) + ")");
-        fixedEnd_ = variableCount_ > 0 ? row.u16(tableEnd_ - kVariableCountSize - kVariableOffsetSize) : endOfData_;
-        if (fixedEnd_ > endOfData_) fixedEnd_ = endOfData_;
-    }
+void RowFrame::noRoomForMask() const {
+    fail(row_.where(), "row of " + std::to_string(row_.size()) + " bytes cannot hold the null mask of its " +
+                           std::to_string(stored_) + " columns");
 }
 
-StoredValue RowFrame::locate(size_t c) const {
-    const ColumnDef& col = def_->columns[c];
-    const ColumnLayout& lay = layout_->columns[c];
-    const Bytes& row = row_;
-    StoredValue v;
-    // A column added after the row was written is not in it: null, or
-    // No for a Yes/No column, which has no null.
-    if (lay.number >= stored_) {
-        v.state = col.type == DataType::Boolean ? StoredValue::State::No : StoredValue::State::Null;
-        return v;
-    }
-    bool bit = mask_[lay.number / 8] >> (lay.number % 8) & 1;
-    if (col.type == DataType::Boolean) {
-        v.state = bit ? StoredValue::State::Yes : StoredValue::State::No;
-        return v;
-    }
-    if (!bit) return v;
-    if (col.fixedLength) {
-        size_t length = isVariableType(col.type) ? col.maxLength : fixedSize(col.type);
-        size_t at = kFixedAreaOffset + lay.fixedOffset;
-        if (at + length > fixedEnd_)
-            fail(row.where(), "fixed value of column " + toUtf8(col.name) + " at " + std::to_string(at) + " (" +
-                                  std::to_string(length) + " bytes) runs past the fixed area ending at " +
-                                  std::to_string(fixedEnd_));
-        v.bytes = row.sub(at, length, "fixed value");
-    } else {
-        if (lay.variableIndex >= variableCount_) return v;
-        auto variableOffset = [&](size_t i) {
-            return row.u16(tableEnd_ - kVariableCountSize - (i + 1) * kVariableOffsetSize);
-        };
-        size_t start = variableOffset(lay.variableIndex);
-        size_t end =
-            size_t(lay.variableIndex) + 1 < variableCount_ ? variableOffset(lay.variableIndex + 1) : endOfData_;
-        if (start < kFixedAreaOffset || start > end || end > endOfData_)
-            fail(row.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) +
-                                  " to " + std::to_string(end) + ", outside the row's data area (2 to " +
-                                  std::to_string(endOfData_) + ")");
-        if (!isVariableType(col.type)) fail(row.where(), "variable value for a fixed-length type");
-        v.bytes = row.sub(start, end - start, "variable value");
-    }
-    v.state = StoredValue::State::Stored;
-    // A longer text than the column declares is one no engine wrote,
-    // and one that its readers need not be ready for.
-    if (col.type == DataType::Text) {
-        const size_t units = checkText(v.bytes, "text value");
-        if (units > col.maxLength / 2) [[unlikely]]
-            longerThanColumn(row, number_, col, units);
-    }
-    return v;
+void RowFrame::moreVariablesThanColumns() const {
+    fail(row_.where() + ", row " + std::to_string(number_),
+         "row of " + std::to_string(stored_) + " columns holds " + std::to_string(variableCount_) + " variable values");
+}
+
+void RowFrame::noRoomForVariableTable() const {
+    fail(row_.where(), "row of " + std::to_string(row_.size()) + " bytes cannot hold " +
+                           std::to_string(variableCount_) + " variable column offsets");
+}
+
+void RowFrame::endOfDataOutside(size_t eodPos) const {
+    fail(row_.where(), "row's end of data " + std::to_string(endOfData_) + " lies outside its data area (2 to " +
+                           std::to_string(eodPos) + ")");
+}
+
+void RowFrame::fixedPastArea(const ColumnDef& col, size_t at, size_t length) const {
+    fail(row_.where(), "fixed value of column " + toUtf8(col.name) + " at " + std::to_string(at) + " (" +
+                           std::to_string(length) + " bytes) runs past the fixed area ending at " +
+                           std::to_string(fixedEnd_));
+}
+
+void RowFrame::variableOutside(const ColumnDef& col, size_t start, size_t end) const {
+    fail(row_.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) + " to " +
+                           std::to_string(end) + ", outside the row's data area (2 to " + std::to_string(endOfData_) +
+                           ")");
+}
+
+void RowFrame::variableForFixedType() const { fail(row_.where(), "variable value for a fixed-length type"); }
+
+void RowFrame::longerThanColumn(const ColumnDef& col, size_t units) const {
+    fail(row_.where() + ", row " + std::to_string(number_),
+         "column " + toUtf8(col.name) + " holds a text of " + std::to_string(units) +
+             " characters, longer than the column's maximum of " + std::to_string(col.maxLength / 2));
 }
 
 void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, uint16_t rowNumber,
@@ -159,7 +95,7 @@ void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row,
     RowFrame frame(def, layout);
     frame.read(row, rowNumber);
     out.resize(def.columns.size());
-    for (size_t c = 0; c < def.columns.size(); ++c) out[c] = frame.locate(c);
+    for (size_t c = 0; c < def.columns.size(); ++c) frame.locate(c, out[c]);
 }
 
 namespace {

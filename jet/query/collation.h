@@ -55,6 +55,21 @@ public:
         return f < 0x10000 ? char16_t(f) : kNoUnit;
     }
 
+    // As matches(), for a pattern with a unitLiteral(), on a text of `units`
+    // UTF-16LE units where a file keeps them: no copy of the text. Inline,
+    // as the name search runs it on every row.
+    bool containsLittleEndian(const uint8_t* p, size_t units) const noexcept {
+        const char16_t* literal = unitLiteral_.data();
+        const size_t m = unitLiteral_.size();
+        auto unit = [p](size_t i) { return foldUnit(char16_t(p[2 * i] | p[2 * i + 1] << 8)); };
+        for (size_t i = 0; i + m <= units; ++i) {
+            size_t k = 0;
+            while (k < m && unit(i + k) == literal[k]) ++k;
+            if (k == m) return true;
+        }
+        return m == 0;
+    }
+
     // A search for unitLiteral() in a text handed over unit by unit: the
     // units need not lie in one piece (a stored compressed text), and are
     // looked at once each, none kept.

@@ -469,6 +469,13 @@ public:
     void rows(const jet::format::TableReading& table, std::span<const jet::format::RawRow> rows) override {
         if (!frame_) {
             frame_.emplace(table.def, table.layout);
+            values_.resize(table.def.columns.size());
+            // Only long values read pages of their own, to be let go of.
+            auto isLong = [](const jet::ColumnDef& c) {
+                return c.type == jet::DataType::Memo || c.type == jet::DataType::Ole;
+            };
+            longColumns_ = std::any_of(table.def.columns.begin(), table.def.columns.end(), isLong);
+            longTested_ = tested_ && isLong(table.def.columns[*tested_]);
             // Room once for what the table's pages can hold, rather than
             // grown step by step (every step fresh memory to fault in): no
             // more texts than their bytes, and the definition's row count,
@@ -483,21 +490,22 @@ public:
             // A value's number within the scan, as a long value's owner.
             const uint64_t first = rowsRead_++ * width;
             if (depth_ == ScanDepth::Framed) continue;
-            jet::format::StoredValue tested;
             if (tested_) {
-                tested = frame_->locate(*tested_);
+                jet::format::StoredValue& tested = values_[*tested_];
+                frame_->locate(*tested_, tested);
                 if (depth_ == ScanDepth::Located) continue;
                 const bool selected = test_->selects(table, *tested_, tested, {&longValues_, first + *tested_});
-                table.pages.releaseSingles();
+                if (longTested_) table.pages.releaseSingles();
                 if (!selected || depth_ == ScanDepth::Tested) continue;
             }
             if (store_.rows() >= UINT32_MAX - 1)
                 throw QueryError(u"The table \"" + table.def.name + u"\" has too many rows.");
             const size_t r = store_.add();
-            for (size_t c = 0; c < width; ++c)
-                store_.put(r, c, table, tested_ && c == *tested_ ? tested : frame_->locate(c),
-                           {&longValues_, first + c}, text_[c]);
-            table.pages.releaseSingles();
+            for (size_t c = 0; c < width; ++c) {
+                if (!tested_ || c != *tested_) frame_->locate(c, values_[c]);
+                store_.put(r, c, table, values_[c], {&longValues_, first + c}, text_[c]);
+            }
+            if (longColumns_) table.pages.releaseSingles();
         }
     }
 
@@ -510,8 +518,10 @@ private:
     RowTest* test_;
     ScanDepth depth_;
     std::optional<jet::format::RowFrame> frame_;
+    std::vector<jet::format::StoredValue> values_;  // the row's, as located
     jet::format::LongValueRows longValues_;
     uint64_t rowsRead_ = 0;
+    bool longColumns_ = false, longTested_ = false;
 };
 
 }  // namespace

@@ -33,9 +33,11 @@ bool RowTest::selects(const jet::format::TableReading& table, size_t column, con
     const std::u16string* literal = pattern_ ? pattern_->unitLiteral() : nullptr;
     if (literal && !literal->empty() && table.def.columns[column].type == jet::DataType::Text) {
         // RowFrame::locate() checked the text's form.
+        const uint8_t* p = stored.bytes.data();
+        const size_t n = stored.bytes.size();
+        if (!jet::format::isCompressedText(p, n)) return pattern_->containsLittleEndian(p, n / 2);
         collation::LikePattern::UnitSearch search(*pattern_);
-        return jet::format::findTextUnit(stored.bytes.data(), stored.bytes.size(),
-                                         [&](char16_t unit) { return search.take(unit); });
+        return jet::format::findTextUnit(p, n, [&](char16_t unit) { return search.take(unit); });
     }
     scratch_.clear();
     if (!jet::format::appendStoredText(table.pages, table.def, column, stored, owner, scratch_)) return false;
