@@ -17,6 +17,7 @@
 
 #include "jet/format/memo.h"
 #include "jet/format/rows.h"
+#include "jet/query/sort.h"
 #include "jet/query/sql.h"
 #include "jet/query/table_source.h"
 
@@ -91,11 +92,6 @@ struct QuerySpace {
     RowStore scan;                     // the selected rows in table order
     std::shared_ptr<RowStore> answer;  // a closed answer that nothing else holds
 };
-
-// Row indices of `store` in ascending order of `column`, equal values in
-// table order, and the first index of each run of equal values: the order
-// execute() gives its answer. Apart so that a benchmark can time the sort.
-void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs);
 
 // How far selectRows() takes each row of the table: its layout read, the
 // tested value located, tested, or the row kept. Apart so that a benchmark
