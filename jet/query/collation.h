@@ -2,7 +2,9 @@
 // (Chinese PRC, 0x0804). The rules are written out in collation.cpp.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,13 +63,46 @@ public:
     bool containsLittleEndian(const uint8_t* p, size_t units) const noexcept {
         const char16_t* literal = unitLiteral_.data();
         const size_t m = unitLiteral_.size();
-        auto unit = [p](size_t i) { return foldUnit(char16_t(p[2 * i] | p[2 * i + 1] << 8)); };
-        for (size_t i = 0; i + m <= units; ++i) {
-            size_t k = 0;
+        if (m == 0) return true;
+        if (units < m) return false;
+        auto unit = [p](size_t i) {
+            uint16_t u;
+            std::memcpy(&u, p + 2 * i, sizeof u);
+            if constexpr (std::endian::native == std::endian::big) u = uint16_t(u >> 8 | u << 8);
+            return foldUnit(char16_t(u));
+        };
+        auto from = [&](size_t i) {  // the literal at i, its first unit already seen there
+            size_t k = 1;
             while (k < m && unit(i + k) == literal[k]) ++k;
-            if (k == m) return true;
+            return k == m;
+        };
+        const size_t starts = units - m + 1;
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four units at a time while they are ASCII, which folds by a
+            // sum: each capital's lane gains 0x20; a lane equal to the
+            // literal's first unit is a start to try.
+            constexpr uint64_t kLanes = 0x0001000100010001, kHigh = 0xFF80 * kLanes;
+            const uint64_t first = literal[0] * kLanes;
+            for (; i + 4 <= starts; i += 4) {
+                uint64_t w;
+                std::memcpy(&w, p + 2 * i, sizeof w);
+                if (w & kHigh) {
+                    for (size_t j = i; j < i + 4; ++j)
+                        if (unit(j) == literal[0] && from(j)) return true;
+                    continue;
+                }
+                if (literal[0] >= 0x80) continue;  // no ASCII unit folds to it
+                const uint64_t capitals = (w + 0x3F * kLanes) & ~(w + 0x25 * kLanes) & (0x80 * kLanes);
+                // Lanes of 0 to 0x7F: adding 0x7FFF sets the top bit of all but the zero ones.
+                const uint64_t x = (w | capitals >> 2) ^ first;
+                for (uint64_t zero = ~(x + 0x7FFF * kLanes) & (0x8000 * kLanes); zero; zero &= zero - 1)
+                    if (from(i + size_t(std::countr_zero(zero)) / 16)) return true;
+            }
         }
-        return m == 0;
+        for (; i < starts; ++i)
+            if (unit(i) == literal[0] && from(i)) return true;
+        return false;
     }
 
     // A search for unitLiteral() in a text handed over unit by unit: the
