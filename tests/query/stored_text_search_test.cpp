@@ -148,7 +148,9 @@ TEST_P(StoredTextSearch, FindsWhatTheDecodedRowsGive) {
     const Search& s = GetParam();
     const Answer expected = answer(decoded, s.query, s.values);
     EXPECT_EQ(answer(file, s.query, s.values), expected);
-    if (std::string(s.name) == "literal") EXPECT_EQ(expected.size(), 7u);
+    if (std::string(s.name) == "literal") {
+        EXPECT_EQ(expected.size(), 7u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Searches, StoredTextSearch, ::testing::ValuesIn(kSearches),
