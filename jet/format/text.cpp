@@ -1,8 +1,5 @@
 #include "jet/format/text.h"
 
-#include <bit>
-#include <cstring>
-
 namespace jet::format {
 namespace {
 
@@ -31,23 +28,10 @@ size_t checkCompressedOrOddText(const Bytes& stored, const char* what) {
     return units;
 }
 
-void appendText(const Bytes& stored, const char* what, std::u16string& out) {
-    const uint8_t* p = stored.data();
-    const size_t n = stored.size();
-    if (isCompressedText(p, n)) {
-        out.reserve(out.size() + n - 2);
-        walkCompressed(stored, what, [&](char16_t c) { out.push_back(c); });
-        return;
-    }
-    checkText(stored, what);
-    if (n == 0) return;  // an empty slice may have no bytes to point at
-    const size_t at = out.size();
-    out.resize(at + n / 2);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out.data() + at, p, n);
-    } else {
-        for (size_t i = 0; i < n / 2; ++i) out[at + i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
-    }
+void appendCompressedOrOddText(const Bytes& stored, const char* what, std::u16string& out) {
+    if (!isCompressedText(stored.data(), stored.size())) checkCompressedOrOddText(stored, what);
+    out.reserve(out.size() + stored.size() - 2);
+    walkCompressed(stored, what, [&](char16_t c) { out.push_back(c); });
 }
 
 std::u16string decodeText(const Bytes& stored, const char* what) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "jet/format/header.h"
+#include "jet/format/text.h"
 #include "jet/query/collation.h"
 #include "jet/query/outcome.h"
 #include "jet/query/row_test.h"
@@ -67,6 +68,14 @@ void RowStore::put(size_t row, size_t column, const jet::format::TableReading& t
     Cell& c = cells_[row * columns_.size() + column];
     if (isText) {
         const size_t at = text_.size();
+        // A Text column's value lies in its row: appended as it lies.
+        if (stored.state == jet::format::StoredValue::State::Stored &&
+            table.def.columns[column].type == jet::DataType::Text) {
+            jet::format::appendText(stored.bytes, "text value", text_);
+            if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
+            c = {at, uint32_t(text_.size() - at), Kind::Text};
+            return;
+        }
         if (jet::format::appendStoredText(table.pages, table.def, column, stored, owner, text_)) {
             if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
             c = {at, uint32_t(text_.size() - at), Kind::Text};
@@ -288,7 +297,7 @@ namespace {
 // it, and only a row that it selects located whole and decoded.
 class PageScan final : public jet::format::RowBatches {
 public:
-    PageScan(RowStore& store, const std::vector<bool>& text, std::optional<size_t> tested, RowTest* test,
+    PageScan(RowStore& store, const std::vector<uint8_t>& text, std::optional<size_t> tested, RowTest* test,
              ScanDepth depth)
         : store_(store), text_(text), tested_(tested), test_(test), depth_(depth) {}
 
@@ -339,7 +348,7 @@ private:
     static constexpr size_t kRowsAPage = jet::format::kPageSize / 64;
 
     RowStore& store_;
-    const std::vector<bool>& text_;
+    const std::vector<uint8_t>& text_;  // by column: whether it is a text
     std::optional<size_t> tested_;
     RowTest* test_;
     ScanDepth depth_;
@@ -359,7 +368,7 @@ void selectRows(const Tables& tables, const SelectQuery& query, std::span<const 
     const std::optional<size_t>& tested = columns.tested;
 
     std::vector<std::u16string> names;
-    std::vector<bool> text;
+    std::vector<uint8_t> text;
     for (const auto& c : table.columns) {
         names.push_back(c.name);
         text.push_back(isTextType(c.type));
