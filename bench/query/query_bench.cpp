@@ -70,7 +70,8 @@ const char* const kWork[] = {
     "ours, open connection, re-reading: the connection and record set kept, as the program refreshes its list, "
     "told to read the file afresh at every query",
     "ours, open connection, reusing: the same, the connection keeping what it read while the file's stamp "
-    "(size, write time, first page) stays the same: the whole table decoded once and its order by name",
+    "(size, write time, first page) stays the same: the whole table decoded once and laid out in name order, "
+    "its names folded once",
     "floor: the table's pages read into one buffer, each live row's raw name tested folding ASCII in place, "
     "the found rows sorted by their folded names, every row found read back",
 };
@@ -538,8 +539,8 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     }
     if (peer / f.reuse < kReuseGoal)
         std::printf(
-            "  not met, faster peer over ours reusing %.1fx: ours reusing picks the found rows out of the\n"
-            "    kept order (a LIKE on every kept name) and reads every row found back, %.1f us of it as\n"
+            "  not met, faster peer over ours reusing %.1fx: ours reusing searches the kept names (one\n"
+            "    pass through them, in name order) and reads every row found back, %.1f us of it as\n"
             "    re-reading reads back; %.0fx needs ours within %.1f us\n",
             peer / f.reuse, parts.back().us, kReuseGoal, peer / kReuseGoal);
     return parts;

@@ -1,6 +1,7 @@
 #include "jet/query/execute.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -215,6 +216,132 @@ void checkRow(const jet::TableDef& table, const jet::StoredRow& row, size_t colu
 
 }  // namespace
 
+namespace {
+
+// A store row handed over as a stored row, so that RowStore::put copies it
+// as it copies a row read from the file.
+class StoreRow final : public jet::StoredRow {
+public:
+    StoreRow(const RowStore& store, size_t row) : store_(store), row_(row) {}
+    size_t size() const override { return store_.columns().size(); }
+    bool isNull(size_t c) const override { return store_.cell(row_, c).kind == Kind::Null; }
+    jet::Value value(size_t c) const override { return store_.value(store_.cell(row_, c)); }
+    bool appendText(size_t c, std::u16string& out) const override {
+        const Cell& cell = store_.cell(row_, c);
+        if (cell.kind != Kind::Text) return false;
+        out += store_.text(cell);
+        return true;
+    }
+
+private:
+    const RowStore& store_;
+    size_t row_;
+};
+
+// The kept rows laid out anew in ascending order of `column`, equal values
+// in table order.
+void layOut(KeptTable& kept, size_t column) {
+    const RowStore& store = *kept.store;
+    std::vector<uint32_t> order, runs;
+    sortRows(store, column, order, runs);
+    // The sort keeps equal values in store order; table order is asked for.
+    if (kept.orderedBy)
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const size_t end = k + 1 < runs.size() ? runs[k + 1] : order.size();
+            if (end - runs[k] > 1)
+                std::sort(order.begin() + runs[k], order.begin() + end,
+                          [&](uint32_t a, uint32_t b) { return kept.tableRows[a] < kept.tableRows[b]; });
+        }
+    auto laid = std::make_shared<RowStore>(store.columns());
+    laid->reserveRows(store.rows());
+    std::vector<bool> text;
+    for (const auto& c : kept.table->columns) text.push_back(isTextType(c.type));
+    std::vector<uint32_t> tableRows(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t r = laid->add();
+        const StoreRow row(store, order[k]);
+        for (size_t c = 0; c < text.size(); ++c) laid->put(r, c, row, text[c]);
+        tableRows[k] = kept.orderedBy ? kept.tableRows[order[k]] : order[k];
+    }
+    kept.store = std::move(laid);
+    kept.tableRows = std::move(tableRows);
+    kept.runs = std::move(runs);
+    kept.orderedBy = column;
+    kept.folded.assign(kept.table->columns.size(), std::nullopt);
+}
+
+const KeptTable::Folded& folded(KeptTable& kept, size_t column) {
+    std::optional<KeptTable::Folded>& folded = kept.folded[column];
+    if (!folded) {
+        // Rows that no literal's unit can run across.
+        constexpr char16_t kBetween = 0xD800;
+        const RowStore& store = *kept.store;
+        KeptTable::Folded f;
+        f.starts.reserve(store.rows() + 1);
+        for (size_t r = 0; r < store.rows(); ++r) {
+            f.starts.push_back(f.units.size());
+            const Cell& c = store.cell(r, column);
+            if (c.kind == Kind::Text) collation::LikePattern::foldUnits(store.text(c), f.units);
+            f.units.push_back(kBetween);
+        }
+        f.starts.push_back(f.units.size());
+        folded = std::move(f);
+    }
+    return *folded;
+}
+
+// The first place at or after `from` where `literal` (not empty) stands in
+// `units`, or npos. Four units at a time are tested for the literal's first
+// (a 16-bit lane that equals it becomes zero); only a place where it stands
+// is compared whole.
+size_t findUnits(std::u16string_view units, std::u16string_view literal, size_t from) {
+    const size_t m = literal.size();
+    if (units.size() < m) return std::u16string_view::npos;
+    const size_t last = units.size() - m;  // the last place it can start
+    const char16_t first = literal[0];
+    // A literal is a few units: compared in place, with no call.
+    auto at = [&](size_t i) {
+        for (size_t k = 1; k < m; ++k)
+            if (units[i + k] != literal[k]) return false;
+        return true;
+    };
+    size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0001000100010001, kHighs = 0x8000800080008000;
+        const uint64_t spread = kOnes * first;
+        for (; i + 4 <= last + 1; i += 4) {
+            uint64_t word;
+            std::memcpy(&word, units.data() + i, sizeof word);
+            const uint64_t v = word ^ spread;
+            // A lane above a zero one may be marked too; every mark is checked.
+            for (uint64_t lanes = (v - kOnes) & ~v & kHighs; lanes != 0; lanes &= lanes - 1) {
+                const size_t k = i + size_t(std::countr_zero(lanes)) / 16;
+                if (units[k] == first && at(k)) return k;
+            }
+        }
+    }
+    for (; i <= last; ++i)
+        if (units[i] == first && at(i)) return i;
+    return std::u16string_view::npos;
+}
+
+// The rows of ascending `rows` (store rows) with the runs of equal values
+// they fall into in reverse, each run's rows still in table order.
+std::vector<uint32_t> descendingRows(const std::vector<uint32_t>& rows, const std::vector<uint32_t>& runs) {
+    std::vector<uint32_t> order;
+    order.reserve(rows.size());
+    for (size_t end = rows.size(); end > 0;) {
+        const uint32_t first = *--std::upper_bound(runs.begin(), runs.end(), rows[end - 1]);
+        size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] >= first) --begin;
+        order.insert(order.end(), rows.begin() + begin, rows.begin() + end);
+        end = begin;
+    }
+    return order;
+}
+
+}  // namespace
+
 void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept) {
     const jet::TableDef& table = findTable(tables, query.table);
     std::vector<std::u16string> names;
@@ -231,62 +358,49 @@ void keepTable(const Tables& tables, const SelectQuery& query, KeptTable& kept) 
     });
     kept.table = &table;
     kept.store = std::move(store);
-    kept.orders.assign(table.columns.size(), std::nullopt);
+    kept.orderedBy.reset();
+    kept.tableRows.clear();
+    kept.runs.clear();
     kept.folded.assign(table.columns.size(), std::nullopt);
 }
 
 QueryResult execute(KeptTable& kept, const SelectQuery& query, std::span<const std::u16string> parameters) {
-    const jet::TableDef& table = *kept.table;
-    const QueryColumns columns = queryColumns(table, query, parameters);
-    std::optional<KeptTable::Order>& sorted = kept.orders[columns.order];
-    if (!sorted) {
-        KeptTable::Order order;
-        sortRows(*kept.store, columns.order, order.ascending, order.runs);
-        sorted = std::move(order);
-    }
+    const QueryColumns columns = queryColumns(*kept.table, query, parameters);
+    if (kept.orderedBy != columns.order) layOut(kept, columns.order);
     QueryResult result;
     result.store = kept.store;
-    result.picked = true;
-    result.rows = query.descending ? descendingOrder(sorted->ascending, sorted->runs) : sorted->ascending;
-    if (columns.tested) {
-        // The rows tested in table order, where their texts lie one after
-        // another; then picked out of the whole order, which keeps it: equal
-        // values stay in table order, as a sort of the rows found leaves them.
+    const RowStore& store = *kept.store;
+    if (!columns.tested && !query.descending) return result;  // every row, as they lie
+    std::vector<uint32_t> rows;
+    if (!columns.tested) {
+        rows.resize(store.rows());
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] = uint32_t(r);
+    } else {
+        // The rows tested in store order, which is the answer's: the rows
+        // found need no sort.
         RowTest test(query, parameters);
-        const RowStore& store = *kept.store;
-        std::vector<bool> matches(store.rows());
         const std::u16string* literal = test.pattern() ? test.pattern()->unitLiteral() : nullptr;
-        if (literal) {
-            // The name search's shape: a search for the literal in the
-            // column's texts as they were folded once for every query.
-            std::optional<KeptTable::Folded>& folded = kept.folded[*columns.tested];
-            if (!folded) {
-                KeptTable::Folded f;
-                f.starts.reserve(store.rows() + 1);
-                f.text.resize(store.rows());
-                for (size_t r = 0; r < store.rows(); ++r) {
-                    f.starts.push_back(f.units.size());
-                    const Cell& c = store.cell(r, *columns.tested);
-                    f.text[r] = c.kind == Kind::Text;
-                    if (f.text[r]) collation::LikePattern::foldUnits(store.text(c), f.units);
-                }
-                f.starts.push_back(f.units.size());
-                folded = std::move(f);
+        if (literal && !literal->empty()) {
+            // The name search's shape: one search for the literal through
+            // the column's texts as they were folded once for every query.
+            const KeptTable::Folded& f = folded(kept, *columns.tested);
+            const std::u16string_view units = f.units;
+            size_t r = 0;
+            rows.reserve(store.rows());
+            for (size_t at = findUnits(units, *literal, 0); at != std::u16string_view::npos;
+                 at = findUnits(units, *literal, f.starts[r + 1])) {
+                while (f.starts[r + 1] <= at) ++r;
+                rows.push_back(uint32_t(r));
             }
-            const std::u16string_view units = folded->units;
-            for (size_t r = 0; r < store.rows(); ++r)
-                matches[r] =
-                    folded->text[r] &&
-                    units.substr(folded->starts[r], folded->starts[r + 1] - folded->starts[r]).find(*literal) !=
-                        std::u16string_view::npos;
         } else {
             for (size_t r = 0; r < store.rows(); ++r) {
                 const Cell& c = store.cell(r, *columns.tested);
-                matches[r] = c.kind == Kind::Text && test.selects(store.text(c));
+                if (c.kind == Kind::Text && test.selects(store.text(c))) rows.push_back(uint32_t(r));
             }
         }
-        std::erase_if(result.rows, [&](uint32_t r) { return !matches[r]; });
     }
+    result.picked = true;
+    result.rows = query.descending ? descendingRows(rows, kept.runs) : std::move(rows);
     return result;
 }
 

@@ -115,24 +115,27 @@ void selectRows(const Tables& tables, const SelectQuery& query, std::span<const 
 QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
                     QuerySpace& space);
 
-// A table's rows decoded whole, every column, in table order, kept while
-// the file is provably unchanged; and, for each column a query has sorted
-// by, the rows' order by it, so that a later query of the same order only
-// picks its rows out of that order.
+// A table's rows decoded whole, every column, kept while the file is
+// provably unchanged. From the first query on they are laid out in the
+// order that query sorts by, texts too, so that a query of the same order
+// reads its rows out front to back: found rows come out in the answer's
+// order, and its reader walks memory in one direction.
 struct KeptTable {
     const jet::TableDef* table = nullptr;
     std::shared_ptr<RowStore> store;
-    struct Order {
-        std::vector<uint32_t> ascending, runs;  // as sortRows gives them
-    };
-    std::vector<std::optional<Order>> orders;  // by column
+    // The column the store's rows are in ascending order of; none while
+    // they are still in table order.
+    std::optional<size_t> orderedBy;
+    std::vector<uint32_t> tableRows;  // each store row's place in table order
+    std::vector<uint32_t> runs;       // the first store row of each run of equal values
     // A text column's values folded unit by unit (LikePattern::foldUnits)
-    // end to end: row r's from starts[r] to starts[r + 1]; a row whose value
-    // is no text has none and is not `text`.
+    // in store order, each followed by a unit that no literal holds, so
+    // that one search runs through them all and never matches across two:
+    // row r's from starts[r] to starts[r + 1] - 1. A row whose value is no
+    // text has none, so no literal is found in it.
     struct Folded {
         std::u16string units;
         std::vector<size_t> starts;
-        std::vector<bool> text;
     };
     std::vector<std::optional<Folded>> folded;  // by column
 };

@@ -28,29 +28,26 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
             throw QueryError(u"The result has more rows than a record set can count.");
         result_ = std::move(result);
         position_ = 0;
+        count_ = static_cast<int32_t>(result_.size());
         open_ = true;
     });
 }
 
 void RecordSet::close() noexcept {
     open_ = false;
+    count_ = -1;
     if (result_.store && result_.store.use_count() == 1) space_.answer = std::move(result_.store);
     result_ = {};
     position_ = 0;
     for (Recent& r : recent_) r = {};
 }
 
-int32_t RecordSet::recordCount() const noexcept { return open_ ? static_cast<int32_t>(result_.size()) : -1; }
-
-Outcome RecordSet::move(int32_t k) noexcept {
+Outcome RecordSet::cannotMove(int32_t k) const noexcept {
     if (!open_) return Outcome::failure(u"The record set is not open.");
-    if (k < -1 || k > recordCount())
-        return guard([&] {
-            throw QueryError(u"Cannot move to row " + fromUtf8(std::to_string(k)) + u": the result has " +
-                             fromUtf8(std::to_string(result_.size())) + u" rows.");
-        });
-    position_ = k;
-    return Outcome::success();
+    return guard([&] {
+        throw QueryError(u"Cannot move to row " + fromUtf8(std::to_string(k)) + u": the result has " +
+                         fromUtf8(std::to_string(result_.size())) + u" rows.");
+    });
 }
 
 bool RecordSet::hasCurrentRow() const noexcept { return open_ && position_ >= 0 && position_ < recordCount(); }
@@ -58,7 +55,7 @@ bool RecordSet::hasCurrentRow() const noexcept { return open_ && position_ >= 0 
 size_t RecordSet::columnIndex(std::u16string_view column) const noexcept {
     const auto& columns = result_.store->columns();
     for (const Recent& r : recent_)
-        if (!r.name.empty() && r.name == column) return r.index;
+        if (r.index != kUnknown && r.name == column) return r.index;
     size_t index = 0;
     while (index < columns.size() && columns[index] != column) ++index;
     for (size_t i = 0; i < columns.size() && index == columns.size(); ++i)
@@ -79,16 +76,6 @@ const RowStore::Cell* RecordSet::cell(int32_t row, std::u16string_view column) c
     const size_t index = columnIndex(column);
     if (index == result_.store->columns().size()) return nullptr;
     return &result_.store->cell(result_.row(size_t(row)), index);
-}
-
-std::optional<std::u16string_view> RecordSet::text(std::u16string_view column) const noexcept {
-    return textAt(position_, column);
-}
-
-std::optional<std::u16string_view> RecordSet::textAt(int32_t k, std::u16string_view column) const noexcept {
-    const RowStore::Cell* c = cell(k, column);
-    if (!c || (c->kind != RowStore::Kind::Text && c->kind != RowStore::Kind::Null)) return std::nullopt;
-    return result_.store->text(*c);
 }
 
 Outcome RecordSet::read(std::u16string_view column, jet::Value& value) const noexcept {

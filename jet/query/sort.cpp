@@ -50,10 +50,12 @@ int compareCells(const RowStore& store, const Cell& a, const Cell& b) {
 // collation's order, so that a sort compares bytes, never decodes a text
 // again. Each ASCII character's weight has a one-byte code of its own
 // (even, from 2 up); any other weight takes the odd code between its ASCII
-// neighbours followed by the weight itself in four bytes, high first. The
-// codes of different weights first differ where they begin, so two keys
-// first differ at the first character whose weights differ, and a text
-// that is the start of another has the shorter key.
+// neighbours followed by the weight itself in four digits of base 255,
+// high first, each digit + 1. The codes of different weights first differ
+// where they begin, so two keys first differ at the first character whose
+// weights differ, and a text that is the start of another has the shorter
+// key. No byte of a key is 0: a key padded with zeros orders as the key
+// itself, so keys compare eight bytes at a time as numbers.
 class SortKeys {
 public:
     SortKeys() {
@@ -64,21 +66,46 @@ public:
         for (size_t c = 0; c < 128; ++c) code_[c] = exact(ascii_[c]);
     }
 
-    void append(std::u16string_view text, std::vector<uint8_t>& key) const {
+    // Appends the key of `text` eight bytes a word, high first, the last
+    // word padded with 0.
+    void append(std::u16string_view text, std::vector<uint64_t>& words) const {
+        uint64_t word = 0;
+        int bytes = 0;
+        auto put = [&](uint8_t b) {
+            word = word << 8 | b;
+            if (++bytes == 8) {
+                words.push_back(word);
+                word = 0;
+                bytes = 0;
+            }
+        };
         for (size_t i = 0; i < text.size();) {
+            if (bytes == 0 && i + 8 <= text.size()) {
+                // Eight ASCII characters make a word of their own.
+                uint64_t whole = 0;
+                size_t k = 0;
+                for (; k < 8 && text[i + k] < 128; ++k) whole = whole << 8 | code_[text[i + k]];
+                if (k == 8) {
+                    words.push_back(whole);
+                    i += 8;
+                    continue;
+                }
+            }
             if (text[i] < 128) {
-                key.push_back(code_[text[i++]]);
+                put(code_[text[i++]]);
                 continue;
             }
             const uint32_t w = collation::weight(collation::fold(base::nextCodePoint(text, i)));
             const auto at = std::lower_bound(distinct_.begin(), distinct_.end(), w);
             if (at != distinct_.end() && *at == w) {
-                key.push_back(uint8_t(2 * (at - distinct_.begin() + 1)));
+                put(uint8_t(2 * (at - distinct_.begin() + 1)));
             } else {
-                key.push_back(uint8_t(2 * (at - distinct_.begin()) + 1));
-                for (int shift = 24; shift >= 0; shift -= 8) key.push_back(uint8_t(w >> shift));
+                put(uint8_t(2 * (at - distinct_.begin()) + 1));
+                // Weights stay below 255^4 (the largest is under 2^27).
+                for (uint32_t unit = 255 * 255 * 255; unit != 0; unit /= 255) put(uint8_t(w / unit % 255 + 1));
             }
         }
+        if (bytes != 0) words.push_back(word << 8 * (8 - bytes));
     }
 
 private:
@@ -95,33 +122,138 @@ const SortKeys& sortKeys() {
     return keys;
 }
 
-// A row in a text sort: the first eight bytes of its key, high first,
-// padded with 0, which no code starts with.
+// Every text's key, eight bytes a word.
+class Keys {
+public:
+    Keys(const RowStore& store, size_t column) : starts_(store.rows() + 1) {
+        size_t units = 0;
+        for (size_t r = 0; r < store.rows(); ++r) units += store.cell(r, column).length;
+        words_.reserve(units / 8 + store.rows());
+        const SortKeys& code = sortKeys();
+        for (size_t r = 0; r < store.rows(); ++r) {
+            starts_[r] = words_.size();
+            code.append(store.text(store.cell(r, column)), words_);
+        }
+        starts_[store.rows()] = words_.size();
+    }
+    // Word `depth` of row's key; 0 beyond its end.
+    uint64_t word(size_t row, size_t depth) const {
+        return starts_[row] + depth < starts_[row + 1] ? words_[starts_[row] + depth] : 0;
+    }
+    // Whether row's key goes on past word `depth`.
+    bool beyond(size_t row, size_t depth) const { return starts_[row + 1] - starts_[row] > depth + 1; }
+
+private:
+    std::vector<uint64_t> words_;
+    std::vector<size_t> starts_;
+};
+
+// A row in a text sort: a word of its key.
 struct Entry {
-    uint64_t prefix;
+    uint64_t word;
     uint32_t row;
 };
 
-// By prefix, equal prefixes in row order. Least significant byte first, a
-// pass a byte, skipping the bytes that all entries share; below a few
-// hundred entries a comparison sort costs less than the passes.
-void sortEntries(std::vector<Entry>& entries) {
-    if (entries.size() < 256) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return a.prefix != b.prefix ? a.prefix < b.prefix : a.row < b.row;
-        });
-        return;
+// Rows in the order of their keys, equal keys in row order, and where each
+// run of equal keys begins. Most significant byte first: the entries are
+// dealt out by a byte of their word into buckets, in their order, and each
+// bucket by the next byte, down to buckets small enough for a comparison
+// sort of their words; where a group shares a whole word and a key goes on,
+// its entries take their next word and go on the same way. A zero byte
+// means that the keys have ended (no key holds one), so such a bucket is a
+// run. No key is ever compared beyond a word at a time.
+class KeySort {
+public:
+    KeySort(const Keys& keys, size_t rows) : keys_(keys), entries_(rows), scratch_(rows), runStarts_(rows) {
+        for (size_t r = 0; r < rows; ++r) entries_[r] = {keys.word(r, 0), uint32_t(r)};
+        if (rows > 0) open_.push_back({0, rows, 0, 0});
+        while (!open_.empty()) {
+            const Task t = open_.back();
+            open_.pop_back();
+            if (t.end - t.begin < kSmall)
+                compareSort(t);
+            else
+                deal(t);
+        }
     }
-    std::vector<Entry> other(entries.size());
-    for (int shift = 0; shift < 64; shift += 8) {
+    void result(std::vector<uint32_t>& order, std::vector<uint32_t>& runs) const {
+        for (size_t k = 0; k < entries_.size(); ++k) {
+            order[k] = entries_[k].row;
+            if (runStarts_[k]) runs.push_back(uint32_t(k));
+        }
+    }
+
+private:
+    static constexpr size_t kSmall = 64;
+    struct Task {
+        size_t begin, end;  // entries that share the words before `depth` and the bytes before `byte`
+        size_t depth, byte;
+    };
+
+    // Entries [begin, end) share their whole word `depth`: a run, or on to
+    // the next word.
+    void sharedWord(size_t begin, size_t end, size_t depth) {
+        bool beyond = false;
+        for (size_t k = begin; k < end && !beyond; ++k) beyond = keys_.beyond(entries_[k].row, depth);
+        if (end - begin == 1 || !beyond) {
+            runStarts_[begin] = true;
+            return;
+        }
+        for (size_t k = begin; k < end; ++k) entries_[k].word = keys_.word(entries_[k].row, depth + 1);
+        open_.push_back({begin, end, depth + 1, 0});
+    }
+
+    void compareSort(const Task& t) {
+        std::sort(entries_.begin() + t.begin, entries_.begin() + t.end,
+                  [](const Entry& a, const Entry& b) { return a.word != b.word ? a.word < b.word : a.row < b.row; });
+        for (size_t i = t.begin; i < t.end;) {
+            size_t j = i + 1;
+            while (j < t.end && entries_[j].word == entries_[i].word) ++j;
+            if (entries_[i].word == 0)
+                runStarts_[i] = true;  // keys that ended before this word: equal
+            else
+                sharedWord(i, j, t.depth);
+            i = j;
+        }
+    }
+
+    void deal(const Task& t) {
+        const int shift = 56 - 8 * int(t.byte);
         std::array<size_t, 257> at{};
-        for (const Entry& e : entries) ++at[((e.prefix >> shift) & 0xFF) + 1];
-        if (std::find(at.begin() + 1, at.end(), entries.size()) != at.end()) continue;
+        for (size_t k = t.begin; k < t.end; ++k) ++at[((entries_[k].word >> shift) & 0xFF) + 1];
+        if (std::find(at.begin() + 1, at.end(), t.end - t.begin) != at.end()) {
+            // One bucket: the same byte throughout.
+            next(t.begin, t.end, t, (entries_[t.begin].word >> shift) & 0xFF);
+            return;
+        }
         for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
-        for (const Entry& e : entries) other[at[(e.prefix >> shift) & 0xFF]++] = e;
-        entries.swap(other);
+        const std::array<size_t, 257> bounds = at;
+        for (size_t k = t.begin; k < t.end; ++k) {
+            const Entry& e = entries_[k];
+            scratch_[t.begin + at[(e.word >> shift) & 0xFF]++] = e;
+        }
+        std::copy(scratch_.begin() + t.begin, scratch_.begin() + t.end, entries_.begin() + t.begin);
+        for (size_t b = 0; b < 256; ++b)
+            if (bounds[b + 1] > bounds[b]) next(t.begin + bounds[b], t.begin + bounds[b + 1], t, b);
     }
-}
+
+    // A bucket of entries that share byte `value` after those of `t`.
+    void next(size_t begin, size_t end, const Task& t, size_t value) {
+        if (value == 0)
+            runStarts_[begin] = true;  // the keys have ended
+        else if (end - begin == 1)
+            runStarts_[begin] = true;
+        else if (t.byte == 7)
+            sharedWord(begin, end, t.depth);
+        else
+            open_.push_back({begin, end, t.depth, t.byte + 1});
+    }
+
+    const Keys& keys_;
+    std::vector<Entry> entries_, scratch_;
+    std::vector<bool> runStarts_;
+    std::vector<Task> open_;
+};
 
 }  // namespace
 
@@ -144,52 +276,8 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
             if (i == 0 || !equal(order[i - 1], order[i])) runs.push_back(uint32_t(i));
         return;
     }
-    // Every key end to end; key r is bytes [starts[r], starts[r + 1]).
-    std::vector<uint8_t> keys;
-    std::vector<size_t> starts(n + 1);
-    std::vector<Entry> entries(n);
-    const SortKeys& code = sortKeys();
-    for (size_t r = 0; r < n; ++r) {
-        starts[r] = keys.size();
-        code.append(store.text(store.cell(r, column)), keys);
-        uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (starts[r] + i < keys.size() ? keys[starts[r] + i] : 0);
-        entries[r] = {prefix, uint32_t(r)};
-    }
-    starts[n] = keys.size();
-    sortEntries(entries);
-    // What the prefixes leave open: the rest of the keys, then table order.
-    auto tail = [&](uint32_t r) {
-        const size_t from = std::min(starts[r] + 8, starts[r + 1]);
-        return std::span<const uint8_t>(keys.data() + from, starts[r + 1] - from);
-    };
-    // Equal tails keep table order: rows are table indices.
-    auto before = [&](uint32_t a, uint32_t b) {
-        const auto x = tail(a), y = tail(b);
-        const size_t n = std::min(x.size(), y.size());
-        const int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
-        if (c != 0) return c < 0;
-        return x.size() != y.size() ? x.size() < y.size() : a < b;
-    };
-    auto same = [&](uint32_t a, uint32_t b) {
-        const auto x = tail(a), y = tail(b);
-        return std::equal(x.begin(), x.end(), y.begin(), y.end());
-    };
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 1;
-        bool longer = starts[entries[i].row + 1] - starts[entries[i].row] > 8;
-        for (; j < n && entries[j].prefix == entries[i].prefix; ++j)
-            longer = longer || starts[entries[j].row + 1] - starts[entries[j].row] > 8;
-        for (size_t k = i; k < j; ++k) order[k] = entries[k].row;
-        if (!longer) {
-            runs.push_back(uint32_t(i));  // the same key: equal texts, already in table order
-        } else {
-            std::sort(order.begin() + i, order.begin() + j, before);
-            for (size_t k = i; k < j; ++k)
-                if (k == i || !same(order[k - 1], order[k])) runs.push_back(uint32_t(k));
-        }
-        i = j;
-    }
+    const Keys keys(store, column);
+    KeySort(keys, n).result(order, runs);
 }
 
 std::vector<uint32_t> descendingOrder(const std::vector<uint32_t>& ascending, const std::vector<uint32_t>& runs) {

@@ -65,8 +65,9 @@ private:
 
 // The database in `file`, which stays open while the source lives; every
 // read() reads its pages anew. Its stamp is the file's size, its last write
-// time and its first page, which holds the header an engine rewrites at
-// every commit.
+// time and its whole first page: the header, with the commit bytes an engine
+// rewrites at every commit, so that a change is seen even where the size and
+// the write time stay as they were.
 std::unique_ptr<TableSource> fileSource(std::FILE* file);
 
 // The database in `bytes`, a file's whole content; every read() decodes it

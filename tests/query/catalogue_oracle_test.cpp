@@ -17,6 +17,7 @@
 
 #include <fstream>
 
+#include "jet/format/header.h"
 #include "jet/query/record_set.h"
 #include "jet/query/text.h"
 #include "jet/writer/database_writer.h"
@@ -292,28 +293,43 @@ TEST(LargeCatalogueOracle, SearchesAndListingsMatchTheOracle) {
 // provably the same: a file rewritten under an open connection, after
 // enough searches that the connection keeps the whole table, is what the
 // next search finds, whether the rewrite changed its size or not.
-TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
-    std::vector<tools::catalogue::SourceRow> rows = sourceRows();
-    const WrittenCatalogue file(rows, "rewritten.mdb");
-    Connection connection;
-    ASSERT_TRUE(connection.open(connectionString(file.path())));
-    RecordSet rs;
-    for (int search = 0; search < 3; ++search) {
-        ASSERT_TRUE(openSearch(rs, connection, u"shx"));
-        EXPECT_EQ(rs.recordCount(), 2047);
+// A catalogue written from the source's rows, searched under an open
+// connection often enough that it keeps the whole table.
+class RewrittenCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(connection.open(connectionString(file.path())));
+        for (int search = 0; search < 3; ++search) {
+            ASSERT_TRUE(openSearch(rs, connection, u"shx"));
+            EXPECT_EQ(rs.recordCount(), 2047);
+        }
+    }
+    // The rows with the first live name ending in ".shx" ending in ".ttf"
+    // instead, a name of the same length; `old` gets the name it had.
+    std::vector<tools::catalogue::SourceRow> renamed(std::u16string& old) const {
+        std::vector<tools::catalogue::SourceRow> out = rows;
+        const auto shx = std::find_if(out.begin(), out.end(), [](const auto& r) {
+            return !r.deleted && r.name.size() > 4 && r.name.ends_with(u".shx");
+        });
+        EXPECT_NE(shx, out.end());
+        if (shx == out.end()) return out;
+        old = shx->name;
+        shx->name.replace(shx->name.size() - 4, 4, u".ttf");
+        return out;
     }
 
+    std::vector<tools::catalogue::SourceRow> rows = sourceRows();
+    const WrittenCatalogue file{rows, "rewritten.mdb"};
+    Connection connection;
+    RecordSet rs;
+};
+
+TEST_F(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
     // The same rows with one name changed for another of its length: the
     // file keeps its size to the byte, and its first page stays the same.
     const auto before = std::filesystem::file_size(file.path());
-    std::vector<tools::catalogue::SourceRow> renamed = rows;
-    const auto shx = std::find_if(renamed.begin(), renamed.end(), [](const auto& r) {
-        return !r.deleted && r.name.size() > 4 && r.name.ends_with(u".shx");
-    });
-    ASSERT_NE(shx, renamed.end());
-    const std::u16string old = shx->name;
-    shx->name.replace(shx->name.size() - 4, 4, u".ttf");
-    file.write(renamed);
+    std::u16string old;
+    file.write(renamed(old));
     ASSERT_EQ(std::filesystem::file_size(file.path()), before);
     ASSERT_TRUE(openSearch(rs, connection, u"shx"));
     EXPECT_EQ(rs.recordCount(), 2046) << "the search after the rewrite still finds " << toUtf8(old);
@@ -330,6 +346,38 @@ TEST(RewrittenCatalogue, NextSearchReadsTheFileAsItIsNow) {
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].name, u"AAA.shx");
     EXPECT_TRUE(found == oracle(exportedRows(file.path()), nullptr, false));
+}
+
+// The header is part of what proves the file the same: an engine rewrites
+// its commit bytes (kept at the end of page 0) at every commit, so a change
+// that leaves the size and the write time as they were, as a coarse clock or
+// a program that sets the time back would, is still seen by the next search
+// when those bytes moved.
+TEST_F(RewrittenCatalogue, ChangedCommitBytesAloneAreSeen) {
+    ASSERT_TRUE(openSearch(rs, connection, u"ttf"));
+    const int32_t ttf = rs.recordCount();
+    const auto size = std::filesystem::file_size(file.path());
+    const auto written = std::filesystem::last_write_time(file.path());
+
+    std::u16string old;
+    file.write(renamed(old));
+    {
+        std::fstream bytes(file.path(), std::ios::binary | std::ios::in | std::ios::out);
+        bytes.seekg(jet::format::kPageSize - 2);
+        const int before = bytes.get();
+        bytes.seekp(jet::format::kPageSize - 2);
+        bytes.put(char(before ^ 0xFF));
+    }
+    std::filesystem::last_write_time(file.path(), written);
+    ASSERT_EQ(std::filesystem::file_size(file.path()), size);
+    ASSERT_EQ(std::filesystem::last_write_time(file.path()), written);
+    ASSERT_TRUE(openSearch(rs, connection, u"shx"));
+    EXPECT_EQ(rs.recordCount(), 2046);
+    // And as long as nothing moves again, the rows read are kept and right.
+    for (int search = 0; search < 2; ++search) {
+        ASSERT_TRUE(openSearch(rs, connection, u"ttf"));
+        EXPECT_EQ(rs.recordCount(), ttf + 1);
+    }
 }
 
 // A drawing's font names, as the program asks for them: every row whose name

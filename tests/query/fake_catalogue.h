@@ -32,7 +32,8 @@ inline std::vector<FakeFont> fakeFonts() {
     };
 }
 
-inline std::unique_ptr<jet::query::MemoryTableSource> fakeCatalogue(const std::vector<FakeFont>& fonts = fakeFonts()) {
+// Adds 数据表1 holding `fonts` to `source`.
+inline void addFakeTable(jet::query::MemoryTableSource& source, const std::vector<FakeFont>& fonts) {
     jet::TableDef def;
     def.name = u"数据表1";
     def.rowCount = static_cast<uint32_t>(fonts.size());
@@ -48,8 +49,12 @@ inline std::unique_ptr<jet::query::MemoryTableSource> fakeCatalogue(const std::v
     def.columns = {address, name};
     std::vector<jet::query::Row> rows;
     for (const auto& f : fonts) rows.push_back({f.address, f.name});
+    source.addTable(std::move(def), std::move(rows));
+}
+
+inline std::unique_ptr<jet::query::MemoryTableSource> fakeCatalogue(const std::vector<FakeFont>& fonts = fakeFonts()) {
     auto source = std::make_unique<jet::query::MemoryTableSource>();
-    source->addTable(std::move(def), std::move(rows));
+    addFakeTable(*source, fonts);
     return source;
 }
 

@@ -157,6 +157,127 @@ TEST(TextOrder, ListingsOrderAsTheCollationComparesWithTiesInTableOrder) {
     }
 }
 
+// The fake catalogue with a stamp that never changes: a connection keeps
+// what it reads of it, as it keeps a file's rows while the file is unchanged.
+class UnchangingSource final : public MemoryTableSource {
+public:
+    bool stamp(std::vector<uint8_t>& out) const override {
+        out.assign(1, 0);
+        return true;
+    }
+};
+
+std::unique_ptr<TableSource> keptCatalogue(const std::vector<tests::query::FakeFont>& fonts) {
+    auto source = std::make_unique<UnchangingSource>();
+    tests::query::addFakeTable(*source, fonts);
+    return source;
+}
+
+// Hundreds of names alike for a long way: past eight and sixteen bytes of
+// their sort keys, in Latin letters beyond ASCII, Cyrillic, Chinese and
+// characters beyond the BMP, one the start of another, equal names in other
+// letter cases or the very same, so that the sort's every way of telling
+// keys apart (and of finding them equal) is taken. The addresses carry the
+// table position as the id, and their own order is neither table order nor
+// the names'.
+std::vector<tests::query::FakeFont> namesAlike() {
+    const std::u16string bases[] = {
+        u"abcdefghijklmnop",   u"ABCDEFGHIJKLMNOP",     u"abcdefgh", u"宋体宋体宋体", u"\u0100\u0100\u0100\u0100\u0100",
+        u"\u0400\u0400\u0400", u"\U0001F600\U0001F600", u"romans",   u"a\u00e9",      u"ｘ",
+    };
+    std::vector<tests::query::FakeFont> fonts;
+    for (size_t k = 0; k < 700; ++k) {
+        const size_t variant = k / std::size(bases);
+        std::u16string name = bases[k % std::size(bases)];
+        if (variant % 23 != 0) name += fromUtf8(std::to_string(variant % 23));
+        name += variant % 3 == 0 ? u".shx" : u".SHX";
+        if (variant % 5 == 1)
+            for (char16_t& c : name)
+                if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+        const char16_t folder = char16_t(u'a' + k * 7 % 26);
+        fonts.push_back({name, u"http://example.test/" + std::u16string(1, folder) + u"/show.asp?id=" +
+                                   fromUtf8(std::to_string(k))});
+    }
+    return fonts;
+}
+
+TEST(TextOrder, ManyNamesAlikeOrderAsTheCollationComparesReadOrKept) {
+    const auto fonts = namesAlike();
+    Connection fresh, kept;
+    ASSERT_TRUE(fresh.open(tests::query::fakeCatalogue(fonts)));
+    ASSERT_TRUE(kept.open(keptCatalogue(fonts)));
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "DESC" : "ASC");
+        std::vector<int> expected(fonts.size());
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int c = collation::compare(fonts[a].name, fonts[b].name);
+            return descending ? c > 0 : c < 0;
+        });
+        const std::u16string query =
+            descending ? u"select * from 数据表1 order by 字体名 DESC" : u"select * from 数据表1 order by 字体名 ASC";
+        RecordSet rs;
+        ASSERT_TRUE(rs.open(fresh, query));
+        EXPECT_EQ(ids(rs), expected) << "read afresh";
+        // The first query of a table reads it as fresh does; the second
+        // keeps it, the third picks from what was kept.
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(rs.open(kept, query));
+            EXPECT_EQ(ids(rs), expected) << "query " << k << " on the kept connection";
+        }
+    }
+}
+
+// A connection that keeps its rows answers every query as one that reads
+// afresh does, row for row: searches, name lists and listings, ascending and
+// descending, equal names in table order; and when a query orders by
+// another column, the kept rows are laid out anew, equal values still in
+// table order (the order by address comes between orders by name).
+TEST(KeptRows, AnswerAsReadingAfresh) {
+    const auto fonts = namesAlike();
+    Connection fresh, kept;
+    ASSERT_TRUE(fresh.open(tests::query::fakeCatalogue(fonts)));
+    ASSERT_TRUE(kept.open(keptCatalogue(fonts)));
+    struct Query {
+        std::u16string text;
+        std::vector<std::u16string> parameters;
+    };
+    const std::u16string like = u"select * from 数据表1 where 字体名 like ? order by 字体名 ";
+    const Query queries[] = {
+        {like + u"ASC", {u"%shx%"}},
+        {like + u"DESC", {u"%shx%"}},
+        {like + u"ASC", {u"%ABCDEFGHIJKLMNOP1%"}},
+        {like + u"DESC", {u"%宋体%"}},
+        {like + u"ASC", {u"%\u0100\u01001%"}},
+        {like + u"ASC", {u"%\U0001F600%"}},
+        {like + u"ASC", {u"%1_.shx%"}},
+        {like + u"DESC", {u"%"}},
+        {like + u"ASC", {u"%%"}},
+        {like + u"ASC", {u"%nothing%"}},
+        {u"select * from 数据表1 order by 下载地址 ASC", {}},
+        {like + u"ASC", {u"%romans%"}},
+        {u"select * from 数据表1 order by 下载地址 DESC", {}},
+        {u"select * from 数据表1 order by 字体名 DESC", {}},
+        {u"select * from 数据表1 where 字体名 in (?, ?, ?) order by 字体名 ASC",
+         {u"romans.shx", u"ROMANS7.SHX", u"ａ\u00e9.shx"}},
+        {u"select * from 数据表1 where 字体名 = ? or 字体名 = ? order by 字体名 DESC", {u"abcdefgh.shx", u"ｘ1.SHX"}},
+        {u"select * from 数据表1 order by 字体名 ASC", {}},
+    };
+    for (const Query& q : queries) {
+        SCOPED_TRACE(toUtf8(q.text) + (q.parameters.empty() ? "" : " with " + toUtf8(q.parameters.front())));
+        Command command;
+        command.setText(q.text);
+        for (const auto& p : q.parameters) command.addParameter(p);
+        RecordSet rs;
+        ASSERT_TRUE(rs.open(fresh, command));
+        const std::vector<int> expected = ids(rs);
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(rs.open(kept, command));
+            EXPECT_EQ(ids(rs), expected) << "query " << k << " on the kept connection";
+        }
+    }
+}
+
 TEST_F(RecordSetTest, PositionsAndReads) {
     ASSERT_TRUE(search(u"romans"));
     const int32_t n = rs.recordCount();
