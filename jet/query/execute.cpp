@@ -129,29 +129,12 @@ void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
     out.reset(columns_);
     const size_t width = columns_.size();
     out.reserveRows(order.size());
+    for (const uint32_t row : order)
+        out.cells_.insert(out.cells_.end(), cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
     out.rows_ = order.size();
+    // The values stay where they are: the cells still point at them.
+    out.text_.swap(text_);
     out.bytes_.swap(bytes_);
-    // Texts too many for the cache move into the answer's order with their
-    // rows, so that a reader going down the answer reads them in turn
-    // rather than missing the cache at every row; fewer stay where they
-    // are, the cells still pointing at them.
-    if (text_.size() * sizeof(char16_t) < kOrderTextsFrom) {
-        for (const uint32_t row : order)
-            out.cells_.insert(out.cells_.end(), cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
-        out.text_.swap(text_);
-    } else {
-        out.text_.reserve(text_.size());
-        for (const uint32_t row : order)
-            for (size_t c = 0; c < width; ++c) {
-                Cell cell = cells_[row * width + c];
-                if (cell.kind == Kind::Text) {
-                    const size_t from = cell.bits;
-                    cell.bits = out.text_.size();
-                    out.text_.append(text_, from, cell.length);
-                }
-                out.cells_.push_back(cell);
-            }
-    }
     reset({});
 }
 

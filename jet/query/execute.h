@@ -58,8 +58,7 @@ public:
     void put(size_t row, size_t column, const jet::format::TableReading& table, const jet::format::StoredValue& stored,
              const jet::format::LongValueOwner& owner, bool text);
     // `out` gets the rows `order` names, in that order, and takes their
-    // values with it (texts beyond what a cache holds laid out in that
-    // order too); this store is left empty.
+    // values with it; this store is left empty.
     void moveInOrder(const std::vector<uint32_t>& order, RowStore& out);
 
 private:
@@ -68,8 +67,6 @@ private:
     std::vector<std::u16string> columns_;
     std::vector<Cell> cells_;
     std::u16string text_;
-    static constexpr size_t kOrderTextsFrom = size_t(1) << 20;  // bytes of text; see moveInOrder
-
     std::vector<uint8_t> bytes_;
     size_t textMark_ = 0, bytesMark_ = 0;  // where the last row's values begin
     size_t rows_ = 0;                      // kept, not divided out: a reader asks for it at every step
