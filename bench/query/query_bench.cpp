@@ -8,7 +8,8 @@
 //   open connection: ours on a connection and a record set opened before,
 //     as the program refreshes its list; the floor reads the
 //     table's data pages from the open file and, in one pass over the raw
-//     pages, tests each live row's name (ASCII folding) against the text.
+//     pages, tests each live row's name (ASCII folding) against the text;
+//     ours reusing's record set is also opened alone, nothing read back.
 //   step by step: ours on an open connection again, each step of its search
 //     timed on its own by the engine's own functions, one after another in
 //     every sample (the catalogue read, the table's pages read, the rows'
@@ -459,6 +460,7 @@ struct Part {
 struct Figures {
     size_t rows = 0;
     double fresh = 0, libmdb = 0, node = 0, open = 0, floor = 0, reuse = 0;
+    double reuseOpen = 0;     // of ours reusing, the record set's open alone
     std::vector<Part> steps;  // ours on an open connection, step by step
 };
 
@@ -539,10 +541,10 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     }
     if (peer / f.reuse < kReuseGoal)
         std::printf(
-            "  not met, faster peer over ours reusing %.1fx: ours reusing searches the kept names (one\n"
-            "    pass through them, in name order) and reads every row found back, %.1f us of it as\n"
-            "    re-reading reads back; %.0fx needs ours within %.1f us\n",
-            peer / f.reuse, parts.back().us, kReuseGoal, peer / kReuseGoal);
+            "  not met, faster peer over ours reusing %.1fx: of ours reusing, the record set's open (the\n"
+            "    stamp checked, the query parsed, one pass through the kept names in name order) %.1f us,\n"
+            "    every row found read back (the rest) %.1f us; %.0fx needs ours within %.1f us\n",
+            peer / f.reuse, f.reuseOpen, f.reuse - f.reuseOpen, kReuseGoal, peer / kReuseGoal);
     return parts;
 }
 
@@ -589,13 +591,23 @@ int main(int argc, char** argv) {
                   [&](int n) { return bench::common::timed(n, [&] { rows[3] = search(rereading, kept); }); }};
         Side reuse{"ours, open connection, reusing",
                    [&](int n) { return bench::common::timed(n, [&] { rows[5] = search(connection, reused); }); }};
+        // The same open on the same connection, nothing read back.
+        RecordSet reusedOpen;
+        Command reuseCommand;
+        reuseCommand.setText(kSearch);
+        reuseCommand.setParameter(u"%" + kText + u"%");
+        Side reuseOpen{"ours, open connection, reusing: the open alone", [&](int n) {
+                           return bench::common::timed(n, [&] {
+                               if (!reusedOpen.open(connection, reuseCommand)) std::abort();
+                           });
+                       }};
         Side raw{"floor", [&](int n) { return bench::common::timed(n, [&] { rows[4] = floor.search(); }); }};
         Breakdown steps(cs, cat.path, rereading);
         Side stepped{"ours, open connection, step by step", [&](int n) { return steps.run(n); }};
         Side floorReads{"floor's page reads alone",
                         [&](int n) { return bench::common::timed(n, [&] { floor.readPages(); }); }};
-        bench::common::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &reuse, &stepped, &floorReads}, rounds,
-                                  seconds);
+        bench::common::interleave({&fresh, &libmdb, &mdbReader, &open, &raw, &reuse, &reuseOpen, &stepped, &floorReads},
+                                  rounds, seconds);
 
         std::printf("\n%s rows (%s; %s pages of the table's, file %s bytes)\n",
                     bench::common::grouped(cat.rows).c_str(), cat.what.c_str(),
@@ -611,8 +623,9 @@ int main(int argc, char** argv) {
                             rows[side]);
             ++side;
         }
-        Figures f{cat.rows,      fresh.median(), libmdb.median(), mdbReader.median(),
-                  open.median(), raw.median(),   reuse.median(),  {}};
+        Figures f{cat.rows,           fresh.median(),     libmdb.median(),
+                  mdbReader.median(), open.median(),      raw.median(),
+                  reuse.median(),     reuseOpen.median(), {}};
         const double peer = f.node > 0 ? std::min(f.libmdb, f.node) : f.libmdb;
         const double peerGoal = cat.rows < 10000 ? 10 : 8;
         std::printf("  ratio: faster peer over ours fresh (re-reading) %6.1fx  (goal >= %.0fx)\n", peer / f.fresh,

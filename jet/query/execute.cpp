@@ -253,6 +253,10 @@ void layOut(KeptTable& kept, size_t column) {
     kept.folded.assign(kept.table->columns.size(), std::nullopt);
 }
 
+// A folded unit from here up is one narrow byte, the same for all; so is
+// the unit between rows. No literal that holds none of them finds one.
+constexpr char16_t kWide = 0xFF;
+
 const KeptTable::Folded& folded(KeptTable& kept, size_t column) {
     std::optional<KeptTable::Folded>& folded = kept.folded[column];
     if (!folded) {
@@ -268,20 +272,23 @@ const KeptTable::Folded& folded(KeptTable& kept, size_t column) {
             f.units.push_back(kBetween);
         }
         f.starts.push_back(f.units.size());
+        f.narrow.resize(f.units.size());
+        for (size_t i = 0; i < f.units.size(); ++i) f.narrow[i] = char(f.units[i] < kWide ? f.units[i] : kWide);
         folded = std::move(f);
     }
     return *folded;
 }
 
 // The first place at or after `from` where `literal` (not empty) stands in
-// `units`, or npos. Four units at a time are tested for the literal's first
-// (a 16-bit lane that equals it becomes zero); only a place where it stands
-// is compared whole.
-size_t findUnits(std::u16string_view units, std::u16string_view literal, size_t from) {
+// `units`, or npos. A word's worth of units at a time is tested for the
+// literal's first (a lane that equals it becomes zero); only a place where
+// it stands is compared whole.
+template <class Unit>
+size_t findLiteral(std::basic_string_view<Unit> units, std::basic_string_view<Unit> literal, size_t from) {
     const size_t m = literal.size();
-    if (units.size() < m) return std::u16string_view::npos;
+    if (units.size() < m) return std::basic_string_view<Unit>::npos;
     const size_t last = units.size() - m;  // the last place it can start
-    const char16_t first = literal[0];
+    const Unit first = literal[0];
     // A literal is a few units: compared in place, with no call.
     auto at = [&](size_t i) {
         for (size_t k = 1; k < m; ++k)
@@ -290,22 +297,24 @@ size_t findUnits(std::u16string_view units, std::u16string_view literal, size_t 
     };
     size_t i = from;
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t kOnes = 0x0001000100010001, kHighs = 0x8000800080008000;
-        const uint64_t spread = kOnes * first;
-        for (; i + 4 <= last + 1; i += 4) {
+        constexpr size_t kLanes = sizeof(uint64_t) / sizeof(Unit), kBits = 8 * sizeof(Unit);
+        constexpr uint64_t kOnes = ~uint64_t(0) / ((uint64_t(1) << kBits) - 1);
+        constexpr uint64_t kHighs = kOnes << (kBits - 1);
+        const uint64_t spread = kOnes * std::make_unsigned_t<Unit>(first);
+        for (; i + kLanes <= last + 1; i += kLanes) {
             uint64_t word;
             std::memcpy(&word, units.data() + i, sizeof word);
             const uint64_t v = word ^ spread;
             // A lane above a zero one may be marked too; every mark is checked.
             for (uint64_t lanes = (v - kOnes) & ~v & kHighs; lanes != 0; lanes &= lanes - 1) {
-                const size_t k = i + size_t(std::countr_zero(lanes)) / 16;
+                const size_t k = i + size_t(std::countr_zero(lanes)) / kBits;
                 if (units[k] == first && at(k)) return k;
             }
         }
     }
     for (; i <= last; ++i)
         if (units[i] == first && at(i)) return i;
-    return std::u16string_view::npos;
+    return std::basic_string_view<Unit>::npos;
 }
 
 // The rows of ascending `rows` (store rows) with the runs of equal values
@@ -367,13 +376,20 @@ QueryResult execute(KeptTable& kept, const SelectQuery& query, std::span<const s
             // The name search's shape: one search for the literal through
             // the column's texts as they were folded once for every query.
             const KeptTable::Folded& f = folded(kept, *columns.tested);
-            const std::u16string_view units = f.units;
-            size_t r = 0;
             rows.reserve(store.rows());
-            for (size_t at = findUnits(units, *literal, 0); at != std::u16string_view::npos;
-                 at = findUnits(units, *literal, f.starts[r + 1])) {
-                while (f.starts[r + 1] <= at) ++r;
-                rows.push_back(uint32_t(r));
+            auto pick = [&](auto units, auto literal) {
+                size_t r = 0;
+                for (size_t at = findLiteral(units, literal, 0); at != decltype(units)::npos;
+                     at = findLiteral(units, literal, f.starts[r + 1])) {
+                    while (f.starts[r + 1] <= at) ++r;
+                    rows.push_back(uint32_t(r));
+                }
+            };
+            if (std::all_of(literal->begin(), literal->end(), [](char16_t u) { return u < kWide; })) {
+                const std::string narrow(literal->begin(), literal->end());
+                pick(std::string_view(f.narrow), std::string_view(narrow));
+            } else {
+                pick(std::u16string_view(f.units), std::u16string_view(*literal));
             }
         } else {
             for (size_t r = 0; r < store.rows(); ++r) {

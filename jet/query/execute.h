@@ -129,9 +129,12 @@ struct KeptTable {
     // in store order, each followed by a unit that no literal holds, so
     // that one search runs through them all and never matches across two:
     // row r's from starts[r] to starts[r + 1] - 1. A row whose value is no
-    // text has none, so no literal is found in it.
+    // text has none, so no literal is found in it. `narrow` holds the same
+    // a byte a unit, every unit from 0xFF up as 0xFF: half the memory for a
+    // search of a literal whose units all lie below.
     struct Folded {
         std::u16string units;
+        std::string narrow;
         std::vector<size_t> starts;
     };
     std::vector<std::optional<Folded>> folded;  // by column

@@ -174,8 +174,9 @@ std::unique_ptr<TableSource> keptCatalogue(const std::vector<tests::query::FakeF
 }
 
 // Hundreds of names alike for a long way: past eight and sixteen bytes of
-// their sort keys, in Latin letters beyond ASCII, Cyrillic, Chinese and
-// characters beyond the BMP, one the start of another, equal names in other
+// their sort keys, in Latin letters beyond ASCII (on both sides of U+00FF,
+// where a search's narrow copy of the names ends), Cyrillic, Armenian,
+// Chinese and characters beyond the BMP, one the start of another, equal names in other
 // letter cases or the very same, so that the sort's every way of telling
 // keys apart (and of finding them equal) is taken. The addresses carry the
 // table position as the id, and their own order is neither table order nor
@@ -184,6 +185,7 @@ std::vector<tests::query::FakeFont> namesAlike() {
     const std::u16string bases[] = {
         u"abcdefghijklmnop",   u"ABCDEFGHIJKLMNOP",     u"abcdefgh", u"宋体宋体宋体", u"\u0100\u0100\u0100\u0100\u0100",
         u"\u0400\u0400\u0400", u"\U0001F600\U0001F600", u"romans",   u"a\u00e9",      u"ｘ",
+        u"\u0178\u00ff\u00fe", u"\u0573\u0568\u0578",
     };
     std::vector<tests::query::FakeFont> fonts;
     for (size_t k = 0; k < 700; ++k) {
@@ -250,6 +252,11 @@ TEST(KeptRows, AnswerAsReadingAfresh) {
         {like + u"DESC", {u"%宋体%"}},
         {like + u"ASC", {u"%\u0100\u01001%"}},
         {like + u"ASC", {u"%\U0001F600%"}},
+        {like + u"ASC", {u"%\u00e9%"}},
+        {like + u"DESC", {u"%\u00ff%"}},
+        {like + u"ASC", {u"%\u00fe%"}},
+        {like + u"ASC", {u"%\u00ff\u00fe%"}},
+        {like + u"ASC", {u"%shx7%"}},  // Armenian letters whose low bytes spell "shx"
         {like + u"ASC", {u"%1_.shx%"}},
         {like + u"DESC", {u"%"}},
         {like + u"ASC", {u"%%"}},
