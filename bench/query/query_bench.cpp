@@ -12,9 +12,10 @@
 //     ours reusing's record set is also opened alone, nothing read back.
 //   step by step: ours on an open connection again, each step of its search
 //     timed on its own by the engine's own functions, one after another in
-//     every sample (the catalogue read, the table's pages read, rows located,
-//     names decoded, the LIKE, the found rows' other columns, the sort, the
-//     answer gathered, the rows read back), and the floor's page reads alone.
+//     every sample (the catalogue read, the table's pages read, the rows'
+//     layouts read, the names located, the LIKE on them where they lie, the
+//     found rows located and kept, the sort, the answer gathered, the rows
+//     read back), and the floor's page reads alone.
 // Prints the times, the time per row, and the ratios with their goals; the
 // steps with their shares; for every goal not met, the largest shares.
 //   query_bench [rounds] [seconds a side a round]
@@ -352,6 +353,7 @@ public:
         map_ = jet::format::readUsageMap(*pages_, layout_.usedPagesMap, "table's page usage map");
         command_.setText(kSearch);
         command_.setParameter(u"%" + kText + u"%");
+        query_ = parseQuery(kSearch);
     }
 
     // n samples of every step; the first call only sets the count of a round.
@@ -389,34 +391,6 @@ private:
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
 
-    // How far scan() takes each row.
-    enum class Upto { Name, Like, Found };
-
-    // execute()'s scan, each row taken `upto`: its name put and dropped, the
-    // LIKE as well, or the found rows kept whole as execute() keeps them.
-    void scan(const Tables& tables, const jet::TableDef& def, size_t nameColumn, Upto upto) {
-        std::vector<std::u16string> names;
-        for (const auto& c : def.columns) names.push_back(c.name);
-        store_.reset(std::move(names));
-        store_.reserveRows(def.rowCount);
-        const collation::LikePattern pattern(*command_.parameter());
-        tables.scan(def, [&](const jet::StoredRow& row) {
-            const size_t r = store_.add();
-            store_.put(r, nameColumn, row, true);
-            const RowStore::Cell& c = store_.cell(r, nameColumn);
-            if (upto == Upto::Name || c.kind != RowStore::Kind::Text || !pattern.matches(store_.text(c)) ||
-                upto == Upto::Like) {
-                store_.drop();
-                return;
-            }
-            for (size_t k = 0; k < def.columns.size(); ++k)
-                if (k != nameColumn)
-                    store_.put(
-                        r, k, row,
-                        def.columns[k].type == jet::DataType::Text || def.columns[k].type == jet::DataType::Memo);
-        });
-    }
-
     void sample(double* t) {
         t[Connect] = time([&] {
             Connection c;
@@ -443,10 +417,11 @@ private:
             }
             sink = seen;
         });
-        t[Scan] = time([&] { tables->scan(*def, [](const jet::StoredRow&) {}); });
-        t[Names] = time([&] { scan(*tables, *def, nameColumn, Upto::Name); });
-        t[Like] = time([&] { scan(*tables, *def, nameColumn, Upto::Like); });
-        t[Found] = time([&] { scan(*tables, *def, nameColumn, Upto::Found); });
+        const std::span<const std::u16string> parameters = command_.parameters();
+        t[Scan] = time([&] { selectRows(*tables, query_, parameters, store_, ScanDepth::Framed); });
+        t[Names] = time([&] { selectRows(*tables, query_, parameters, store_, ScanDepth::Located); });
+        t[Like] = time([&] { selectRows(*tables, query_, parameters, store_, ScanDepth::Tested); });
+        t[Found] = time([&] { selectRows(*tables, query_, parameters, store_, ScanDepth::Kept); });
         t[Sort] = time([&] {
             order_.clear();
             runs_.clear();
@@ -468,6 +443,7 @@ private:
     jet::format::TableLayout layout_;
     std::vector<uint32_t> map_;
     Command command_;
+    SelectQuery query_;
     RowStore store_, answer_;
     std::vector<uint32_t> order_, runs_;
     RecordSet kept_;
@@ -506,10 +482,10 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     const std::vector<Part> parts = {
         {"catalogue and table definition read", b.median([](const S& t) { return t[B::Catalogue]; })},
         {"table's pages read", b.median([](const S& t) { return t[B::Pages]; })},
-        {"rows located", b.median([](const S& t) { return t[B::Scan] - t[B::Pages]; })},
-        {"names decoded", b.median([](const S& t) { return t[B::Names] - t[B::Scan]; })},
+        {"rows' layouts read", b.median([](const S& t) { return t[B::Scan] - t[B::Pages]; })},
+        {"names located", b.median([](const S& t) { return t[B::Names] - t[B::Scan]; })},
         {"LIKE on the names", b.median([](const S& t) { return t[B::Like] - t[B::Names]; })},
-        {"found rows' other columns decoded", b.median([](const S& t) { return t[B::Found] - t[B::Like]; })},
+        {"found rows located and kept", b.median([](const S& t) { return t[B::Found] - t[B::Like]; })},
         {"sort", b.median([](const S& t) { return t[B::Sort]; })},
         {"answer gathered", b.median([](const S& t) { return t[B::Gather]; })},
         {"rest of the record set's open", b.median([](const S& t) {
@@ -520,10 +496,10 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     const char* how[] = {
         "Tables::read, findTable",
         "Pages::loadRun and page over the usage map",
-        "a scan asking for nothing, less the reads",
-        "RowStore::put of the name, less that scan",
-        "LikePattern::matches, less the names",
-        "RowStore::put of the rest, less the LIKE",
+        "selectRows to Framed, less the reads",
+        "selectRows to Located, less Framed",
+        "selectRows to Tested (in place), less Located",
+        "selectRows to Kept, less Tested",
         "sortRows on the found rows",
         "RowStore::moveInOrder",
         "RecordSet::open less the steps it is made of",
@@ -551,7 +527,7 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
     if (f.open / f.floor > kFloorGoal)
         std::printf(
             "  not met, ours re-reading over floor %.1fx: the largest shares of ours are %s;\n"
-            "    the floor's work done our way: page reads %.1fx its reads, rows located, names decoded\n"
+            "    the floor's work done our way: page reads %.1fx its reads, rows' layouts read, names located\n"
             "    and LIKE %.1fx its raw compare; the other steps are %.0f%% of ours\n",
             f.open / f.floor, largest(parts, open).c_str(), parts[1].us / floorReads, ourCompare / compare,
             100 * (open - parts[1].us - ourCompare) / open);

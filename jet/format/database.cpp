@@ -222,4 +222,9 @@ void Database::forEachStoredRow(const TableDef& table, const std::function<void(
     });
 }
 
+void Database::forEachRowBatch(const TableDef& table, RowBatches& rows) const {
+    const Impl::Table& t = impl_->table(table, *this);
+    scanRowBatches(*impl_->pages, t.def, t.layout, rows);
+}
+
 }  // namespace jet

@@ -20,8 +20,9 @@
 namespace jet {
 
 namespace format {
-struct Header;  // jet/format/header.h
-}
+struct Header;     // jet/format/header.h
+class RowBatches;  // jet/format/rows.h
+}  // namespace format
 
 // Every problem with the file itself: its message says what is wrong and where.
 class FormatError : public std::runtime_error {
@@ -122,6 +123,10 @@ public:
 
     // As forEachRow, with the values left where the row keeps them.
     void forEachStoredRow(const TableDef& table, const std::function<void(const StoredRow&)>& row) const;
+
+    // As forEachRow, the rows handed over as their pages hold them, a page
+    // at a time, for a reader that locates and decodes only what it needs.
+    void forEachRowBatch(const TableDef& table, format::RowBatches& rows) const;
 
 private:
     struct Impl;

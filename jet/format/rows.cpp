@@ -11,15 +11,6 @@
 namespace jet::format {
 namespace {
 
-// From the front: the number of columns the row carries, then the fixed
-// area. From the back: the null mask (a set bit means "not null"; for a
-// Boolean it is the value), the number of variable offsets, the offsets
-// themselves (the first one nearest the end), and the end-of-data offset.
-constexpr size_t kColumnCountSize = 2;
-constexpr size_t kFixedAreaOffset = 2;
-constexpr size_t kVariableCountSize = 2;
-constexpr size_t kVariableOffsetSize = 2;
-constexpr size_t kEndOfDataSize = 2;
 constexpr size_t kOverflowPointerSize = 4;
 
 // The row that the overflow slot `row` (slot `slot` of page `page`) points
@@ -57,106 +48,54 @@ Bytes followOverflow(const Pages& pages, const TableDef& def, const Bytes& row, 
     return target.rowBytes(moved);
 }
 
-[[noreturn]] void longerThanColumn(const Bytes& row, uint16_t rowNumber, const ColumnDef& col, size_t units) {
-    fail(row.where() + ", row " + std::to_string(rowNumber),
+}  // namespace
+
+void RowFrame::noRoomForMask() const {
+    fail(row_.where(), "row of " + std::to_string(row_.size()) + " bytes cannot hold the null mask of its " +
+                           std::to_string(stored_) + " columns");
+}
+
+void RowFrame::moreVariablesThanColumns() const {
+    fail(row_.where() + ", row " + std::to_string(number_),
+         "row of " + std::to_string(stored_) + " columns holds " + std::to_string(variableCount_) + " variable values");
+}
+
+void RowFrame::noRoomForVariableTable() const {
+    fail(row_.where(), "row of " + std::to_string(row_.size()) + " bytes cannot hold " +
+                           std::to_string(variableCount_) + " variable column offsets");
+}
+
+void RowFrame::endOfDataOutside(size_t eodPos) const {
+    fail(row_.where(), "row's end of data " + std::to_string(endOfData_) + " lies outside its data area (2 to " +
+                           std::to_string(eodPos) + ")");
+}
+
+void RowFrame::fixedPastArea(const ColumnDef& col, size_t at, size_t length) const {
+    fail(row_.where(), "fixed value of column " + toUtf8(col.name) + " at " + std::to_string(at) + " (" +
+                           std::to_string(length) + " bytes) runs past the fixed area ending at " +
+                           std::to_string(fixedEnd_));
+}
+
+void RowFrame::variableOutside(const ColumnDef& col, size_t start, size_t end) const {
+    fail(row_.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) + " to " +
+                           std::to_string(end) + ", outside the row's data area (2 to " + std::to_string(endOfData_) +
+                           ")");
+}
+
+void RowFrame::variableForFixedType() const { fail(row_.where(), "variable value for a fixed-length type"); }
+
+void RowFrame::longerThanColumn(const ColumnDef& col, size_t units) const {
+    fail(row_.where() + ", row " + std::to_string(number_),
          "column " + toUtf8(col.name) + " holds a text of " + std::to_string(units) +
              " characters, longer than the column's maximum of " + std::to_string(col.maxLength / 2));
 }
 
-}  // namespace
-
 void locateRow(const TableDef& def, const TableLayout& layout, const Bytes& row, uint16_t rowNumber,
                std::vector<StoredValue>& out) {
-    const size_t size = row.size();
-    const uint16_t stored = row.u16(0, "row column count");
-    const size_t maskSize = (size_t(stored) + 7) / 8;
-    if (size < kColumnCountSize + maskSize)
-        fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold the null mask of its " +
-                              std::to_string(stored) + " columns");
-    const uint8_t* mask = row.data() + size - maskSize;
-
-    // A table that never had a variable column stores no variable table.
-    bool hasVariable = layout.hasVariableTable;
-    uint16_t variableCount = 0;
-    size_t tableEnd = size - maskSize;  // the variable offset table ends here
-    size_t endOfData = tableEnd;
-    size_t fixedEnd = tableEnd;
-    if (hasVariable) {
-        variableCount = row.u16(tableEnd - kVariableCountSize, "variable column count");
-        // Variable columns are some of the row's columns: a row that holds
-        // more variable values than columns does not say which is whose.
-        if (variableCount > stored) [[unlikely]]
-            fail(row.where() + ", row " + std::to_string(rowNumber),
-                 "row of " + std::to_string(stored) + " columns holds " + std::to_string(variableCount) +
-                     " variable values");
-        size_t tableBytes = kVariableCountSize + size_t(variableCount) * kVariableOffsetSize + kEndOfDataSize;
-        if (tableEnd < kColumnCountSize + tableBytes)
-            fail(row.where(), "row of " + std::to_string(size) + " bytes cannot hold " + std::to_string(variableCount) +
-                                  " variable column offsets");
-        size_t eodPos = tableEnd - tableBytes;
-        endOfData = row.u16(eodPos, "end of data");
-        if (endOfData < kFixedAreaOffset || endOfData > eodPos)
-            fail(row.where(), "row's end of data " + std::to_string(endOfData) + " lies outside its data area (2 to " +
-                                  std::to_string(eodPos) + ")");
-        fixedEnd = variableCount > 0 ? row.u16(tableEnd - kVariableCountSize - kVariableOffsetSize) : endOfData;
-        if (fixedEnd > endOfData) fixedEnd = endOfData;
-    }
-    auto variableOffset = [&](size_t i) {
-        return row.u16(tableEnd - kVariableCountSize - (i + 1) * kVariableOffsetSize);
-    };
-
+    RowFrame frame(def, layout);
+    frame.read(row, rowNumber);
     out.resize(def.columns.size());
-    for (size_t c = 0; c < def.columns.size(); ++c) {
-        const ColumnDef& col = def.columns[c];
-        const ColumnLayout& lay = layout.columns[c];
-        StoredValue& v = out[c];
-        // A column added after the row was written is not in it: null, or
-        // No for a Yes/No column, which has no null.
-        if (lay.number >= stored) {
-            v.state = col.type == DataType::Boolean ? StoredValue::State::No : StoredValue::State::Null;
-            continue;
-        }
-        bool bit = mask[lay.number / 8] >> (lay.number % 8) & 1;
-        if (col.type == DataType::Boolean) {
-            v.state = bit ? StoredValue::State::Yes : StoredValue::State::No;
-            continue;
-        }
-        if (!bit) {
-            v.state = StoredValue::State::Null;
-            continue;
-        }
-        if (col.fixedLength) {
-            size_t length = isVariableType(col.type) ? col.maxLength : fixedSize(col.type);
-            size_t at = kFixedAreaOffset + lay.fixedOffset;
-            if (at + length > fixedEnd)
-                fail(row.where(), "fixed value of column " + toUtf8(col.name) + " at " + std::to_string(at) + " (" +
-                                      std::to_string(length) + " bytes) runs past the fixed area ending at " +
-                                      std::to_string(fixedEnd));
-            v.bytes = row.sub(at, length, "fixed value");
-        } else {
-            if (lay.variableIndex >= variableCount) {
-                v.state = StoredValue::State::Null;
-                continue;
-            }
-            size_t start = variableOffset(lay.variableIndex);
-            size_t end =
-                size_t(lay.variableIndex) + 1 < variableCount ? variableOffset(lay.variableIndex + 1) : endOfData;
-            if (start < kFixedAreaOffset || start > end || end > endOfData)
-                fail(row.where(), "variable value of column " + toUtf8(col.name) + " spans " + std::to_string(start) +
-                                      " to " + std::to_string(end) + ", outside the row's data area (2 to " +
-                                      std::to_string(endOfData) + ")");
-            if (!isVariableType(col.type)) fail(row.where(), "variable value for a fixed-length type");
-            v.bytes = row.sub(start, end - start, "variable value");
-        }
-        v.state = StoredValue::State::Stored;
-        // A longer text than the column declares is one no engine wrote,
-        // and one that its readers need not be ready for.
-        if (col.type == DataType::Text) {
-            const size_t units = checkText(v.bytes, "text value");
-            if (units > col.maxLength / 2) [[unlikely]]
-                longerThanColumn(row, rowNumber, col, units);
-        }
-    }
+    for (size_t c = 0; c < def.columns.size(); ++c) frame.locate(c, out[c]);
 }
 
 namespace {
@@ -235,15 +174,20 @@ namespace {
 
 }  // namespace
 
-void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
-                    const std::function<void(std::span<const StoredValue>)>& callback) {
-    std::vector<StoredValue> values;
+void scanRowBatches(const Pages& pages, const TableDef& def, const TableLayout& layout, RowBatches& to) {
+    std::vector<RawRow> batch;
     // The moved rows that pointers reached, and those that stand on the
     // table's pages: each must be reached once, or a pointer to it is lost
     // and the row would go missing without a word.
     std::set<uint32_t> moved;
     std::vector<uint32_t> standing;
     const std::vector<uint32_t> map = readUsageMap(pages, layout.usedPagesMap, "table's page usage map");
+    const TableReading table{pages, def, layout, map.size()};
+    auto flush = [&] {
+        if (!batch.empty()) to.rows(table, batch);
+        batch.clear();
+        pages.releaseSingles();
+    };
     for (size_t first = 0; first < map.size();) {
         // Pages that follow one another in the file are read together.
         uint32_t run = 1;
@@ -263,14 +207,18 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
                         standing.push_back(map[k] << 8 | i);
                     continue;
                 }
-                Bytes row = page.rowBytes(slot);
-                uint16_t number = i;
-                if (slot.overflow) [[unlikely]]
-                    row = followOverflow(pages, def, row, map[k], number, moved);
-                locateRow(def, layout, row, number, values);
-                callback(values);
-                pages.releaseSingles();
+                if (slot.overflow) [[unlikely]] {
+                    // A moved row lies on a page read on its own, which
+                    // the next one read may take the place of: it goes alone.
+                    flush();
+                    uint16_t number = i;
+                    batch.push_back({followOverflow(pages, def, page.rowBytes(slot), map[k], number, moved), number});
+                    flush();
+                    continue;
+                }
+                batch.push_back({page.rowBytes(slot), i});
             }
+            flush();
         }
         first += run;
     }
@@ -279,6 +227,26 @@ void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& 
             if (!moved.count(pointer))
                 fail(pageName(pointerPage(pointer)), "row " + std::to_string(pointerRow(pointer)) +
                                                          " stands moved, but no overflow pointer reaches it");
+}
+
+void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,
+                    const std::function<void(std::span<const StoredValue>)>& callback) {
+    class Located final : public RowBatches {
+    public:
+        explicit Located(const std::function<void(std::span<const StoredValue>)>& callback) : callback_(callback) {}
+        void rows(const TableReading& table, std::span<const RawRow> rows) override {
+            for (const RawRow& row : rows) {
+                locateRow(table.def, table.layout, row.bytes, row.number, values_);
+                callback_(values_);
+                table.pages.releaseSingles();
+            }
+        }
+
+    private:
+        const std::function<void(std::span<const StoredValue>)>& callback_;
+        std::vector<StoredValue> values_;
+    } located(callback);
+    scanRowBatches(pages, def, layout, located);
 }
 
 void scanRows(const Pages& pages, const TableDef& def, const TableLayout& layout,

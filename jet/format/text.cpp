@@ -1,34 +1,17 @@
 #include "jet/format/text.h"
 
-#include <bit>
-#include <cstring>
-
 namespace jet::format {
 namespace {
-
-constexpr uint8_t kRunToggle = 0x00;  // see kCompressedMarker
 
 // Walks a compressed text, handing each character to `put`.
 template <class Put>
 void walkCompressed(const Bytes& stored, const char* what, Put put) {
-    const uint8_t* p = stored.data();
-    const size_t n = stored.size();
-    bool oneByte = true;
-    size_t i = 2;
-    while (i < n) {
-        if (p[i] == kRunToggle) {
-            oneByte = !oneByte;
-            ++i;
-        } else if (oneByte) {
-            put(char16_t(p[i]));
-            ++i;
-        } else {
-            if (n - i < 2)
-                fail(stored.where(), std::string(what) + ": compressed text ends inside a two-byte character");
-            put(char16_t(p[i] | p[i + 1] << 8));
-            i += 2;
-        }
-    }
+    const auto walked = walkCompressedUnits(stored.data(), stored.size(), [&](char16_t c) {
+        put(c);
+        return false;
+    });
+    if (walked == CompressedWalk::Cut)
+        fail(stored.where(), std::string(what) + ": compressed text ends inside a two-byte character");
 }
 
 }  // namespace
@@ -45,23 +28,10 @@ size_t checkCompressedOrOddText(const Bytes& stored, const char* what) {
     return units;
 }
 
-void appendText(const Bytes& stored, const char* what, std::u16string& out) {
-    const uint8_t* p = stored.data();
-    const size_t n = stored.size();
-    if (isCompressedText(p, n)) {
-        out.reserve(out.size() + n - 2);
-        walkCompressed(stored, what, [&](char16_t c) { out.push_back(c); });
-        return;
-    }
-    checkText(stored, what);
-    if (n == 0) return;  // an empty slice may have no bytes to point at
-    const size_t at = out.size();
-    out.resize(at + n / 2);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out.data() + at, p, n);
-    } else {
-        for (size_t i = 0; i < n / 2; ++i) out[at + i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
-    }
+void appendCompressedOrOddText(const Bytes& stored, const char* what, std::u16string& out) {
+    if (!isCompressedText(stored.data(), stored.size())) checkCompressedOrOddText(stored, what);
+    out.reserve(out.size() + stored.size() - 2);
+    walkCompressed(stored, what, [&](char16_t c) { out.push_back(c); });
 }
 
 std::u16string decodeText(const Bytes& stored, const char* what) {

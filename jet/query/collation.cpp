@@ -80,17 +80,6 @@ char32_t fold(char32_t c) noexcept {
     return static_cast<char32_t>(static_cast<int32_t>(c) + delta);
 }
 
-namespace {
-
-// fold() of one UTF-16 unit. Of ASCII only the capitals fold, so most units
-// of a name skip the tables.
-inline char32_t foldUnit(char16_t c) noexcept {
-    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char32_t(c + (u'a' - u'A')) : char32_t(c);
-    return fold(c);
-}
-
-}  // namespace
-
 uint32_t weight(char32_t c) noexcept {
     if (inRange(c, U'0', U'9')) return classWeight(1, (c - U'0') * 2);
     if (inRange(c, 0xFF10, 0xFF19)) return classWeight(1, (c - 0xFF10) * 2 + 1);
@@ -152,16 +141,20 @@ LikePattern::LikePattern(std::u16string_view pattern) {
         // a lone surrogate is itself: neither can match a unit of it.
         byUnits_ = std::all_of(literal_.begin(), literal_.end(),
                                [](char32_t c) { return c < 0xD800 || (c >= 0xE000 && c < 0x10000); });
-        if (byUnits_) unitLiteral_.assign(literal_.begin(), literal_.end());
+        if (byUnits_) {
+            unitLiteral_.assign(literal_.begin(), literal_.end());
+            unitBorder_.assign(unitLiteral_.size(), 0);
+            for (size_t i = 1, k = 0; i < unitLiteral_.size(); ++i) {
+                while (k > 0 && unitLiteral_[i] != unitLiteral_[k]) k = unitBorder_[k - 1];
+                if (unitLiteral_[i] == unitLiteral_[k]) ++k;
+                unitBorder_[i] = uint32_t(k);
+            }
+        }
     }
 }
 
 void LikePattern::foldUnits(std::u16string_view text, std::u16string& out) {
-    constexpr char16_t kNoUnit = 0xD800;
-    for (const char16_t c : text) {
-        const char32_t f = foldUnit(c);
-        out.push_back(f < 0x10000 ? char16_t(f) : kNoUnit);
-    }
+    for (const char16_t c : text) out.push_back(foldUnit(c));
 }
 
 bool LikePattern::matches(std::u16string_view text) const {

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <span>
 
+#include "jet/format/header.h"
+#include "jet/format/text.h"
 #include "jet/query/collation.h"
 #include "jet/query/outcome.h"
+#include "jet/query/row_test.h"
 #include "jet/query/sort.h"
 
 namespace jet::query {
@@ -58,7 +61,32 @@ void RowStore::put(size_t row, size_t column, const jet::StoredRow& source, bool
             return;
         }
     }
-    const jet::Value v = source.value(column);
+    putValue(c, source.value(column));
+}
+
+void RowStore::put(size_t row, size_t column, const jet::format::TableReading& table,
+                   const jet::format::StoredValue& stored, const jet::format::LongValueOwner& owner, bool isText) {
+    Cell& c = cells_[row * columns_.size() + column];
+    if (isText) {
+        const size_t at = text_.size();
+        // A Text column's value lies in its row: appended as it lies.
+        if (stored.state == jet::format::StoredValue::State::Stored &&
+            table.def.columns[column].type == jet::DataType::Text) {
+            jet::format::appendText(stored.bytes, "text value", text_);
+            if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
+            c = {at, uint32_t(text_.size() - at), Kind::Text};
+            return;
+        }
+        if (jet::format::appendStoredText(table.pages, table.def, column, stored, owner, text_)) {
+            if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
+            c = {at, uint32_t(text_.size() - at), Kind::Text};
+            return;
+        }
+    }
+    putValue(c, jet::format::decodeStored(table.pages, table.def, table.layout, column, stored, owner));
+}
+
+void RowStore::putValue(Cell& c, const jet::Value& v) {
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
@@ -92,7 +120,10 @@ void RowStore::reset(std::vector<std::u16string> columns) {
     rows_ = 0;
 }
 
-void RowStore::reserveRows(size_t rows) { cells_.reserve(rows * columns_.size()); }
+void RowStore::reserveRows(size_t rows, size_t textUnits) {
+    cells_.reserve(rows * columns_.size());
+    text_.reserve(textUnits);
+}
 
 void RowStore::moveInOrder(const std::vector<uint32_t>& order, RowStore& out) {
     out.reset(columns_);
@@ -159,37 +190,6 @@ QueryColumns queryColumns(const jet::TableDef& table, const SelectQuery& query,
     columns.order = findColumn(table, query.orderColumn);
     return columns;
 }
-
-// Whether a tested value selects its row: LIKE with the one parameter, or
-// equality, under the collation, with any of the parameters (its key among
-// theirs).
-class RowTest {
-public:
-    RowTest(const SelectQuery& query, std::span<const std::u16string> parameters) {
-        if (query.likeColumn) {
-            pattern_.emplace(parameters[0]);
-        } else {
-            for (const std::u16string& value : parameters) {
-                std::vector<uint32_t> key;
-                collation::appendKey(value, key);
-                keys_.push_back(std::move(key));
-            }
-            std::sort(keys_.begin(), keys_.end());
-        }
-    }
-    const collation::LikePattern* pattern() const { return pattern_ ? &*pattern_ : nullptr; }
-    bool selects(std::u16string_view value) {
-        if (pattern_) return pattern_->matches(value);
-        key_.clear();
-        collation::appendKey(value, key_);
-        return std::binary_search(keys_.begin(), keys_.end(), key_);
-    }
-
-private:
-    std::optional<collation::LikePattern> pattern_;
-    std::vector<std::vector<uint32_t>> keys_;
-    std::vector<uint32_t> key_;
-};
 
 void checkRow(const jet::TableDef& table, const jet::StoredRow& row, size_t columns, const RowStore& store) {
     if (row.size() != columns)
@@ -403,34 +403,106 @@ QueryResult execute(KeptTable& kept, const SelectQuery& query, std::span<const s
     return result;
 }
 
-QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
-                    QuerySpace& space) {
+namespace {
+
+// The fresh scan of a file's table, a page of rows at a time: each row's
+// layout read, its tested value located and tested where the page holds
+// it, and only a row that it selects located whole and decoded.
+class PageScan final : public jet::format::RowBatches {
+public:
+    PageScan(RowStore& store, const std::vector<uint8_t>& text, std::optional<size_t> tested, RowTest* test,
+             ScanDepth depth)
+        : store_(store), text_(text), tested_(tested), test_(test), depth_(depth) {}
+
+    void rows(const jet::format::TableReading& table, std::span<const jet::format::RawRow> rows) override {
+        if (!frame_) {
+            frame_.emplace(table.def, table.layout);
+            values_.resize(table.def.columns.size());
+            // Only long values read pages of their own, to be let go of.
+            auto isLong = [](const jet::ColumnDef& c) {
+                return c.type == jet::DataType::Memo || c.type == jet::DataType::Ole;
+            };
+            longColumns_ = std::any_of(table.def.columns.begin(), table.def.columns.end(), isLong);
+            longTested_ = tested_ && isLong(table.def.columns[*tested_]);
+            // Room once for what the table's pages can hold, rather than
+            // grown step by step (every step fresh memory to fault in): no
+            // more texts than their bytes, and the definition's row count,
+            // a hint the file gives, only as far as the pages could hold
+            // rows of 64 bytes.
+            store_.reserveRows(std::min<size_t>(table.def.rowCount, table.pageCount * kRowsAPage),
+                               table.pageCount * jet::format::kPageSize / 2);
+        }
+        const size_t width = text_.size();
+        for (const jet::format::RawRow& row : rows) {
+            frame_->read(row.bytes, row.number);
+            // A value's number within the scan, as a long value's owner.
+            const uint64_t first = rowsRead_++ * width;
+            if (depth_ == ScanDepth::Framed) continue;
+            if (tested_) {
+                jet::format::StoredValue& tested = values_[*tested_];
+                frame_->locate(*tested_, tested);
+                if (depth_ == ScanDepth::Located) continue;
+                const bool selected = test_->selects(table, *tested_, tested, {&longValues_, first + *tested_});
+                if (longTested_) table.pages.releaseSingles();
+                if (!selected || depth_ == ScanDepth::Tested) continue;
+            }
+            if (store_.rows() >= UINT32_MAX - 1)
+                throw QueryError(u"The table \"" + table.def.name + u"\" has too many rows.");
+            const size_t r = store_.add();
+            for (size_t c = 0; c < width; ++c) {
+                if (!tested_ || c != *tested_) frame_->locate(c, values_[c]);
+                store_.put(r, c, table, values_[c], {&longValues_, first + c}, text_[c]);
+            }
+            if (longColumns_) table.pages.releaseSingles();
+        }
+    }
+
+private:
+    static constexpr size_t kRowsAPage = jet::format::kPageSize / 64;
+
+    RowStore& store_;
+    const std::vector<uint8_t>& text_;  // by column: whether it is a text
+    std::optional<size_t> tested_;
+    RowTest* test_;
+    ScanDepth depth_;
+    std::optional<jet::format::RowFrame> frame_;
+    std::vector<jet::format::StoredValue> values_;  // the row's, as located
+    jet::format::LongValueRows longValues_;
+    uint64_t rowsRead_ = 0;
+    bool longColumns_ = false, longTested_ = false;
+};
+
+}  // namespace
+
+void selectRows(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
+                RowStore& store, ScanDepth depth) {
     const jet::TableDef& table = findTable(tables, query.table);
     const QueryColumns columns = queryColumns(table, query, parameters);
     const std::optional<size_t>& tested = columns.tested;
-    const size_t orderColumn = columns.order;
 
     std::vector<std::u16string> names;
-    std::vector<bool> text;
+    std::vector<uint8_t> text;
     for (const auto& c : table.columns) {
         names.push_back(c.name);
         text.push_back(isTextType(c.type));
     }
-    RowStore& store = space.scan;
     store.reset(std::move(names));
-    // No room is taken on the definition's row count: it is a number the
-    // file gives, not the rows it holds, and the store grows from the rows
-    // actually read.
     std::optional<RowTest> test;
     if (tested) test.emplace(query, parameters);
+    PageScan pages(store, text, tested, test ? &*test : nullptr, depth);
+    if (tables.scanPages(table, pages)) return;
+    // Rows that are no file's: each handed over on its own, its values
+    // decoded when asked for.
     tables.scan(table, [&](const jet::StoredRow& row) {
         checkRow(table, row, text.size(), store);
+        if (depth == ScanDepth::Framed) return;
         const size_t r = store.add();
         if (tested) {
             // The tested value first: a row that fails decodes nothing more.
             store.put(r, *tested, row, true);
             const Cell& c = store.cell(r, *tested);
-            if (c.kind != Kind::Text || !test->selects(store.text(c))) {
+            if (depth == ScanDepth::Located || c.kind != Kind::Text || !test->selects(store.text(c)) ||
+                depth == ScanDepth::Tested) {
                 store.drop();
                 return;
             }
@@ -438,7 +510,13 @@ QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<co
         for (size_t c = 0; c < text.size(); ++c)
             if (!tested || c != *tested) store.put(r, c, row, text[c]);
     });
+}
 
+QueryResult execute(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
+                    QuerySpace& space) {
+    RowStore& store = space.scan;
+    selectRows(tables, query, parameters, store);
+    const size_t orderColumn = findColumn(findTable(tables, query.table), query.orderColumn);
     std::vector<uint32_t> ascending, runs;
     sortRows(store, orderColumn, ascending, runs);
     const std::vector<uint32_t> order = query.descending ? descendingOrder(ascending, runs) : std::move(ascending);

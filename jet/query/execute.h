@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/format/memo.h"
+#include "jet/format/rows.h"
 #include "jet/query/sort.h"
 #include "jet/query/sql.h"
 #include "jet/query/table_source.h"
@@ -37,7 +39,8 @@ public:
     explicit RowStore(std::vector<std::u16string> columns) : columns_(std::move(columns)) {}
     // Empty, with new columns; the memory stays for the rows to come.
     void reset(std::vector<std::u16string> columns);
-    void reserveRows(size_t rows);
+    // Room for `rows` rows and `textUnits` units of their texts.
+    void reserveRows(size_t rows, size_t textUnits = 0);
 
     const std::vector<std::u16string>& columns() const { return columns_; }
     size_t rows() const { return rows_; }
@@ -50,11 +53,17 @@ public:
     void drop();
     // Column `column` of row `row` from the source's row.
     void put(size_t row, size_t column, const jet::StoredRow& source, bool text);
+    // The same from a value as a RowFrame located it in a row of `table`;
+    // `owner` is the value's, should it be a long one.
+    void put(size_t row, size_t column, const jet::format::TableReading& table, const jet::format::StoredValue& stored,
+             const jet::format::LongValueOwner& owner, bool text);
     // `out` gets the rows `order` names, in that order, and takes their
     // values with it; this store is left empty.
     void moveInOrder(const std::vector<uint32_t>& order, RowStore& out);
 
 private:
+    void putValue(Cell& c, const jet::Value& v);
+
     std::vector<std::u16string> columns_;
     std::vector<Cell> cells_;
     std::u16string text_;
@@ -83,6 +92,19 @@ struct QuerySpace {
     RowStore scan;                     // the selected rows in table order
     std::shared_ptr<RowStore> answer;  // a closed answer that nothing else holds
 };
+
+// How far selectRows() takes each row of the table: its layout read, the
+// tested value located, tested, or the row kept. Apart so that a benchmark
+// can time each step by the engine's own code.
+enum class ScanDepth : uint8_t { Framed, Located, Tested, Kept };
+
+// The rows of the table `query` names that it selects, in table order, into
+// `store`, reset to the table's columns: of a file's rows only the tested
+// value is located and tested where its page holds it, and only a row it
+// selects has its other values located and decoded. Rows taken only to
+// `depth` are not kept. Throws as execute() does.
+void selectRows(const Tables& tables, const SelectQuery& query, std::span<const std::u16string> parameters,
+                RowStore& store, ScanDepth depth = ScanDepth::Kept);
 
 // `parameters` are the values of the query's "?", in order. Throws
 // QueryError (unknown table or column, a parameter missing or left over),

@@ -69,6 +69,10 @@ public:
     void scan(const jet::TableDef& table, const std::function<void(const jet::StoredRow&)>& row) const override {
         db_.forEachStoredRow(table, row);
     }
+    bool scanPages(const jet::TableDef& table, jet::format::RowBatches& rows) const override {
+        db_.forEachRowBatch(table, rows);
+        return true;
+    }
 
 private:
     jet::Database db_;

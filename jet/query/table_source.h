@@ -12,6 +12,10 @@
 
 #include "jet/format/database.h"
 
+namespace jet::format {
+class RowBatches;  // jet/format/rows.h
+}  // namespace jet::format
+
 namespace jet::query {
 
 using Row = std::vector<jet::Value>;
@@ -26,6 +30,10 @@ public:
     // Every live row, values in the order of table.columns, in table order;
     // what `row` is given is valid only during the call.
     virtual void scan(const jet::TableDef& table, const std::function<void(const jet::StoredRow&)>& row) const = 0;
+    // The same rows as a file's pages hold them, a page at a time, for a
+    // reader that locates only the values it reads; false, and nothing
+    // handed over, for a source whose rows are not a file's: scan() then.
+    virtual bool scanPages(const jet::TableDef& /*table*/, jet::format::RowBatches& /*rows*/) const { return false; }
 };
 
 class TableSource {
