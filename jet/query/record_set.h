@@ -101,8 +101,9 @@ public:
         // for them one after another: the cell of a row further on, and the
         // text of a nearer one whose cell was asked for before, are asked of
         // memory now, so that their loads overlap instead of each row waiting
-        // for its own. Any order of rows, up or down, is followed. (A hint
-        // only, in place: a compiler may drop a call that has no result.)
+        // for its own. Any order of rows, up or down, is followed. Written
+        // here rather than in a function of its own: GCC takes a function
+        // whose only work is a hint for one without effect, and drops its call.
         if (count_ - k > kCellsAhead)
             _mm_prefetch(reinterpret_cast<const char*>(cells_ + storeRow(k + kCellsAhead) * width_ + index),
                          _MM_HINT_T0);

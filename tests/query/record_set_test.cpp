@@ -310,6 +310,14 @@ TEST(KeptRows, AnswerKeepsItsTextsWhenTheRowsAreLaidOutAnew) {
         return out;
     };
     const std::vector<std::u16string> before = texts(true);
+    // Names asked for lately are told apart by every unit, not by a few.
+    for (const std::u16string column : {u"字体名", u"下载地址"})
+        for (size_t i = 0; i < column.size(); ++i) {
+            std::u16string other = column;
+            other[i] = u'x';
+            EXPECT_TRUE(answer.textAt(0, column));
+            EXPECT_FALSE(answer.textAt(0, other)) << toUtf8(other);
+        }
     for (int32_t k = 0; k < n; ++k) {
         ASSERT_TRUE(answer.move(k));
         jet::Value name, address;
