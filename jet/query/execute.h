@@ -46,6 +46,10 @@ public:
     size_t rows() const { return rows_; }
     const Cell& cell(size_t row, size_t column) const { return cells_[row * columns_.size() + column]; }
     std::u16string_view text(const Cell& c) const { return {text_.data() + c.bits, c.length}; }
+    // Row r's cells from cellData() + r * columns().size(); a text cell's
+    // units from textData() + bits. Valid until the store changes.
+    const Cell* cellData() const { return cells_.data(); }
+    const char16_t* textData() const { return text_.data(); }
     jet::Value value(const Cell& c) const;
 
     // A new row of null cells; drop() takes the last one back, with its values.

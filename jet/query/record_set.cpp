@@ -29,6 +29,12 @@ Outcome RecordSet::run(const Connection& connection, std::u16string_view query,
         result_ = std::move(result);
         position_ = 0;
         count_ = static_cast<int32_t>(result_.size());
+        if (result_.store) {
+            cells_ = result_.store->cellData();
+            texts_ = result_.store->textData();
+            picked_ = result_.picked ? result_.rows.data() : nullptr;
+            width_ = result_.store->columns().size();
+        }
         open_ = true;
     });
 }
@@ -39,6 +45,10 @@ void RecordSet::close() noexcept {
     if (result_.store && result_.store.use_count() == 1) space_.answer = std::move(result_.store);
     result_ = {};
     position_ = 0;
+    cells_ = nullptr;
+    texts_ = nullptr;
+    picked_ = nullptr;
+    width_ = 0;
     for (Recent& r : recent_) r = {};
 }
 

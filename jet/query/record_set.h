@@ -7,11 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__i386__) || defined(__x86_64__) || defined(_M_IX86) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 #include "jet/query/connection.h"
 #include "jet/query/execute.h"
@@ -45,6 +49,12 @@ private:
 
 class RecordSet {
 public:
+    RecordSet() = default;
+    // It notes where its answer's rows lie: a copy would point into the
+    // original's.
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
     // Closes the open result first; on failure the record set stays closed.
     Outcome open(const Connection& connection, std::u16string_view query) noexcept;
     Outcome open(const Connection& connection, const Command& command) noexcept;
@@ -77,25 +87,68 @@ public:
     // Here in the header: a reader asks for it row after row, column after column.
     std::optional<std::u16string_view> textAt(int32_t k, std::u16string_view column) const noexcept {
         if (k < 0 || k >= count_) return std::nullopt;
-        size_t index = kUnknown;
-        for (const Recent& r : recent_)
-            if (r.index != kUnknown && sameUnits(r.name, column)) index = r.index;
-        if (index == kUnknown) index = columnIndex(column);
-        const RowStore& store = *result_.store;
-        if (index == store.columns().size()) return std::nullopt;
-        const RowStore::Cell& c = store.cell(result_.row(size_t(k)), index);
+        size_t index = recentIndex(column);
+        if (index == kUnknown) {
+            index = columnIndex(column);
+            if (index == width_) return std::nullopt;
+        }
+        // Straight to the cell through what open() noted: a reader walks
+        // the answer's rows in order, and only its loads of the cells and
+        // texts themselves should stand between one row and the next.
+        const RowStore::Cell& c = cells_[storeRow(k) * width_ + index];
+#if defined(__i386__) || defined(__x86_64__) || defined(_M_IX86) || defined(_M_X64)
+        // The answer's rows lie too far apart for a cache, and a reader asks
+        // for them one after another: the cell of a row further on, and the
+        // text of a nearer one whose cell was asked for before, are asked of
+        // memory now, so that their loads overlap instead of each row waiting
+        // for its own. Any order of rows, up or down, is followed. Written
+        // here rather than in a function of its own: GCC takes a function
+        // whose only work is a hint for one without effect, and drops its call.
+        if (count_ - k > kCellsAhead)
+            _mm_prefetch(reinterpret_cast<const char*>(cells_ + storeRow(k + kCellsAhead) * width_ + index),
+                         _MM_HINT_T0);
+        if (count_ - k > kTextsAhead) {
+            const RowStore::Cell& ahead = cells_[storeRow(k + kTextsAhead) * width_ + index];
+            if (ahead.kind == RowStore::Kind::Text)
+                _mm_prefetch(reinterpret_cast<const char*>(texts_ + ahead.bits), _MM_HINT_T0);
+        }
+#endif
         if (c.kind != RowStore::Kind::Text && c.kind != RowStore::Kind::Null) return std::nullopt;
-        return store.text(c);
+        return std::u16string_view(texts_ + c.bits, c.length);
     }
 
 private:
     static constexpr size_t kUnknown = SIZE_MAX;
-    // A column's name is a few units: compared in place, with no call.
+    // How many rows ahead textAt() asks for a cell and for a text.
+    static constexpr int32_t kCellsAhead = 64, kTextsAhead = 24;
+    size_t storeRow(int32_t k) const noexcept { return picked_ ? size_t(picked_[k]) : size_t(k); }
+    // A column's name is a few units: compared in place, with no call, a
+    // name of 2 to 8 units as two words from each end that overlap in the
+    // middle, so that a lookup row after row stays a handful of steps.
     static bool sameUnits(std::u16string_view a, std::u16string_view b) noexcept {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
+        const size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n >= 4 && n <= 8) return sameEnds<uint64_t>(a.data(), b.data(), n);
+        if (n >= 2 && n < 4) return sameEnds<uint32_t>(a.data(), b.data(), n);
+        for (size_t i = 0; i < n; ++i)
             if (a[i] != b[i]) return false;
         return true;
+    }
+    template <class Word>
+    static bool sameEnds(const char16_t* a, const char16_t* b, size_t n) noexcept {
+        constexpr size_t kUnits = sizeof(Word) / sizeof(char16_t);
+        Word a0, b0, a1, b1;
+        std::memcpy(&a0, a, sizeof a0);
+        std::memcpy(&b0, b, sizeof b0);
+        std::memcpy(&a1, a + n - kUnits, sizeof a1);
+        std::memcpy(&b1, b + n - kUnits, sizeof b1);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    // The index of a column asked for lately, kUnknown when it was not.
+    size_t recentIndex(std::u16string_view column) const noexcept {
+        for (const Recent& r : recent_)
+            if (r.index != kUnknown && sameUnits(r.name, column)) return r.index;
+        return kUnknown;
     }
     size_t columnIndex(std::u16string_view column) const noexcept;  // the column count when none
     Outcome cannotMove(int32_t k) const noexcept;
@@ -108,6 +161,13 @@ private:
     QuerySpace space_;
     int32_t position_ = 0;
     int32_t count_ = -1;  // result_.size(), or −1 while closed
+    // The open answer's store as textAt() reads it: its cells, its texts,
+    // the store row of each answer row (none when they are the same) and
+    // the columns of a row. They stay put while result_ holds the store.
+    const RowStore::Cell* cells_ = nullptr;
+    const char16_t* texts_ = nullptr;
+    const uint32_t* picked_ = nullptr;
+    size_t width_ = 0;
     // The columns last asked for, by name: a reader asks for the same few
     // over and over, row after row.
     struct Recent {

@@ -285,6 +285,55 @@ TEST(KeptRows, AnswerAsReadingAfresh) {
     }
 }
 
+// A record set reads its texts through what it noted at open: they stay
+// its own while the connection lays its kept rows out anew for another
+// order and then closes, read row after row up or down.
+TEST(KeptRows, AnswerKeepsItsTextsWhenTheRowsAreLaidOutAnew) {
+    Connection connection;
+    ASSERT_TRUE(connection.open(keptCatalogue(namesAlike())));
+    Command command;
+    command.setText(std::u16string(kSearch));
+    command.setParameter(u"%shx%");
+    RecordSet answer;
+    ASSERT_TRUE(answer.open(connection, command));
+    ASSERT_TRUE(answer.open(connection, command));  // from the kept rows
+    const int32_t n = answer.recordCount();
+    ASSERT_GT(n, 100);
+    auto texts = [&](bool up) {
+        std::vector<std::u16string> out;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t k = up ? i : n - 1 - i;
+            out.push_back(std::u16string(answer.textAt(k, u"字体名").value_or(u"?")) + u"|" +
+                          std::u16string(answer.textAt(k, u"下载地址").value_or(u"?")));
+        }
+        if (!up) std::reverse(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::u16string> before = texts(true);
+    // Names asked for lately are told apart by every unit, not by a few.
+    for (const std::u16string column : {u"字体名", u"下载地址"})
+        for (size_t i = 0; i < column.size(); ++i) {
+            std::u16string other = column;
+            other[i] = u'x';
+            EXPECT_TRUE(answer.textAt(0, column));
+            EXPECT_FALSE(answer.textAt(0, other)) << toUtf8(other);
+        }
+    for (int32_t k = 0; k < n; ++k) {
+        ASSERT_TRUE(answer.move(k));
+        jet::Value name, address;
+        ASSERT_TRUE(answer.read(u"字体名", name));
+        ASSERT_TRUE(answer.read(u"下载地址", address));
+        EXPECT_EQ(before[size_t(k)], text(name) + u"|" + text(address)) << "row " << k;
+    }
+    RecordSet other;
+    ASSERT_TRUE(other.open(connection, u"select * from 数据表1 order by 下载地址 DESC"));
+    ASSERT_TRUE(other.open(connection, u"select * from 数据表1 order by 下载地址 DESC"));
+    connection.close();
+    other.close();
+    EXPECT_EQ(texts(true), before);
+    EXPECT_EQ(texts(false), before);
+}
+
 TEST_F(RecordSetTest, PositionsAndReads) {
     ASSERT_TRUE(search(u"romans"));
     const int32_t n = rs.recordCount();
