@@ -536,8 +536,10 @@ std::vector<Part> explain(const Breakdown& b, const Figures& f, double peer, dou
         fresh.push_back({"a connection opened and closed", connect});
         std::printf(
             "  not met, faster peer over ours fresh %.1fx: of ours fresh (a connection opened, then the\n"
-            "    steps above) the largest shares are %s; %.0fx needs ours within %.1f us\n",
-            peer / f.fresh, largest(fresh, connect + open).c_str(), peerGoal, peer / peerGoal);
+            "    steps above) the largest shares are %s; %.0fx needs ours within %.1f us,\n"
+            "    where the floor, doing the same work on the raw pages, takes %.1f us (the faster peer over\n"
+            "    the floor: %.1fx)\n",
+            peer / f.fresh, largest(fresh, connect + open).c_str(), peerGoal, peer / peerGoal, f.floor, peer / f.floor);
     }
     if (peer / f.reuse < kReuseGoal)
         std::printf(
