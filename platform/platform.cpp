@@ -181,8 +181,7 @@ namespace {
 // Windows refuses CREATE_ALWAYS over a read-only, hidden or system file;
 // ask first so that the rule holds wherever the open would not say so
 // (Wine running as root, for one).
-bool writableAttributes(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
+bool writableAttributes(DWORD attributes) {
     return attributes == INVALID_FILE_ATTRIBUTES ||
            !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 }
@@ -190,7 +189,7 @@ bool writableAttributes(const std::wstring& path) {
 }  // namespace
 
 bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
-    if (path.empty() || !writableAttributes(path)) return false;
+    if (path.empty() || !writableAttributes(GetFileAttributesW(path.c_str()))) return false;
     KernelHandle file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
@@ -203,8 +202,9 @@ bool writeFile(const std::wstring& path, std::span<const uint8_t> bytes) {
 }
 
 bool fileHolds(const std::wstring& path, std::span<const uint8_t> bytes) {
-    if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !writableAttributes(path))
-        return false;
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !writableAttributes(attributes)) return false;
     KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     LARGE_INTEGER size{};

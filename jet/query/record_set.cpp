@@ -63,9 +63,8 @@ Outcome RecordSet::cannotMove(int32_t k) const noexcept {
 bool RecordSet::hasCurrentRow() const noexcept { return open_ && position_ >= 0 && position_ < recordCount(); }
 
 size_t RecordSet::columnIndex(std::u16string_view column) const noexcept {
+    if (const size_t recent = recentIndex(column); recent != kUnknown) return recent;
     const auto& columns = result_.store->columns();
-    for (const Recent& r : recent_)
-        if (r.index != kUnknown && r.name == column) return r.index;
     size_t index = 0;
     while (index < columns.size() && columns[index] != column) ++index;
     for (size_t i = 0; i < columns.size() && index == columns.size(); ++i)
