@@ -106,7 +106,8 @@ void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std:
     add(trueTypeFamily, FontRole::trueTypeFamily, styleName);
 }
 
-void FontCollector::addMText(std::u16string_view styleName, std::u16string_view text) {
+void FontCollector::addText(std::u16string_view styleName, std::u16string_view text, TextForm form) {
+    if (form != TextForm::formatted) return;
     for (const MTextFont& font : fontsInMText(text))
         add(font.name, font.trueType ? FontRole::trueTypeFamily : FontRole::inlineInText, styleName);
 }

@@ -20,14 +20,42 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace drawing {
 
+// Why a file is not a drawing this reader can read, for the user's words;
+// what() names the place in the reader's own terms.
+enum class DrawingErrorKind : uint8_t {
+    damaged,             // cut short or inconsistent at the place what() names
+    notADrawing,         // neither a DWG nor a DXF signature
+    empty,               // no bytes at all
+    passwordProtected,   // a DWG saved with a password
+    unsupportedVersion,  // a release this reader does not read; detail() is its version code
+};
+
 class DrawingError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DrawingError(const std::string& what, DrawingErrorKind kind = DrawingErrorKind::damaged,
+                          std::string detail = {})
+        : std::runtime_error(what), kind_(kind), detail_(std::move(detail)) {}
+
+    DrawingErrorKind kind() const { return kind_; }
+    // For unsupportedVersion, the version code as the file writes it ("AC1009").
+    const std::string& detail() const { return detail_; }
+
+private:
+    DrawingErrorKind kind_;
+    std::string detail_;
 };
+
+// How a text entity's contents are written: plain single-line text (TEXT,
+// ATTRIB, ATTDEF) knows only the %% codes; formatted text (MTEXT, a
+// multileader's contents, a dimension's override, a tolerance, an
+// attribute's embedded MTEXT, a table cell) also carries MTEXT's codes,
+// \F and \f among them.
+enum class TextForm : uint8_t { plain, formatted };
 
 enum class FontRole {
     primaryFont,     // a style's font file (group 3 / the style's font name)
@@ -66,11 +94,15 @@ public:
     // family named in the style's extended data, or empty.
     void addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
                   std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
-    // The whole text of one MTEXT entity (every chunk joined, in order), and
-    // the name of its style, used only to attribute what its codes name.
-    // The escapes that decodeUnicodeEscapes decodes are decoded here, inside
+    // The whole text of one text entity (every chunk joined, in order), and
+    // the name of its style, used to attribute what its codes name. The
+    // escapes that decodeUnicodeEscapes decodes are decoded here, inside
     // codes too, so that a reader hands the text over as stored.
-    void addMText(std::u16string_view styleName, std::u16string_view text);
+    void addText(std::u16string_view styleName, std::u16string_view text, TextForm form);
+    // An MTEXT entity's text: addText in the formatted form.
+    void addMText(std::u16string_view styleName, std::u16string_view text) {
+        addText(styleName, text, TextForm::formatted);
+    }
 
     DrawingFonts finish(std::string format);
 
