@@ -4,10 +4,15 @@
 // child; last, the control that has the keyboard focus, and "moving" while
 // the window is being dragged.
 //   read_window.exe <window title>
+// With "styles", one line a child instead: its class, place, window style
+// and, for an edit control, the rectangle its lines are drawn in and its
+// first visible line, as a person sees them (a scroll bar, a read-only box).
+//   read_window.exe <window title> styles
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -44,12 +49,38 @@ BOOL CALLBACK child(HWND hwnd, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK childStyle(HWND hwnd, LPARAM) {
+    wchar_t cls[128] = {};
+    GetClassNameW(hwnd, cls, 128);
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    MapWindowPoints(nullptr, GetAncestor(hwnd, GA_ROOT), reinterpret_cast<POINT*>(&rc), 2);
+    wchar_t style[16];
+    swprintf(style, std::size(style), L"%08lX", static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_STYLE)));
+    std::wstring line =
+        std::wstring(cls) + L"\t" + std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top) + L"\tstyle=" + style;
+    if (std::wstring(cls) == L"Edit") {
+        RECT lines{};
+        SendMessageW(hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&lines));
+        line += L"\tlines=" + std::to_wstring(lines.left) + L"," + std::to_wstring(lines.top) + L"," +
+                std::to_wstring(lines.right) + L"," + std::to_wstring(lines.bottom) + L"\tfirst=" +
+                std::to_wstring(SendMessageW(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0)) + L"\tcount=" +
+                std::to_wstring(SendMessageW(hwnd, EM_GETLINECOUNT, 0, 0));
+    }
+    printUtf8(line + L"\n");
+    return TRUE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     HWND top = FindWindowW(nullptr, argv[1]);
     if (!top) return 1;
+    if (argc > 2 && std::wstring(argv[2]) == L"styles") {
+        EnumChildWindows(top, childStyle, 0);
+        return 0;
+    }
     printUtf8(std::wstring(L"window\t") + (IsWindowEnabled(top) ? L"enabled" : L"disabled") + L"\t" + textOf(top) +
               L"\n");
     EnumChildWindows(top, child, 0);

@@ -33,6 +33,11 @@ README_MUST_SAY = [
     ("that a click opens the page", "下载页面"),
     ("where fonts go", "Fonts 文件夹"),
     ("that the download host is a placeholder", "fonts.example"),
+    ("how to check a drawing's fonts", "检查图纸的字体"),
+    ("the header link that opens drawings", "打开图纸"),
+    ("its shortcut", "Ctrl+O"),
+    ("that drawings may be dropped on the window", "拖到窗口上"),
+    ("that no chat account is set", "联系QQ：未设置"),
     ("the licence", "MIT"),
     ("the notice libjpeg asks for", IJG_NOTICE),
 ]

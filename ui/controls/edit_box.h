@@ -1,5 +1,12 @@
 // Edit box: the platform's standard edit control, single-line (scrolling
 // sideways) or multi-line (wrapping, Enter breaks the line, no scroll bars).
+//
+// A multi-line box can also be turned into a reader of a long text (a
+// report) and back: read-only, with a vertical scroll bar while its text is
+// longer than it shows. The platform's edit control takes its scroll bars
+// from its style at creation only, so the box keeps this bar itself: it
+// shows and hides it and, after every message that may have moved the view,
+// sets it from the view; the bar's own scrolling is turned into whole lines.
 #pragma once
 
 #include "platform/owners.h"
@@ -40,16 +47,36 @@ public:
     // twice the platform's edge height.
     static int singleLineHeight(HFONT font);
 
+    // Multi-line boxes: read-only, the scroll bar while the text is longer
+    // than the box shows, and no line drawn below `linesEndAt` pixels from
+    // the box's top (where a control lying over the box would hide it; 0:
+    // the box's bottom). The mode stays while the text is written.
+    void setReading(int linesEndAt);
+    // Back to the box as created: editable, no scroll bar, lines to its bottom.
+    void setEditable();
+    bool reading() const { return reading_; }
+
 private:
     void handleNotification(WORD code) override;
     HBRUSH controlColor(HDC dc) override;
     LRESULT handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // Reading: the lines' rectangle, the bar shown or hidden and set from the view.
+    void fitReadingView();
+    void scrollByBar(WORD action);
+    int visibleLines() const;
 
     COLORREF textColor_ = RGB(0, 0, 0);
     COLORREF backColor_ = kButtonFaceColor;
     platform::Brush backBrush_;
     COLORREF backBrushColor_ = 0;
     int programWrites_ = 0;
+
+    bool reading_ = false;
+    int linesEndAt_ = 0;
+    bool barShown_ = false;
+    bool fitting_ = false;
+    RECT linesRect_{};     // the rectangle last given to the control
+    SCROLLINFO barSet_{};  // what the bar was last set to
 };
 
 }  // namespace ui::controls

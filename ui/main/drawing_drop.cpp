@@ -186,15 +186,7 @@ void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
         report += d.readable ? font_search::drawingReport(fromWide(fileNameOf(d.path)), d.fonts)
                              : font_search::unreadableReport(fromWide(fileNameOf(d.path)), d.why);
     }
-    helpText_.setText(toWide(report));
-    drawingReportShown_ = true;
-    showInstructions();
-}
-
-void MainWindow::endDrawingReport() {
-    if (!drawingReportShown_) return;
-    drawingReportShown_ = false;
-    helpText_.setText(platform::loadTextResource(IDR_HELP_TEXT));
+    showReport(toWide(report));
 }
 
 }  // namespace ui::main

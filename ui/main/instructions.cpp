@@ -1,5 +1,7 @@
 // The instructions panel: the help text 编辑框1 with its button 按钮1, shown
 // and hidden together over the font list.
+#include "platform/resources.h"
+#include "resources/resource_ids.h"
 #include "ui/main/main_window_impl.h"
 
 namespace ui::main {
@@ -14,6 +16,33 @@ void MainWindow::hideInstructions() {
 void MainWindow::showInstructions() {
     helpText_.setVisible(true);
     showListButton_.setVisible(true);
+}
+
+namespace {
+
+int topOf(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    return place.top;
+}
+
+}  // namespace
+
+void MainWindow::showReport(const std::wstring& report) {
+    // Read, not edited: a key typed into it would change what the drawing
+    // is said to need. 按钮1 lies over the panel's lower right, so the lines
+    // end above it, and the scroll bar leads to those below.
+    helpText_.setReading(topOf(showListButton_.hwnd()) - topOf(helpText_.hwnd()));
+    helpText_.setText(report);
+    drawingReportShown_ = true;
+    showInstructions();
+}
+
+void MainWindow::endDrawingReport() {
+    if (!drawingReportShown_) return;
+    drawingReportShown_ = false;
+    helpText_.setEditable();
+    helpText_.setText(platform::loadTextResource(IDR_HELP_TEXT));
 }
 
 }  // namespace ui::main

@@ -59,6 +59,9 @@ public:
     // Instructions panel.
     void showInstructions();
     void hideInstructions();
+    // A drawing report in the panel, for reading, until endDrawingReport
+    // brings the help text back.
+    void showReport(const std::wstring& report);
 
     // Drawings dropped or named on the command line (drawing_drop.cpp): a
     // report of their fonts in 编辑框1, the catalogue's rows of the missing
