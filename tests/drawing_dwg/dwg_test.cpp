@@ -138,26 +138,55 @@ struct BrokenCase {
     size_t at;
     std::vector<uint8_t> bytes;
     const char* message;
+    drawing::DrawingErrorKind kind;
+    const char* detail;  // the place, or the version code
 };
 
+// Each error names what went wrong in the reader's terms and carries the
+// kind of fault, by which the user is told, with its place or version.
 TEST(DwgErrors, NameWhatCouldNotBeRead) {
+    using Kind = drawing::DrawingErrorKind;
+    // clang-format off
     const BrokenCase cases[] = {
-        {"unknown release", Container::r2000, 0, {'A', 'C', '1', '0', '0', '9'}, "version AC1009"},
-        {"no object map", Container::r2000, 0x19 + 2 * 9, {9}, "no object map"},
-        {"object map outside the file", Container::r2000, 0x19 + 2 * 9 + 1, {0xFF, 0xFF, 0xFF, 0x7F}, "object map"},
-        {"password", Container::r2004, 0x18, {1}, "password"},
-        {"encrypted header", Container::r2004, 0x80, {0}, "AcFssFcAJMB"},
-        {"password", Container::r2018, 0x18, {2}, "password"},
-        {"password", Container::r2007, 0x18, {1}, "password"},
+        {"unknown release", Container::r2000, 0, {'A', 'C', '1', '0', '0', '9'}, "version AC1009",
+         Kind::unsupportedVersion, "AC1009"},
+        {"no object map", Container::r2000, 0x19 + 2 * 9, {9}, "no object map", Kind::damaged, "DWG file header"},
+        {"object map outside the file", Container::r2000, 0x19 + 2 * 9 + 1, {0xFF, 0xFF, 0xFF, 0x7F}, "object map",
+         Kind::damaged, nullptr},
+        {"password", Container::r2004, 0x18, {1}, "password", Kind::passwordProtected, "DWG file header"},
+        {"encrypted header", Container::r2004, 0x80, {0}, "AcFssFcAJMB", Kind::damaged, nullptr},
+        {"password", Container::r2018, 0x18, {2}, "password", Kind::passwordProtected, "DWG file header"},
+        {"password", Container::r2007, 0x18, {1}, "password", Kind::passwordProtected, "DWG file header"},
     };
+    // clang-format on
     for (const BrokenCase& c : cases) {
         std::vector<uint8_t> file = dwgtest::writeDwg(everyRole(c.container));
         std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<ptrdiff_t>(c.at));
         try {
-            drawing::dwg::readContents(file);
+            drawing::readDrawingFonts(file);
             ADD_FAILURE() << c.name << ": read";
         } catch (const drawing::DrawingError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << e.what();
+            if (c.detail)
+                EXPECT_EQ(e.detail(), c.detail) << c.name << ": " << e.what();
+            else
+                EXPECT_TRUE(e.detail().starts_with("DWG ")) << c.name << ": " << e.detail();
+        }
+    }
+}
+
+// A drawing cut short is a damaged drawing, never one of the kinds told by
+// a signature or a flag that the cut left whole.
+TEST(DwgErrors, EveryCutIsADamagedDrawing) {
+    for (Container container : {Container::r2000, Container::r2004, Container::r2007}) {
+        std::vector<uint8_t> whole = dwgtest::writeDwg(everyRole(container));
+        for (size_t size = 6; size < whole.size(); size += 7) {
+            try {
+                drawing::readDrawingFonts(std::span<const uint8_t>(whole).first(size));
+            } catch (const drawing::DrawingError& e) {
+                EXPECT_EQ(e.kind(), drawing::DrawingErrorKind::damaged) << size << ": " << e.what();
+            }
         }
     }
 }
