@@ -8,6 +8,7 @@
 
 #include "drawing/dwg/dwg.h"
 #include "drawing/font_references.h"
+#include "jet/format/text.h"
 #include "tests/drawing/support.h"
 #include "tests/drawing_dwg/dwg_writer.h"
 #include "tests/drawing_dwg/fixtures.h"
@@ -126,6 +127,34 @@ TEST_P(EveryContainer, EveryDamagedByteFailsCleanlyOrReads) {
             } catch (const drawing::DrawingError&) {
             }
         }
+    }
+}
+
+std::vector<std::string> shownTexts(const drawing::dwg::Contents& contents) {
+    std::vector<std::string> out;
+    for (const auto& t : contents.texts)
+        out.push_back(std::to_string(int(t.entity)) + " [" + jet::format::toUtf8(t.styleName) + "] " +
+                      jet::format::toUtf8(t.text));
+    return out;
+}
+
+TEST_P(EveryContainer, ReadsEveryEntityThatHoldsTextWithItsStyle) {
+    std::vector<uint8_t> file = dwgtest::writeDwg(dwgtest::everyTextEntity(GetParam().container));
+    drawing::dwg::Contents contents = drawing::dwg::readContents(file);
+    EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity);
+    EXPECT_TRUE(contents.unreadTexts.empty());
+    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(file)), dwgtest::kEveryTextEntityFonts);
+}
+
+// An entity whose text cannot be decoded loses only its own fonts: the
+// styles and the other texts are read.
+TEST_P(EveryContainer, AnEntityItCannotDecodeLosesOnlyItsOwnFonts) {
+    for (auto kind : {dwgtest::TextEntity::text, dwgtest::TextEntity::dimension, dwgtest::TextEntity::tolerance}) {
+        dwgtest::Drawing d = dwgtest::everyTextEntity(GetParam().container);
+        d.entityTexts.insert(d.entityTexts.begin() + 1, {kind, u"Notes", u"\\Flost;", true});
+        drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+        EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity) << int(kind);
+        EXPECT_EQ(contents.unreadTexts.size(), 1u) << int(kind);
     }
 }
 
