@@ -31,15 +31,24 @@ std::wstring textOf(HWND hwnd) {
     return buffer;
 }
 
-BOOL CALLBACK child(HWND hwnd, LPARAM) {
+std::wstring classOf(HWND hwnd) {
     wchar_t cls[128] = {};
     GetClassNameW(hwnd, cls, 128);
+    return cls;
+}
+
+// "x,y": the child's top-left corner in its top-level window.
+std::wstring placeOf(HWND hwnd) {
     RECT rc;
     GetWindowRect(hwnd, &rc);
     MapWindowPoints(nullptr, GetAncestor(hwnd, GA_ROOT), reinterpret_cast<POINT*>(&rc), 2);
-    std::wstring line = std::wstring(cls) + L"\t" + (IsWindowVisible(hwnd) ? L"visible" : L"hidden") + L"\t" +
-                        std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top) + L"\t";
-    if (std::wstring(cls) == WC_LISTVIEWW) {
+    return std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top);
+}
+
+BOOL CALLBACK child(HWND hwnd, LPARAM) {
+    const std::wstring cls = classOf(hwnd);
+    std::wstring line = cls + L"\t" + (IsWindowVisible(hwnd) ? L"visible" : L"hidden") + L"\t" + placeOf(hwnd) + L"\t";
+    if (cls == WC_LISTVIEWW) {
         line += L"rows=" + std::to_wstring(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0)) + L"\tselected=" +
                 std::to_wstring(SendMessageW(hwnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     } else {
@@ -50,16 +59,11 @@ BOOL CALLBACK child(HWND hwnd, LPARAM) {
 }
 
 BOOL CALLBACK childStyle(HWND hwnd, LPARAM) {
-    wchar_t cls[128] = {};
-    GetClassNameW(hwnd, cls, 128);
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
-    MapWindowPoints(nullptr, GetAncestor(hwnd, GA_ROOT), reinterpret_cast<POINT*>(&rc), 2);
+    const std::wstring cls = classOf(hwnd);
     wchar_t style[16];
     swprintf(style, std::size(style), L"%08lX", static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_STYLE)));
-    std::wstring line =
-        std::wstring(cls) + L"\t" + std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top) + L"\tstyle=" + style;
-    if (std::wstring(cls) == L"Edit") {
+    std::wstring line = cls + L"\t" + placeOf(hwnd) + L"\tstyle=" + style;
+    if (cls == L"Edit") {
         RECT lines{};
         SendMessageW(hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&lines));
         line += L"\tlines=" + std::to_wstring(lines.left) + L"," + std::to_wstring(lines.top) + L"," +
