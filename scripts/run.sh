@@ -3,8 +3,8 @@
 # tests own the build's). Without a display it runs on Xvfb, searches for
 # "kai" as a person would, saves a screenshot of the window and says where.
 # Usage: run.sh [--screenshot FILE]   (FILE: where the screenshot goes; runs
-#        on Xvfb even when a display is given; the README's picture is
-#        made with --screenshot docs/screenshot.png)
+#        on Xvfb even when a display is given; README's pictures are made
+#        by scripts/pictures.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 shot=

@@ -118,7 +118,10 @@ void EditBox::setEditable() {
     if (!hwnd_ || !reading_) return;
     reading_ = false;
     SendMessageW(hwnd_, EM_SETREADONLY, FALSE, 0);
-    if (barShown_) ShowScrollBar(hwnd_, SB_VERT, FALSE);
+    if (barShown_) {
+        ShowScrollBar(hwnd_, SB_VERT, FALSE);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
     barShown_ = false;
     barSet_ = {};
     RECT client{};
@@ -155,6 +158,9 @@ void EditBox::fitReadingView() {
         if (longer == barShown_) break;
         barShown_ = longer;
         ShowScrollBar(hwnd_, SB_VERT, longer);
+        // The control repaints its lines' rectangle only: the strip the bar
+        // leaves, or the edge it narrows the lines by, is painted afresh.
+        InvalidateRect(hwnd_, nullptr, TRUE);
     }
     if (barShown_) {
         SCROLLINFO bar{};

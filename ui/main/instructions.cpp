@@ -32,8 +32,8 @@ void MainWindow::showReport(const std::wstring& report) {
     // Read, not edited: a key typed into it would change what the drawing
     // is said to need. 按钮1 lies over the panel's lower right, so the lines
     // end above it, and the scroll bar leads to those below.
-    helpText_.setReading(topOf(showListButton_.hwnd()) - topOf(helpText_.hwnd()));
     helpText_.setText(report);
+    helpText_.setReading(topOf(showListButton_.hwnd()) - topOf(helpText_.hwnd()));
     drawingReportShown_ = true;
     showInstructions();
 }
