@@ -6,7 +6,9 @@
 
 #include <sanitizer/allocator_interface.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -69,6 +71,14 @@ public:
                (font_search::sameFileName(fileName, u"txt.shx") || font_search::sameFileName(fileName, u"gbcbig.shx"));
     }
     bool hasFamily(std::u16string_view family) const override { return font_search::sameFileName(family, u"Arial"); }
+    // Every file found begins as a shape file and stops there.
+    bool readFileStart(std::u16string_view, std::u16string_view, uint64_t count, std::vector<uint8_t>& bytes,
+                       uint64_t& fileSize) const override {
+        static constexpr char kStart[] = "AutoCAD-86 shapes 1.0\r\n\x1a";
+        bytes.assign(kStart, kStart + std::min<uint64_t>(count, sizeof kStart));
+        fileSize = sizeof kStart;
+        return true;
+    }
 };
 
 // The report of a read drawing, as the window makes it: its fonts located,
