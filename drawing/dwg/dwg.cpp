@@ -46,7 +46,7 @@ std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     Contents contents = readContents(bytes);
     for (const Style& style : contents.styles)
         out.addStyle(style.name, style.flags, style.fontFile, style.bigFontFile, style.trueTypeFamily);
-    for (const MText& text : contents.texts) out.addMText(text.styleName, text.text);
+    for (const EntityText& text : contents.texts) out.addText(text.styleName, text.text, formOf(text.entity));
     return contents.format;
 }
 
