@@ -42,7 +42,9 @@ public:
         : std::runtime_error(what), kind_(kind), detail_(std::move(detail)) {}
 
     DrawingErrorKind kind() const { return kind_; }
-    // For unsupportedVersion, the version code as the file writes it ("AC1009").
+    // For unsupportedVersion, the version code as the file writes it
+    // ("AC1009"); for damaged, the place in the reader's terms ("DXF line
+    // 12", "DWG object 0x2F"), or empty.
     const std::string& detail() const { return detail_; }
 
 private:

@@ -156,7 +156,7 @@ public:
     }
 
     [[noreturn]] void fail(size_t line, const std::string& what) const {
-        throw DrawingError(where(line) + ": " + what);
+        throw DrawingError(where(line) + ": " + what, DrawingErrorKind::damaged, where(line));
     }
 
 private:
@@ -261,7 +261,7 @@ public:
     }
 
     [[noreturn]] void fail(size_t offset, const std::string& what) const {
-        throw DrawingError(where(offset) + ": " + what);
+        throw DrawingError(where(offset) + ": " + what, DrawingErrorKind::damaged, where(offset));
     }
 
 private:
@@ -657,13 +657,31 @@ bool isBinaryDxf(std::span<const uint8_t> bytes) {
     return bytes.size() >= kBinarySentinelSize && std::memcmp(bytes.data(), kBinarySentinel, kBinarySentinelSize) == 0;
 }
 
+bool looksLikeAsciiDxf(std::span<const uint8_t> bytes) {
+    // Comments may come first; nothing else does.
+    constexpr uint16_t kComment = 999;
+    constexpr int kCommentsLookedAt = 16;
+    AsciiGroups groups(bytes);
+    Group g;
+    try {
+        for (int i = 0; i < kCommentsLookedAt && groups.next(g); ++i) {
+            if (g.code == kComment) continue;
+            return g.code == kRecordType && (view(g.text) == "SECTION" || view(g.text) == "EOF");
+        }
+    } catch (const DrawingError&) {
+    }
+    return false;
+}
+
 std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     AsciiGroups groups(bytes);
     return Reader<AsciiGroups>(groups, out).read();
 }
 
 std::string readBinaryFonts(std::span<const uint8_t> bytes, FontCollector& out) {
-    if (!isBinaryDxf(bytes)) throw DrawingError("binary DXF byte 0: the file does not begin as a binary DXF file");
+    if (!isBinaryDxf(bytes))
+        throw DrawingError("binary DXF byte 0: the file does not begin as a binary DXF file",
+                           DrawingErrorKind::notADrawing);
     BinaryGroups groups(bytes);
     return Reader<BinaryGroups>(groups, out).read();
 }

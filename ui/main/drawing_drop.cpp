@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "drawing/font_references.h"
 #include "font_search/font_search.h"
+#include "font_search/unreadable.h"
 #include "jet/query/collation.h"
 #include "platform/dropped_files.h"
 #include "platform/font_places.h"
@@ -115,13 +116,13 @@ DrawingRead readDrawing(const std::wstring& path, const std::vector<font_search:
         read.fonts = font_search::locateFonts(fonts, places, computer);
         read.readable = true;
     } catch (const drawing::DrawingError& e) {
-        read.why = base::fromUtf8(e.what());
+        read.why = font_search::unreadableReason(e);
     } catch (const std::bad_alloc&) {
         read.why = u"内存不足，无法读取";
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // No file may end the program: whatever else the reader meets is
         // this drawing's error line too.
-        read.why = base::fromUtf8(e.what());
+        read.why = font_search::unreadableReason(drawing::DrawingError("unexpected"));
     }
     return read;
 }
@@ -158,9 +159,10 @@ void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
     std::vector<std::vector<font_search::FontStanding>> readable;
     for (const DrawingRead& d : drawings)
         if (d.readable) readable.push_back(d.fonts);
-    if (!readable.empty()) {
+    {
         // The union of every readable drawing's missing SHX files, in the
-        // list's usual order, as a search result shows.
+        // list's usual order, as a search result shows: none when nothing
+        // was readable, so that the list never shows an earlier drop's.
         std::vector<std::wstring> missing;
         for (const std::u16string& name : font_search::missingShxNames(readable)) missing.push_back(toWide(name));
         std::vector<std::wstring> held;
