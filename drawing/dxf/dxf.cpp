@@ -120,6 +120,25 @@ std::string quoted(std::string_view value) {
     return out + (value.size() > kShown ? "...\"" : "\"");
 }
 
+// A text's control characters, which a DXF file writes as a caret and the
+// letter 64 above them ("^J" a line feed), and a caret itself as "^ ".
+std::u16string withControlCharacters(std::u16string text) {
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'^' && i + 1 < text.size()) {
+            char16_t next = text[i + 1];
+            if (next == u' ' || (next >= u'@' && next <= u'_')) {
+                c = next == u' ' ? u'^' : char16_t(next - u'@');
+                ++i;
+            }
+        }
+        text[out++] = c;
+    }
+    text.resize(out);
+    return text;
+}
+
 // Most lines of a DXF file are a few bytes long, shorter than a call of
 // memchr takes to get going.
 const uint8_t* findNewline(const uint8_t* p, size_t left) {
@@ -356,14 +375,26 @@ private:
         if (type == "SECTION") {
             record_ = Record::section;
             section_ = {};
+            inTable_ = false;
         } else if (type == "ENDSEC") {
             section_ = {};
+            inTable_ = false;
         } else if (type == "TABLE") {
             record_ = Record::table;
             table_ = {};
+            inTable_ = true;
         } else if (type == "ENDTAB") {
+            // A table's end without its start: the start was lost, and the
+            // records between would be read as no table's.
+            if (!inTable_) groups_.fail(g.place, "the end of a table that never began");
             table_ = {};
-        } else if (type == "STYLE" && section_ == "TABLES" && table_ == "STYLE") {
+            inTable_ = false;
+        } else if (type == "STYLE") {
+            // Styles stand nowhere but in the STYLE table: one met elsewhere
+            // means the section's or the table's start was lost, and the
+            // drawing's styles with it.
+            if (section_ != "TABLES" || table_ != "STYLE")
+                groups_.fail(g.place, "a STYLE record outside the STYLE table of the TABLES section");
             record_ = Record::style;
             style_ = {};
         } else if (type == "MTEXT" || type == "TEXT" || type == "ATTRIB" || type == "ATTDEF" || type == "DIMENSION" ||
@@ -537,7 +568,7 @@ private:
         if (g.code == kTextStyle) cells_.style = {g.text, g.place};
         if ((g.code == kPrimaryText || g.code == kCellValueText) && !g.text.empty()) {
             std::u16string styleName = cells_.style.place ? name(cells_.style) : u"Standard";
-            out_.addText(styleName, decode(g.text, g.place), TextForm::formatted);
+            out_.addText(styleName, entityText(g.text, g.place), TextForm::formatted);
         }
     }
 
@@ -550,10 +581,10 @@ private:
             std::u16string styleName = text_.style.place ? name(text_.style) : u"Standard";
             TextForm form = text_.kind == TextKind::mtext || text_.kind == TextKind::dimension ? TextForm::formatted
                                                                                                : TextForm::plain;
-            out_.addText(styleName, decode(text_.contents, text_.place), form);
+            out_.addText(styleName, entityText(text_.contents, text_.place), form);
             if (text_.embedded && text_.embeddedPlace) {
                 if (text_.embeddedStyle.place) styleName = name(text_.embeddedStyle);
-                out_.addText(styleName, decode(text_.embeddedContents, text_.embeddedPlace), TextForm::formatted);
+                out_.addText(styleName, entityText(text_.embeddedContents, text_.embeddedPlace), TextForm::formatted);
             }
         } else if (record_ == Record::leaderStyle && leaderStyleHandle_.place && leaderStyleTextStyle_.place) {
             leaderStyles_.emplace(handleKey(leaderStyleHandle_), handleKey(leaderStyleTextStyle_));
@@ -586,7 +617,7 @@ private:
                 if (found != leaderStyles_.end()) key = found->second;
             }
             if (auto found = styleHandles_.find(key); found != styleHandles_.end()) styleName = found->second;
-            out_.addText(styleName, decode(m.contents, m.place), TextForm::formatted);
+            out_.addText(styleName, entityText(m.contents, m.place), TextForm::formatted);
         }
     }
 
@@ -614,6 +645,11 @@ private:
         return utf8_ ? text : decodeUnicodeEscapes(text);
     }
 
+    // An entity's text, as its entity holds it.
+    std::u16string entityText(std::span<const uint8_t> bytes, size_t place) const {
+        return withControlCharacters(decode(bytes, place));
+    }
+
     std::u16string decode(std::span<const uint8_t> bytes, size_t place) const {
         if (utf8_) return base::fromUtf8(view(bytes));
         std::u16string out;
@@ -634,6 +670,7 @@ private:
     FontCollector& out_;
     Record record_ = Record::other;
     std::string_view section_, table_, variable_;
+    bool inTable_ = false;  // between a TABLE and its ENDTAB
     std::string_view version_;
     std::string_view codePageName_;
     const CodePage* codePage_ = nullptr;

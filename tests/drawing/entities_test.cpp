@@ -47,6 +47,11 @@ const EntityCase kEntityCases[] = {
     {"text", entity("TEXT", {{100, "AcDbText"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "2.5"},
                              {1, "Plain \\Fnot_a_code;"}, {7, "Notes"}}),
      {"plain [Notes] Plain \\Fnot_a_code;"}},
+    // A control character is a caret and a letter, a caret a caret and a
+    // space.
+    {"text with control characters", entity("TEXT", {{100, "AcDbText"}, {10, "0.0"}, {20, "0.0"}, {40, "2.5"},
+                                                     {1, "a^Jb^Ic^ d^2^"}}),
+     {"plain [Standard] a\nb\tc^d^2^"}},
     {"text in the default style", entity("TEXT", {{100, "AcDbText"}, {10, "0.0"}, {20, "0.0"}, {40, "2.5"}, {1, "x"}}),
      {"plain [Standard] x"}},
     // Group 3 is the prompt, 2 the tag: neither is the text.
