@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace platform {
@@ -72,7 +73,11 @@ std::vector<std::wstring> commandLineFiles(std::initializer_list<std::wstring_vi
     return out;
 }
 
-FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
+namespace {
+
+// Up to `count` bytes from the start of `path`, and its size; `limit`, when
+// given, refuses a larger file unread.
+FileBytes readStart(const std::wstring& path, uint64_t count, uint64_t limit) {
     FileBytes out;
     const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -86,11 +91,12 @@ FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
         out.error = GetLastError();
         return out;
     }
-    if (size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > limit) {
+    out.size = size.QuadPart < 0 ? 0 : static_cast<uint64_t>(size.QuadPart);
+    if (size.QuadPart < 0 || out.size > limit) {
         out.tooLarge = true;
         return out;
     }
-    out.bytes.resize(static_cast<size_t>(size.QuadPart));
+    out.bytes.resize(static_cast<size_t>(std::min(out.size, count)));
     size_t done = 0;
     while (done < out.bytes.size()) {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(out.bytes.size() - done, kReadChunk));
@@ -106,5 +112,11 @@ FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
     out.bytes.resize(done);
     return out;
 }
+
+}  // namespace
+
+FileBytes readWholeFile(const std::wstring& path, uint64_t limit) { return readStart(path, limit, limit); }
+
+FileBytes readFileStart(const std::wstring& path, uint64_t count) { return readStart(path, count, UINT64_MAX); }
 
 }  // namespace platform

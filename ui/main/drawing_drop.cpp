@@ -49,6 +49,17 @@ public:
         return platform::folderHasFile(toWide(folder), toWide(fileName));
     }
     bool hasFamily(std::u16string_view family) const override { return platform::hasFontFamily(toWide(family)); }
+    bool readFileStart(std::u16string_view folder, std::u16string_view fileName, uint64_t count,
+                       std::vector<uint8_t>& bytes, uint64_t& fileSize) const override {
+        std::wstring path = toWide(folder);
+        path += L'\\';
+        path += toWide(fileName);
+        platform::FileBytes file = platform::readFileStart(path, count);
+        if (file.error != ERROR_SUCCESS || file.tooLarge) return false;
+        bytes = std::move(file.bytes);
+        fileSize = file.size;
+        return true;
+    }
 };
 
 // The places every drawing shares, looked up afresh for each drop: an
@@ -176,7 +187,7 @@ void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
             for (font_search::FontStanding& s : d.fonts)
                 for (const std::wstring& name : held)
                     s.inCatalogue =
-                        s.inCatalogue || (!s.found && s.shx &&
+                        s.inCatalogue || (!s.usable() && s.shx &&
                                           jet::query::collation::compare(fromWide(name), s.reference.fileName) == 0);
     }
 
