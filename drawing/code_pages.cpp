@@ -1,5 +1,7 @@
 #include "drawing/code_pages.h"
 
+#include <string>
+
 namespace drawing {
 
 namespace {
@@ -28,6 +30,11 @@ const CodePage* findCodePage(std::string_view name) {
 }
 
 const CodePage& defaultCodePage() { return *findCodePage("ANSI_1252"); }
+
+const CodePage& windowsCodePage(uint32_t number) {
+    const CodePage* page = findCodePage("ANSI_" + std::to_string(number));
+    return page ? *page : defaultCodePage();
+}
 
 void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u16string& out) {
     out.reserve(out.size() + bytes.size());

@@ -1,12 +1,18 @@
 // Where a drawing's fonts stand on this computer, and the report that says it.
 //
-// AutoCAD looks for a font file in the drawing's own folder, then in the
-// support file search path of the user's current profile, then in the Fonts
-// folder of its installation; a TrueType family it takes from the fonts
-// Windows has. This module follows that order over the places it is given;
-// what the computer holds it learns only through a Computer, so that the
-// rules stay portable and the lookups (registry, file system, GDI) stay on
-// the Windows side.
+// AutoCAD looks for a font file at the path the drawing writes, then in the
+// drawing's own folder, in the support file search path of the user's
+// current profile, then in the Fonts folder of its installation; a TrueType
+// family it takes from the fonts Windows has. This module follows that order
+// over the places it is given; what the computer holds it learns only
+// through a Computer, so that the rules stay portable and the lookups
+// (registry, file system, GDI) stay on the Windows side.
+//
+// A drawing is outside input, and so are the names it writes: each folder is
+// listed once however many names are looked for in it, names are matched by
+// hashing, a name no Windows file can have is never looked up, and what one
+// drawing reports is bounded (drawing::kMaxFontReferences), so that the work
+// grows with the drawing and not with the square of its names.
 #pragma once
 
 #include <cstdint>
@@ -27,52 +33,108 @@ struct Place {
     PlaceKind kind = PlaceKind::autocadFonts;
 };
 
+// The start of a file as a Computer reads it.
+struct FileStart {
+    bool opened = false;         // false: the file could not be opened for reading
+    uint64_t size = 0;           // the whole file's size
+    std::vector<uint8_t> bytes;  // its first bytes, at most as many as asked for
+};
+
 // What this computer holds, asked for and never changed.
 class Computer {
 public:
     virtual ~Computer() = default;
-    // True when `folder` holds a file named `fileName`, compared as Windows
-    // compares file names.
-    virtual bool hasFile(std::u16string_view folder, std::u16string_view fileName) const = 0;
+    // The names of the files (not folders) in `folder`, as the file system
+    // writes them; none when the folder cannot be listed.
+    virtual std::vector<std::u16string> filesIn(std::u16string_view folder) const = 0;
+    // The file at `path` (a folder and a name joined by "\"), opened to read
+    // only: its size and its first `limit` bytes (fewer when it is shorter).
+    virtual FileStart readStart(std::u16string_view path, size_t limit) const = 0;
     // True when Windows has the TrueType family, by its family name.
     virtual bool hasFamily(std::u16string_view family) const = 0;
 };
 
-// One font of a drawing and where it was found.
-struct FontStanding {
-    drawing::FontReference reference;
-    bool found = false;
-    std::u16string folder;  // where it was found; empty when not found
-    // An SHX file (by its role or its extension), the only kind the catalogue lists.
+// The longest name a Windows file can have; a longer one names no file.
+inline constexpr size_t kMaxFileNameLength = 255;
+// How many characters of its name the catalogue keeps: a longer name is
+// there cut to this length.
+inline constexpr size_t kCatalogueNameLength = 20;
+
+// One font file (or TrueType family) of a drawing, whatever roles it has:
+// one line of the report.
+struct FontFile {
+    // The name as the drawing first writes it (its file name, its family).
+    std::u16string name;
+    // The path as first written, when it holds a folder; empty otherwise.
+    std::u16string writtenPath;
+    bool family = false;  // a TrueType family, found by name among Windows' fonts
+    // Its roles and the styles that use it, each once, in the order first met.
+    std::vector<drawing::FontRole> roles;
+    std::vector<std::u16string> styles;
+
+    // Not the name of any Windows file (too long, or a character no file
+    // name has): never looked up, neither in folders nor in the catalogue.
+    bool notAFileName = false;
+    bool found = false;     // a file or family of that name is on this computer
+    std::u16string folder;  // where the file was found; Windows' fonts for a family
+    // Why the file found cannot serve; empty when it can. Set, the font
+    // counts as missing.
+    std::u16string unusable;
+    // An SHX file, the only kind the catalogue lists.
     bool shx = false;
-    // Set by the caller once it has asked the catalogue (missing SHX files only).
-    bool inCatalogue = false;
+    // A TrueType file or family: Windows installs it, the catalogue has none.
+    bool trueType = false;
+    // Set by catalogueAnswer: the catalogue's name of this file (its own, or
+    // its cut form), or empty when the catalogue does not hold it.
+    std::u16string catalogueName;
+
+    bool usable() const { return found && unusable.empty(); }
+    bool missing() const { return !usable(); }
 };
 
-// True when the two names are one file name to Windows (letter case aside).
-bool sameFileName(std::u16string_view a, std::u16string_view b);
+// One drawing's fonts, one entry per file in the drawing's order.
+struct DrawingStanding {
+    std::vector<FontFile> files;
+    bool moreNotListed = false;  // the drawing names more fonts than are kept
+};
 
 // The places in search order: the kinds' order, and within a kind the order
 // given; a folder met before (letter case aside) is left out.
 std::vector<Place> searchOrder(std::span<const Place> places);
 
-// Where each of the drawing's fonts stands, in the drawing's order. A file
-// is looked for in the places of every kind but the Windows fonts folder,
-// which holds TrueType files (".ttf", ".ttc", ".otf") and not SHX files; a
-// family is found by name, and then stands in the Windows fonts folder.
-std::vector<FontStanding> locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
-                                      const Computer& computer);
+// Where each of the drawing's fonts stands. A font written with a folder is
+// looked for there first (a relative folder from the drawing's folder, the
+// first place of kind drawingFolder), then by its bare name in the places.
+// A file is looked for in the places of every kind but the Windows fonts
+// folder, which holds TrueType files (".ttf", ".ttc", ".otf") and not SHX
+// files; a family is found by name, and then stands in the Windows fonts
+// folder. A TrueType file found is checked by its first bytes.
+DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
+                            const Computer& computer);
 
-// The distinct names of the missing SHX files (letter case aside), in the
-// order first met, over every drawing given.
-std::vector<std::u16string> missingShxNames(std::span<const std::vector<FontStanding>> drawings);
+// The names to ask the catalogue for: each missing SHX file's name and, for
+// a name longer than the catalogue keeps, its cut form; every name once
+// (letter case aside), in the order first met over every drawing given.
+std::vector<std::u16string> catalogueQuestions(std::span<const DrawingStanding> drawings);
+
+// Takes the catalogue's answer, the names it holds of those asked: each
+// missing SHX file gets its catalogue name, its own before its cut form.
+void catalogueAnswer(std::span<DrawingStanding> drawings, std::span<const std::u16string> held);
 
 // The report of one drawing, lines ended by CR LF: the drawing's file name,
-// a line for each font (name, role, where it stands), and a last line with
-// how many are missing and how many of those the list holds.
-std::u16string drawingReport(std::u16string_view drawingName, std::span<const FontStanding> fonts);
+// a line for each font file (name, roles, styles, where it stands), and a
+// last line with how many files are missing and how many of those the list
+// holds, or that every font was found.
+std::u16string drawingReport(std::u16string_view drawingName, const DrawingStanding& standing);
 
 // The one line of a file that could not be read, with why.
 std::u16string unreadableReport(std::u16string_view drawingName, std::u16string_view why);
+
+// The line that closes the report of a drop whose list holds `rows` rows
+// of downloadable files (none for 0 rows).
+std::u16string listHint(int32_t rows);
+
+// `text` as a control can show it whole: a NUL would end it there.
+std::u16string shownText(std::u16string text);
 
 }  // namespace font_search

@@ -95,4 +95,25 @@ FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
     return out;
 }
 
+FileStart readFileStart(const std::wstring& path, size_t limit) {
+    FileStart out;
+    const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size)) {
+        out.error = GetLastError();
+        return out;
+    }
+    out.size = static_cast<uint64_t>(size.QuadPart);
+    out.bytes.resize(static_cast<size_t>(std::min<uint64_t>(out.size, std::min<size_t>(limit, kReadChunk))));
+    DWORD got = 0;
+    if (!ReadFile(file.get(), out.bytes.data(), static_cast<DWORD>(out.bytes.size()), &got, nullptr)) {
+        out.error = GetLastError();
+        got = 0;
+    }
+    out.bytes.resize(got);
+    return out;
+}
+
 }  // namespace platform

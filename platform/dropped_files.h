@@ -47,4 +47,13 @@ struct FileBytes {
 // reader and writer.
 FileBytes readWholeFile(const std::wstring& path, uint64_t limit);
 
+struct FileStart {
+    std::vector<uint8_t> bytes;   // the first bytes, at most as many as asked for
+    uint64_t size = 0;            // the whole file's
+    DWORD error = ERROR_SUCCESS;  // why it could not be read
+};
+
+// The start of a file and its size, opened as readWholeFile opens it.
+FileStart readFileStart(const std::wstring& path, size_t limit);
+
 }  // namespace platform

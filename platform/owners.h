@@ -155,6 +155,24 @@ private:
     HANDLE handle_ = nullptr;
 };
 
+// A listing of a folder's entries (FindFirstFileW), ended with FindClose.
+// INVALID_HANDLE_VALUE means none.
+class FolderListing {
+public:
+    explicit FolderListing(HANDLE handle) : handle_(handle) {}
+    ~FolderListing() {
+        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    }
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
 // Moveable global memory, freed with GlobalFree unless release() handed it
 // to a new owner (the clipboard takes it, for one).
 class GlobalMemory {
