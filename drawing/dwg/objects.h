@@ -5,8 +5,10 @@
 // object's handle to where it lies (the object map, "AcDb:Handles" from 2004
 // on), and the objects themselves, bit-coded, each with a common part (type,
 // handle, extended data, reactors) whose fields change a little from release
-// to release. Only three kinds matter here: text styles, multi-line texts
-// and the registered applications that name the extended data of a style.
+// to release. What matters here: text styles and the registered
+// applications that name a style's extended data, the entities that hold
+// text (their contents, and the style each uses), and the dimension styles
+// that dimensions and tolerances use.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +37,21 @@ struct Style {
     std::u16string trueTypeFamily;
 };
 
-struct MText {
+// The entities whose text this reader reads.
+enum class TextEntity : uint8_t { mtext, text, attribute, attributeDefinition, dimension, tolerance };
+
+// The form of the text an entity of that kind holds.
+TextForm formOf(TextEntity entity);
+
+struct EntityText {
     uint64_t handle = 0;
-    std::u16string styleName;  // empty when the text's style is not in the drawing
+    TextEntity entity = TextEntity::mtext;
+    // The text style's name; for a dimension or a tolerance, which name no
+    // text style of their own, the dimension style's. Empty when the style
+    // is not in the drawing.
+    std::u16string styleName;
+    // As stored: before 2007 in the drawing's code page, with what it lacks
+    // kept as escapes for the collector to decode.
     std::u16string text;
 };
 
@@ -45,7 +59,11 @@ struct MText {
 struct Contents {
     std::string format;  // "DWG AC1015"
     std::vector<Style> styles;
-    std::vector<MText> texts;
+    std::vector<EntityText> texts;
+    // Text entities whose text this reader could not decode (a layout it
+    // does not know yet, or damage inside the entity): only their own
+    // fonts are lost, the rest of the drawing is read.
+    std::vector<uint64_t> unreadTexts;
 };
 
 // The code page of a drawing before 2007 by the number its file header
@@ -62,8 +80,11 @@ struct MapEntry {
 };
 
 // Reads an object map: sections of (handle, offset) pairs, each pair stored
-// as differences from the one before it.
-std::vector<MapEntry> readObjectMap(std::span<const uint8_t> map);
+// as differences from the one before it, ended by a section that holds none.
+// `objectBytes` is the size of the data its offsets point into: a map that
+// lists more objects than that could hold, or that ends before its last
+// section (an empty map among them), is damage.
+std::vector<MapEntry> readObjectMap(std::span<const uint8_t> map, uint64_t objectBytes);
 
 class ObjectReader {
 public:
@@ -78,24 +99,28 @@ public:
     // Resolves the texts' styles and the styles' extended data.
     Contents finish(std::string format);
 
-private:
     struct PendingStyle {
         Style style;
         // The first string of each application's extended data.
         std::vector<std::pair<uint64_t, std::u16string>> extendedStrings;
     };
     struct PendingText {
-        MText text;
+        EntityText text;
         uint64_t styleHandle = 0;
     };
 
-    bool atLeast(Release r) const { return release_ >= r; }
-
+private:
     Release release_;
     const CodePage* codePage_;
+    // The bytes of the objects read so far, sizes and data: objects do not
+    // overlap, so more than the data holds means the map lists some object
+    // again and again, each time to be read and kept once more.
+    uint64_t objectBytes_ = 0;
     std::vector<PendingStyle> styles_;
     std::vector<PendingText> texts_;
+    std::vector<uint64_t> unreadTexts_;
     std::unordered_map<uint64_t, std::u16string> applications_;
+    std::unordered_map<uint64_t, std::u16string> dimensionStyles_;
 };
 
 }  // namespace drawing::dwg

@@ -165,8 +165,12 @@ std::vector<uint8_t> encode8(const std::u16string& text) {
 }
 
 constexpr uint16_t kLine = 19, kMText = 44, kStyleControl = 52, kStyle = 53, kAppIdControl = 66, kAppId = 67;
-constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kLayerHandle = 0x10, kAcadHandle = 0x12;
-constexpr uint64_t kFirstStyleHandle = 0x20, kFirstTextHandle = 0x80;
+constexpr uint16_t kText = 1, kAttribute = 2, kAttributeDefinition = 3, kLinearDimension = 21, kTolerance = 46;
+constexpr uint16_t kDimStyleControl = 68, kDimStyle = 69, kBlockControl = 48, kBlockHeader = 49;
+constexpr uint64_t kBlockControlHandle = 1, kModelSpaceHandle = 0x1F;
+constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kDimStyleControlHandle = 0x0A;
+constexpr uint64_t kLayerHandle = 0x10, kAcadHandle = 0x12;
+constexpr uint64_t kFirstStyleHandle = 0x20, kFirstDimStyleHandle = 0x60, kFirstTextHandle = 0x80;
 
 // One object being written: its data, its texts (a stream of their own
 // from 2007 on) and its handles.
@@ -185,14 +189,15 @@ public:
     BitWriter& data() { return data_; }
     BitWriter& handles() { return handles_; }
     BitWriter& eed() { return eed_; }
-    void text(const std::u16string& value) {
+    void text(const std::u16string& value, bool cut = false) {
+        constexpr uint16_t kCutLength = 0x7FFF;
         if (kind_ >= Kind::r2007) {
-            strings_.bs(uint16_t(value.size() + 1));
+            strings_.bs(cut ? kCutLength : uint16_t(value.size() + 1));
             for (char16_t c : value) strings_.rs(c);
             strings_.rs(0);
         } else {
             std::vector<uint8_t> bytes = encode8(value);
-            data_.bs(uint16_t(bytes.size()));
+            data_.bs(cut ? kCutLength : uint16_t(bytes.size()));
             for (uint8_t c : bytes) data_.rc(c);
         }
     }
@@ -289,10 +294,27 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         for (uint64_t entry : entries) o.handles().h(2, entry);
         out.emplace_back(handle, o.finish());
     };
+    // The model space's block, for a reader that finds the entities
+    // through it: one whose entities name no owner.
+    bool modelSpace = !drawing.entityTexts.empty();
+    if (modelSpace) {
+        Object o(kind, kBlockControl, kBlockControlHandle, false);
+        o.common();
+        o.data().bl(0);
+        nonEntityHandles(o, 0);
+        o.handles().h(3, kModelSpaceHandle);
+        o.handles().h(3, 0);  // no paper space
+        out.emplace_back(kBlockControlHandle, o.finish());
+    }
     std::vector<uint64_t> styleHandles;
     for (size_t i = 0; i < drawing.styles.size(); ++i) styleHandles.push_back(kFirstStyleHandle + i);
     control(kStyleControl, kStyleControlHandle, styleHandles);
     control(kAppIdControl, kAppIdControlHandle, {kAcadHandle});
+    if (!drawing.dimensionStyles.empty()) {
+        std::vector<uint64_t> dimStyleHandles;
+        for (size_t i = 0; i < drawing.dimensionStyles.size(); ++i) dimStyleHandles.push_back(kFirstDimStyleHandle + i);
+        control(kDimStyleControl, kDimStyleControlHandle, dimStyleHandles);
+    }
 
     {
         Object o(kind, kAppId, kAcadHandle, false);
@@ -302,6 +324,39 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         nonEntityHandles(o, kAppIdControlHandle);
         o.handles().h(5, 0);  // external reference
         out.emplace_back(kAcadHandle, o.finish());
+    }
+
+    if (modelSpace) {
+        Object o(kind, kBlockHeader, kModelSpaceHandle, false);
+        o.common();
+        tableEntry(o, u"*Model_Space");
+        BitWriter& d = o.data();
+        d.b(false);                        // not anonymous
+        d.b(false);                        // no attributes
+        d.b(false);                        // not an external reference
+        d.b(false);                        // not overlaid
+        d.b(false);                        // not loaded
+        if (kind != Kind::r2000) d.bl(0);  // no entities listed
+        d.point(0.0, 0.0, 0.0);            // base point
+        o.text(u"");                       // external reference's path
+        d.rc(0);                           // no inserts
+        o.text(u"");                       // description
+        d.bl(0);                           // no preview
+        if (kind >= Kind::r2007) {
+            d.bs(0);    // units
+            d.b(true);  // explodable
+            d.rc(0);    // scaling
+        }
+        nonEntityHandles(o, kBlockControlHandle);
+        o.handles().h(5, 0);  // external reference
+        o.handles().h(3, 0);  // its BLOCK entity
+        if (kind == Kind::r2000) {
+            o.handles().h(4, 0);  // first and last entity
+            o.handles().h(4, 0);
+        }
+        o.handles().h(3, 0);  // its ENDBLK entity
+        o.handles().h(5, 0);  // layout
+        out.emplace_back(kModelSpaceHandle, o.finish());
     }
 
     std::map<std::u16string, uint64_t> styleByName;
@@ -341,6 +396,18 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         o.text(s.font);
         o.text(s.bigFont);
         nonEntityHandles(o, kStyleControlHandle);
+        o.handles().h(5, 0);  // external reference
+        out.emplace_back(handle, o.finish());
+    }
+
+    // A dimension style's name and what a table entry has; the dimension
+    // variables after them no reader here reads.
+    for (size_t i = 0; i < drawing.dimensionStyles.size(); ++i) {
+        uint64_t handle = kFirstDimStyleHandle + i;
+        Object o(kind, kDimStyle, handle, false);
+        o.common();
+        tableEntry(o, drawing.dimensionStyles[i]);
+        nonEntityHandles(o, kDimStyleControlHandle);
         o.handles().h(5, 0);  // external reference
         out.emplace_back(handle, o.finish());
     }
@@ -395,13 +462,106 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         out.emplace_back(handle, o.finish());
     }
     while (linesWritten < drawing.lines) line(linesWritten++);
+
+    std::map<std::u16string, uint64_t> dimStyleByName;
+    for (size_t i = 0; i < drawing.dimensionStyles.size(); ++i)
+        dimStyleByName[drawing.dimensionStyles[i]] = kFirstDimStyleHandle + i;
+    for (const EntityText& t : drawing.entityTexts) {
+        bool dimension = t.entity == TextEntity::dimension || t.entity == TextEntity::tolerance;
+        const auto& names = dimension ? dimStyleByName : styleByName;
+        auto style = names.find(t.style);
+        uint64_t styleHandle = style == names.end() ? 0 : style->second;
+        uint64_t handle = nextHandle++;
+        constexpr uint16_t kTypes[] = {kText, kAttribute, kAttributeDefinition, kLinearDimension, kTolerance};
+        Object o(kind, kTypes[int(t.entity)], handle, true);
+        o.common();
+        BitWriter& d = o.data();
+        // A single-line text's place and shape: the elevation, the
+        // oblique angle and the justification left at their defaults, the
+        // alignment point, rotation and width factor given.
+        auto singleLine = [&] {
+            d.rc(0x01 | 0x04 | 0x20 | 0x40 | 0x80);
+            d.rd(1.0);  // insertion point
+            d.rd(2.0);
+            d.bb(3);  // alignment point: x in full, y its default
+            d.rd(4.0);
+            d.bb(0);
+            d.b(true);  // default extrusion
+            d.b(true);  // no thickness
+            d.rd(0.5);  // rotation
+            d.rd(2.5);  // height
+            d.rd(0.8);  // width factor
+            o.text(t.text, t.cut);
+        };
+        switch (t.entity) {
+        case TextEntity::text:
+            singleLine();
+            break;
+        case TextEntity::attribute:
+        case TextEntity::attributeDefinition:
+            singleLine();
+            if (kind == Kind::r2018) {
+                d.rc(0);  // the attribute's version
+                d.rc(1);  // single line
+            }
+            o.text(u"TAG");
+            d.bs(0);                              // field length
+            d.rc(0);                              // flags
+            if (kind >= Kind::r2007) d.b(false);  // position not locked
+            if (t.entity == TextEntity::attributeDefinition) {
+                if (kind == Kind::r2018) d.rc(0);  // the definition's version
+                o.text(u"Prompt?");
+            }
+            break;
+        case TextEntity::dimension:
+            if (kind == Kind::r2018) d.rc(0);  // the dimension's version
+            d.point(0.0, 0.0, 1.0);            // extrusion
+            d.rd(5.0);                         // text middle point
+            d.rd(6.0);
+            d.bd(0.0);  // elevation
+            d.rc(0);    // flags
+            o.text(t.text, t.cut);
+            d.bd(0.0);               // text rotation
+            d.bd(0.0);               // horizontal direction
+            d.point(1.0, 1.0, 1.0);  // insertion scale
+            d.bd(0.0);               // insertion rotation
+            d.bs(5);                 // attachment
+            d.bs(1);                 // line spacing style
+            d.bd(1.0);               // line spacing factor
+            d.bd(10.0);              // measurement
+            if (kind >= Kind::r2007) {
+                d.b(false);
+                d.b(false);  // arrows not flipped
+                d.b(false);
+            }
+            d.rd(0.0);  // clone insertion point
+            d.rd(0.0);
+            d.point(0.0, 0.0, 0.0);   // first extension line
+            d.point(10.0, 0.0, 0.0);  // second extension line
+            d.point(10.0, 5.0, 0.0);  // dimension line
+            d.bd(0.0);                // extension line rotation
+            d.bd(0.0);                // dimension rotation
+            break;
+        case TextEntity::tolerance:
+            d.point(1.0, 2.0, 0.0);  // insertion point
+            d.point(1.0, 0.0, 0.0);  // x direction
+            d.point(0.0, 0.0, 1.0);  // extrusion
+            o.text(t.text, t.cut);
+            break;
+        }
+        if (kind == Kind::r2000) o.handles().h(3, 0);  // extension dictionary
+        o.handles().h(5, kLayerHandle);
+        o.handles().h(5, styleHandle);
+        if (t.entity == TextEntity::dimension) o.handles().h(5, 0);  // its block
+        out.emplace_back(handle, o.finish());
+    }
     return out;
 }
 
 // The object map: (handle, offset) differences, in sections of at most
 // 2032 bytes, each with its size before and its CRC after, then an empty
-// section.
-std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>& entries) {
+// section; with the drawing's damage planted.
+std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>& entries, const Damage& damage) {
     auto modular = [](std::vector<uint8_t>& out, int64_t value, bool isSigned) {
         bool negative = value < 0;
         uint64_t magnitude = negative ? uint64_t(-value) : uint64_t(value);
@@ -426,19 +586,25 @@ std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>&
     // Each section counts its differences afresh.
     std::vector<uint8_t> pairs;
     uint64_t handle = 0, offset = 0;
-    for (auto [h, o] : entries) {
-        if (pairs.size() > 2032 - 2 - 20) {
-            section(pairs);
-            pairs.clear();
-            handle = offset = 0;
+    for (size_t repeat = 0; repeat < damage.objectMapRepeats; ++repeat) {
+        for (auto [h, o] : entries) {
+            if (pairs.size() > 2032 - 2 - 20) {
+                section(pairs);
+                pairs.clear();
+                handle = offset = 0;
+            }
+            modular(pairs, int64_t(h - handle), false);
+            modular(pairs, int64_t(o) - int64_t(offset), true);
+            handle = h;
+            offset = o;
         }
-        modular(pairs, int64_t(h - handle), false);
-        modular(pairs, int64_t(o) - int64_t(offset), true);
-        handle = h;
-        offset = o;
+        // Handles only grow within a section: a repeat starts its own.
+        if (!pairs.empty()) section(pairs);
+        pairs.clear();
+        handle = offset = 0;
     }
-    section(pairs);
-    section({});
+    if (damage.lastMapSection) section({});
+    if (out.size() > damage.objectMapSize) out.resize(damage.objectMapSize);
     return out;
 }
 
@@ -484,7 +650,7 @@ std::vector<uint8_t> write2000(const Drawing& drawing) {
         body.insert(body.end(), bytes.begin(), bytes.end());
     }
     size_t mapAt = kFileHeaderSize + body.size();
-    std::vector<uint8_t> map = objectMap(entries);
+    std::vector<uint8_t> map = objectMap(entries, drawing.damage);
     body.insert(body.end(), map.begin(), map.end());
 
     std::vector<uint8_t> out = {'A', 'C', '1', '0', '1', '5', 0, 0, 0, 0, 0, 0x0F, 1};
@@ -539,6 +705,31 @@ std::vector<uint8_t> literalStream(const std::vector<uint8_t>& data) {
     return out;
 }
 
+// A stream that gives `data`, then repeats its last byte until `size`
+// bytes are written (less 2 at most): far copies from one byte back, each a
+// long count of up to 0x8000 bytes.
+std::vector<uint8_t> expandingStream(const std::vector<uint8_t>& data, size_t size) {
+    std::vector<uint8_t> out = literalStream(data);
+    out.pop_back();  // the end code, written again after the copies
+    size_t written = std::max<size_t>(data.size(), 4);
+    constexpr size_t kShortest = 0x22, kLongest = 0x8000;
+    while (size - written >= kShortest) {
+        size_t count = std::min(size - written, kLongest);
+        // 0x20: a count of 0x21 plus one 0xFF for each zero byte plus the
+        // last byte, which is not zero; then the offset, 0: one byte back.
+        size_t rest = count - 0x21;
+        size_t zeros = (rest - 1) / 0xFF;
+        out.push_back(0x20);
+        out.insert(out.end(), zeros, 0);
+        out.push_back(uint8_t(rest - zeros * 0xFF));
+        out.push_back(0);
+        out.push_back(0);
+        written += count;
+    }
+    out.push_back(0x11);
+    return out;
+}
+
 std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     constexpr uint32_t kPageSize = 0x7400;
     struct Section {
@@ -556,7 +747,7 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     std::vector<Section> sections = {
         {"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), 1},
         {"AcDb:Classes", framed(kClassesBegin, kClassesEnd, {}), 2},
-        {"AcDb:Handles", objectMap(entries), 3},
+        {"AcDb:Handles", objectMap(entries, drawing.damage), 3},
         {"AcDb:AcDbObjects", objectData, 4},
     };
 
@@ -572,18 +763,24 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
         uint64_t offset;
     };
     std::map<uint32_t, std::vector<PageOfSection>> sectionPages;
+    // The object map's page as a hostile file writes it: one page that
+    // expands to the largest size a reader takes, listed many times.
+    constexpr uint32_t kExpandedPageSize = 1u << 20;
+    const uint32_t repeats = drawing.damage.objectMapPageRepeats;
+    auto pageSizeOf = [&](const Section& s) { return s.id == 3 && repeats > 0 ? kExpandedPageSize : kPageSize; };
     uint32_t nextPage = 1;
     for (const Section& s : sections) {
+        const bool expanded = pageSizeOf(s) != kPageSize;
         for (uint64_t offset = 0; offset < s.data.size() || offset == 0; offset += kPageSize) {
             size_t length = std::min<size_t>(kPageSize, s.data.size() - offset);
             std::vector<uint8_t> plain(s.data.begin() + offset, s.data.begin() + offset + length);
-            std::vector<uint8_t> stored = literalStream(plain);
+            std::vector<uint8_t> stored = expanded ? expandingStream(plain, kExpandedPageSize) : literalStream(plain);
             size_t address = out.size();
             std::vector<uint8_t> header;
             le32(header, 0x4163043B);
             le32(header, s.id);
             le32(header, uint32_t(stored.size()));
-            le32(header, kPageSize);
+            le32(header, pageSizeOf(s));
             le32(header, uint32_t(offset));
             le32(header, 0);
             le32(header, pageChecksum(0, stored.data(), stored.size()));
@@ -597,8 +794,9 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
             while ((out.size() - address) % 0x20) out.push_back(0);
             uint32_t number = nextPage++;
             pages.push_back({number, uint32_t(out.size() - address)});
-            sectionPages[s.id].push_back({number, uint32_t(stored.size()), offset});
-            if (s.data.empty()) break;
+            for (uint32_t r = 0; r < std::max(1u, expanded ? repeats : 1u); ++r)
+                sectionPages[s.id].push_back({number, uint32_t(stored.size()), offset});
+            if (s.data.empty() || expanded) break;
         }
     }
 
@@ -626,9 +824,9 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     le32(sectionMap, 0);
     le32(sectionMap, uint32_t(sections.size()));
     for (const Section& s : sections) {
-        le64(sectionMap, s.data.size());
+        le64(sectionMap, pageSizeOf(s) == kPageSize ? s.data.size() : pageSizeOf(s));
         le32(sectionMap, uint32_t(sectionPages[s.id].size()));
-        le32(sectionMap, kPageSize);
+        le32(sectionMap, pageSizeOf(s));
         le32(sectionMap, 1);
         le32(sectionMap, 2);  // compressed
         le32(sectionMap, s.id);
@@ -801,7 +999,7 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<Section> sections = {
         {u"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), false},
         {u"AcDb:Classes", framed(kClassesBegin, kClassesEnd, {}), false},
-        {u"AcDb:Handles", objectMap(entries), false},
+        {u"AcDb:Handles", objectMap(entries, drawing.damage), false},
         {u"AcDb:AcDbObjects", objectData, true},
     };
 

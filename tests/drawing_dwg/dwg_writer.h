@@ -1,5 +1,6 @@
 // A small DWG writer for the tests: drawings holding text styles, the
-// registered application "ACAD" and multi-line texts, in the containers of
+// registered application "ACAD", dimension styles (their names), multi-line
+// texts and the other entities that hold text, in the containers of
 // 2000 (uncompressed), 2004 and 2018 (pages compressed with literals only,
 // which is a valid stream) and 2007 (Reed-Solomon coded pages, the objects
 // compressed with literals only).
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,37 @@ struct MText {
     std::u16string text;
 };
 
+// Damage that a hostile file carries, planted where the reader's bounds
+// must hold; none by default.
+struct Damage {
+    // 2004 and later: the object map's page listed this many times in the
+    // section map, the page expanding to 1 MiB (the largest page a reader
+    // takes) at each read. 0: listed once, as written.
+    uint32_t objectMapPageRepeats = 0;
+    // The object map's entries written this many times over, each time in
+    // sections of their own.
+    size_t objectMapRepeats = 1;
+    // The object map cut to its first bytes (its locator's or its section's
+    // size says so); SIZE_MAX keeps it whole.
+    size_t objectMapSize = SIZE_MAX;
+    // Whether the object map ends with its last, empty section.
+    bool lastMapSection = true;
+};
+
+// The entities beside MTEXT that hold text, each as AutoCAD writes it.
+enum class TextEntity { text, attribute, attributeDefinition, dimension, tolerance };
+
+struct EntityText {
+    TextEntity entity = TextEntity::text;
+    // A text style of the drawing by name; for a dimension and a tolerance
+    // a dimension style. None (a null handle) when it is not in the drawing.
+    std::u16string style;
+    std::u16string text;
+    // Its text's length runs past the object: an entity no reader can
+    // decode.
+    bool cut = false;
+};
+
 struct Drawing {
     Container container = Container::r2000;
     // The code page number of the file header (30: Windows-1252). A 2000
@@ -38,10 +71,14 @@ struct Drawing {
     uint16_t codePage = 30;
     std::vector<Style> styles;
     std::vector<MText> texts;
+    // After the MTEXTs.
+    std::vector<EntityText> entityTexts;
+    std::vector<std::u16string> dimensionStyles;
     // LINE entities, which name no font: the bulk of a real drawing, which a
     // reader must step over. Every `textEvery`-th entity is the next text.
     size_t lines = 0;
     size_t textEvery = 0;
+    Damage damage;
 };
 
 std::vector<uint8_t> writeDwg(const Drawing& drawing);

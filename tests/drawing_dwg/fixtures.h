@@ -14,6 +14,15 @@ Drawing everyRole(Container container);
 // What readDrawingFonts gives for it, one reference a line.
 extern const std::vector<std::string> kEveryRole;
 
+// Every entity beside MTEXT that holds text, in styles of the drawing and
+// in styles it lacks.
+Drawing everyTextEntity(Container container);
+// What readContents gives for its texts: "kind [style] text", the kinds
+// numbered as drawing::dwg::TextEntity numbers them.
+extern const std::vector<std::string> kEveryTextEntity;
+// What readDrawingFonts gives for it.
+extern const std::vector<std::string> kEveryTextEntityFonts;
+
 // The fixtures as files, one a container: for the independent reader and
 // as fuzz seeds.
 struct FixtureFile {

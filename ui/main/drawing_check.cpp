@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "drawing/font_references.h"
+#include "font_search/unreadable.h"
 #include "platform/dropped_files.h"
 #include "platform/font_places.h"
 #include "platform/platform.h"
@@ -91,15 +92,13 @@ DrawingCheck checkDrawing(const std::wstring& path, std::span<const font_search:
         check.fonts = font_search::locateFonts(fonts, places, ThisComputer());
         check.readable = true;
     } catch (const drawing::DrawingError& e) {
-        check.why = base::fromUtf8(e.what());
+        check.why = font_search::unreadableReason(e);
     } catch (const std::bad_alloc&) {
         check.why = u"内存不足，无法读取";
-    } catch (const std::exception& e) {
+    } catch (...) {
         // No file may end the program: whatever else the reader meets is
         // this drawing's error line too.
-        check.why = base::fromUtf8(e.what());
-    } catch (...) {
-        check.why = u"无法读取";
+        check.why = font_search::unreadableReason(drawing::DrawingError("unexpected"));
     }
     if (!check.readable) check.fonts = {};
     return check;

@@ -72,9 +72,10 @@ void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
     for (DrawingCheck& c : checks)
         if (c.readable) readable.push_back(std::move(c.fonts));
     int32_t rows = 0;
-    if (!readable.empty()) {
+    {
         // The union of every readable drawing's missing SHX files, in the
-        // list's usual order, as a search result shows.
+        // list's usual order, as a search result shows: none when nothing
+        // was readable, so that the list never shows an earlier drop's.
         controls::FontListView::RedrawPause pause(fontList_);
         fontList_.deleteAllRows();
         const std::optional<std::vector<std::u16string>> held =

@@ -2,7 +2,8 @@
 // (main_window.cpp); its handlers are spread over the files of this folder
 // by the part of the window they serve: the frame and header links
 // (main_window.cpp), the font list (font_list.cpp), the search box
-// (search_box.cpp) and the instructions panel (instructions.cpp).
+// (search_box.cpp), the instructions panel (instructions.cpp), and the
+// drawings dropped (drawing_drop.cpp) or opened (open_drawings.cpp).
 #pragma once
 
 #include <windows.h>
@@ -63,6 +64,9 @@ public:
     // report of their fonts in 编辑框1, the catalogue's rows of the missing
     // SHX files in the list.
     void showDrawingFonts(const std::vector<std::wstring>& paths);
+    // 打开图纸 and Ctrl+O (open_drawings.cpp): the Open dialog, then the
+    // report of the drawings picked in it.
+    void openDrawings();
 
     // The parts that tests and benchmarks drive and read.
     controls::FontListView& fontList() { return fontList_; }
@@ -76,6 +80,7 @@ protected:
     void onCreated() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool onKeyDown(WPARAM key, bool ctrl, bool shift, bool alt) override;
 
 private:
     void bindHandlers();
@@ -99,6 +104,7 @@ private:
     controls::TransparentLabel titleText_;
     controls::TransparentLabel chatLink_;
     controls::TransparentLabel homePageLink_;
+    controls::TransparentLabel openDrawingLink_;
     controls::PictureButton closeButton_;
     controls::TransparentLabel aboutLink_;
     controls::PictureBox magnifier_;
@@ -109,6 +115,8 @@ private:
 
     controls::WindowBackground background_;
     std::vector<std::wstring> startDrawings_;
+    // Where the next Open dialog starts: the folder of the last pick.
+    std::wstring drawingFolder_;
     bool drawingReportShown_ = false;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
