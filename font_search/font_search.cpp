@@ -1,8 +1,7 @@
 #include "font_search/font_search.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,22 +31,6 @@ bool isFileName(std::u16string_view name) {
     return std::none_of(name.begin(), name.end(), [](char16_t c) {
         return c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos;
     });
-}
-
-// The first bytes of the files a TrueType font can be: a TrueType outline
-// font (version 1.0, or Apple's "true"), an OpenType font with CFF outlines
-// and a TrueType collection.
-constexpr std::array<std::array<uint8_t, 4>, 4> kTrueTypeSignatures = {{
-    {0x00, 0x01, 0x00, 0x00},
-    {'t', 'r', 'u', 'e'},
-    {'O', 'T', 'T', 'O'},
-    {'t', 't', 'c', 'f'},
-}};
-
-bool startsAsTrueType(const FileStart& start) {
-    if (start.bytes.size() < 4) return false;
-    return std::any_of(kTrueTypeSignatures.begin(), kTrueTypeSignatures.end(),
-                       [&](const auto& s) { return std::memcmp(start.bytes.data(), s.data(), 4) == 0; });
 }
 
 // The folder part of a written font path joined to the drawing's folder
@@ -115,8 +98,67 @@ private:
     std::unordered_map<std::u16string, std::unordered_set<std::u16string>> folders_;
 };
 
-// How much of a TrueType file is read to tell its kind.
-constexpr size_t kTrueTypeSignatureSize = 4;
+// What opening a file found told of it.
+struct FileCheck {
+    FileFault fault = FileFault::none;
+    drawing::shx::Kind kind = drawing::shx::Kind::textFont;
+    std::shared_ptr<const drawing::shx::Font> shapes;
+};
+
+FileFault faultOf(drawing::shx::Fault f) {
+    switch (f) {
+    case drawing::shx::Fault::none:
+        return FileFault::none;
+    case drawing::shx::Fault::empty:
+        return FileFault::empty;
+    case drawing::shx::Fault::notShx:
+        return FileFault::notShx;
+    case drawing::shx::Fault::cutShort:
+        return FileFault::cutShort;
+    case drawing::shx::Fault::damaged:
+        return FileFault::damaged;
+    }
+    return FileFault::damaged;
+}
+
+// Reads as much of an SHX file as its tables need: its first bytes, then
+// what the reader asks for (each time more, and never past the file).
+FileCheck checkShxFile(const Computer& computer, const std::u16string& path) {
+    FileCheck check;
+    uint64_t asked = drawing::shx::kFirstRead;
+    for (;;) {
+        const FileStart start = computer.readStart(path, size_t(asked));
+        if (!start.opened || start.bytes.size() < std::min(asked, start.size)) {
+            check.fault = FileFault::unreadable;
+            return check;
+        }
+        drawing::shx::Reading r = drawing::shx::read(start.bytes, start.size);
+        if (r.needed <= start.bytes.size()) {
+            check.fault = faultOf(r.font.fault);
+            check.kind = r.font.kind;
+            if (r.font.usable()) check.shapes = std::make_shared<const drawing::shx::Font>(std::move(r.font));
+            return check;
+        }
+        if (r.needed > kLargestShxFile) {
+            check.fault = FileFault::notShx;
+            return check;
+        }
+        asked = r.needed;
+    }
+}
+
+FileCheck checkTrueTypeFile(const Computer& computer, const std::u16string& path) {
+    constexpr size_t kSignatureSize = 4;
+    FileCheck check;
+    const FileStart start = computer.readStart(path, kSignatureSize);
+    if (!start.opened)
+        check.fault = FileFault::unreadable;
+    else if (start.size == 0)
+        check.fault = FileFault::empty;
+    else if (!drawing::shx::looksLikeTrueType(start.bytes))
+        check.fault = FileFault::notTrueType;
+    return check;
+}
 
 // The files of a drawing, its references merged by file name (letter case
 // aside; a family apart from a file of the same name).
@@ -152,7 +194,6 @@ constexpr char16_t kMissing[] = u"缺少，";
 constexpr char16_t kInList[] = u"可在列表中下载";
 constexpr char16_t kNotInList[] = u"本软件未收录";
 constexpr char16_t kInstallTrueType[] = u"请在 Windows 中安装此 TrueType 字体";
-constexpr char16_t kNotATrueTypeFile[] = u"不是 TrueType 字体文件";
 constexpr char16_t kUnreadable[] = u"图纸无法读取：";
 constexpr char16_t kNoFonts[] = u"  图纸中没有指定字体。";
 constexpr char16_t kAllFound[] = u"所需字体均已找到。";
@@ -172,6 +213,64 @@ std::u16string_view roleText(FontRole role) {
         return u"文字中指定";
     case FontRole::trueTypeFamily:
         return u"TrueType 字体";
+    }
+    return u"";
+}
+
+// What a file of the kind is called, and what a role needs, in the line
+// that says a file found is of the wrong kind.
+std::u16string_view kindText(drawing::shx::Kind kind) {
+    switch (kind) {
+    case drawing::shx::Kind::textFont:
+        return u"SHX 字体";
+    case drawing::shx::Kind::shapeFile:
+        return u"形文件";
+    case drawing::shx::Kind::unicodeFont:
+        return u"Unicode 字体";
+    case drawing::shx::Kind::bigFont:
+        return u"大字体";
+    }
+    return u"";
+}
+
+std::u16string_view neededText(FontRole role) {
+    switch (role) {
+    case FontRole::bigFont:
+        return u"大字体";
+    case FontRole::shapeFile:
+        return u"形文件";
+    default:
+        return u"字体";
+    }
+}
+
+// Why the file found cannot serve, after "the file of that name in <folder>".
+std::u16string whyUnusable(const FontFile& f) {
+    switch (f.fault) {
+    case FileFault::none:
+        return u"";
+    case FileFault::unreadable:
+        return u"无法读取";
+    case FileFault::empty:
+        return u"是空文件";
+    case FileFault::notShx:
+        return u"不是 SHX 字体文件";
+    case FileFault::notTrueType:
+        return u"不是 TrueType 字体文件";
+    case FileFault::cutShort:
+        return u"不完整，已被截断";
+    case FileFault::damaged:
+        return u"已损坏";
+    case FileFault::wrongKind: {
+        // A Latin word is set off from the Chinese around it by a space.
+        const std::u16string_view kind = kindText(f.kind);
+        std::u16string why = u"是";
+        if (kind[0] < 0x80) why += u' ';
+        why += kind;
+        why += u"，不能用作";
+        why += neededText(f.faultRole);
+        return why;
+    }
     }
     return u"";
 }
@@ -197,13 +296,31 @@ std::u16string whereItStands(const FontFile& f) {
         return u"名称中有文件名不能有的字符，不是字体文件名";
     }
     if (f.usable()) return f.folder.empty() ? std::u16string(kInstalled) : kInstalled + (u"：" + f.folder);
-    // A file found that cannot serve says why and where, then what to do.
-    std::u16string text = f.found ? f.unusable + u"（" + f.folder + u"），" : std::u16string(kMissing);
-    if (f.trueType) return text + kInstallTrueType;
-    return text + (f.catalogueName.empty() ? kNotInList : kInList);
+    std::u16string text = kMissing;
+    text += f.trueType ? kInstallTrueType : f.catalogueName.empty() ? kNotInList : kInList;
+    // A file found that cannot serve says where it is and why.
+    if (f.found) text += u"（" + f.folder + u" 中的同名文件" + whyUnusable(f) + u"）";
+    return text;
 }
 
 }  // namespace
+
+bool servesRole(drawing::shx::Kind kind, FontRole role) {
+    using drawing::shx::Kind;
+    switch (role) {
+    case FontRole::primaryFont:
+        return kind == Kind::textFont || kind == Kind::unicodeFont;
+    case FontRole::bigFont:
+        return kind == Kind::bigFont;
+    case FontRole::shapeFile:
+        return kind == Kind::shapeFile || kind == Kind::textFont;
+    case FontRole::inlineInText:
+        return kind != Kind::shapeFile;
+    case FontRole::trueTypeFamily:
+        return false;
+    }
+    return false;
+}
 
 std::vector<Place> searchOrder(std::span<const Place> places) {
     std::vector<Place> ordered(places.begin(), places.end());
@@ -256,9 +373,20 @@ DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const 
                 f.folder = p->folder;
             }
         }
-        if (f.found && f.trueType &&
-            !startsAsTrueType(computer.readStart(f.folder + u'\\' + f.name, kTrueTypeSignatureSize)))
-            f.unusable = kNotATrueTypeFile;
+        if (f.found && (f.shx || f.trueType)) {
+            const std::u16string path = f.folder + u'\\' + f.name;
+            FileCheck check = f.shx ? checkShxFile(computer, path) : checkTrueTypeFile(computer, path);
+            f.fault = check.fault;
+            f.kind = check.kind;
+            if (f.shx && f.fault == FileFault::none)
+                for (FontRole role : f.roles)
+                    if (!servesRole(check.kind, role)) {
+                        f.fault = FileFault::wrongKind;
+                        f.faultRole = role;
+                        break;
+                    }
+            if (f.fault == FileFault::none) f.shapes = std::move(check.shapes);
+        }
     }
     return standing;
 }

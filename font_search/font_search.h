@@ -16,12 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "drawing/font_references.h"
+#include "drawing/shx/shx.h"
 
 namespace font_search {
 
@@ -54,6 +56,28 @@ public:
     virtual bool hasFamily(std::u16string_view family) const = 0;
 };
 
+// Why a file found by its name cannot serve the font's role. AutoCAD shows
+// "?" or substitutes a font for each of these, so the font counts as missing.
+enum class FileFault : uint8_t {
+    none,
+    unreadable,   // the file could not be opened or read
+    empty,        // no bytes at all
+    notShx,       // no SHX signature: another kind of file renamed
+    notTrueType,  // a .ttf/.ttc/.otf file without a TrueType signature
+    cutShort,     // shorter than its own tables say
+    damaged,      // its header or tables contradict themselves
+    wrongKind,    // a usable SHX file of another kind than a role needs
+};
+
+// The file kinds an SHX file may be for the role: a text font or a Unicode
+// font as a style's font, a big font as its big font, a shape file (or a
+// text font, which holds shapes too) as a shape file; a font code in a
+// text may name either font.
+bool servesRole(drawing::shx::Kind kind, drawing::FontRole role);
+
+// The largest SHX file read: several times the largest real font.
+constexpr uint64_t kLargestShxFile = uint64_t(64) << 20;
+
 // The longest name a Windows file can have; a longer one names no file.
 inline constexpr size_t kMaxFileNameLength = 255;
 // How many characters of its name the catalogue keeps: a longer name is
@@ -77,9 +101,14 @@ struct FontFile {
     bool notAFileName = false;
     bool found = false;     // a file or family of that name is on this computer
     std::u16string folder;  // where the file was found; Windows' fonts for a family
-    // Why the file found cannot serve; empty when it can. Set, the font
-    // counts as missing.
-    std::u16string unusable;
+    // For a file found: why it cannot serve (the font then counts as
+    // missing), for wrongKind the kind it is and the first role it cannot
+    // serve in.
+    FileFault fault = FileFault::none;
+    drawing::shx::Kind kind = drawing::shx::Kind::textFont;
+    drawing::FontRole faultRole = drawing::FontRole::primaryFont;
+    // The SHX file's shapes, when it is found and can serve.
+    std::shared_ptr<const drawing::shx::Font> shapes;
     // An SHX file, the only kind the catalogue lists.
     bool shx = false;
     // A TrueType file or family: Windows installs it, the catalogue has none.
@@ -88,7 +117,7 @@ struct FontFile {
     // its cut form), or empty when the catalogue does not hold it.
     std::u16string catalogueName;
 
-    bool usable() const { return found && unusable.empty(); }
+    bool usable() const { return found && fault == FileFault::none; }
     bool missing() const { return !usable(); }
 };
 
@@ -108,7 +137,9 @@ std::vector<Place> searchOrder(std::span<const Place> places);
 // A file is looked for in the places of every kind but the Windows fonts
 // folder, which holds TrueType files (".ttf", ".ttc", ".otf") and not SHX
 // files; a family is found by name, and then stands in the Windows fonts
-// folder. A TrueType file found is checked by its first bytes.
+// folder. A file found is opened and checked: an SHX file's kind and
+// tables (as far as they reach, never the whole file but for a Unicode
+// font) against every role it has, a TrueType file's signature.
 DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
                             const Computer& computer);
 

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace platform {
@@ -91,7 +92,11 @@ std::vector<std::wstring> commandLineFiles(std::initializer_list<std::wstring_vi
     return out;
 }
 
-FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
+namespace {
+
+// Up to `count` bytes from the start of `path`, and its size; `limit`, when
+// given, refuses a larger file unread.
+FileBytes readStart(const std::wstring& path, uint64_t count, uint64_t limit) {
     FileBytes out;
     const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -105,11 +110,12 @@ FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
         out.error = GetLastError();
         return out;
     }
-    if (size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > limit) {
+    out.size = size.QuadPart < 0 ? 0 : static_cast<uint64_t>(size.QuadPart);
+    if (size.QuadPart < 0 || out.size > limit) {
         out.tooLarge = true;
         return out;
     }
-    out.bytes.resize(static_cast<size_t>(size.QuadPart));
+    out.bytes.resize(static_cast<size_t>(std::min(out.size, count)));
     size_t done = 0;
     while (done < out.bytes.size()) {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(out.bytes.size() - done, kReadChunk));
@@ -126,25 +132,10 @@ FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
     return out;
 }
 
-FileStart readFileStart(const std::wstring& path, size_t limit) {
-    FileStart out;
-    const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size)) {
-        out.error = GetLastError();
-        return out;
-    }
-    out.size = static_cast<uint64_t>(size.QuadPart);
-    out.bytes.resize(static_cast<size_t>(std::min<uint64_t>(out.size, std::min<size_t>(limit, kReadChunk))));
-    DWORD got = 0;
-    if (!ReadFile(file.get(), out.bytes.data(), static_cast<DWORD>(out.bytes.size()), &got, nullptr)) {
-        out.error = GetLastError();
-        got = 0;
-    }
-    out.bytes.resize(got);
-    return out;
-}
+}  // namespace
+
+FileBytes readWholeFile(const std::wstring& path, uint64_t limit) { return readStart(path, limit, limit); }
+
+FileBytes readFileStart(const std::wstring& path, uint64_t count) { return readStart(path, count, UINT64_MAX); }
 
 }  // namespace platform

@@ -50,19 +50,15 @@ struct FileBytes {
     std::vector<uint8_t> bytes;
     DWORD error = ERROR_SUCCESS;  // why it could not be read
     bool tooLarge = false;        // larger than the limit: nothing read
+    uint64_t size = 0;            // the file's size, when it could be asked
 };
 
 // The whole file, opened for reading only and shared with every other
 // reader and writer.
 FileBytes readWholeFile(const std::wstring& path, uint64_t limit);
 
-struct FileStart {
-    std::vector<uint8_t> bytes;   // the first bytes, at most as many as asked for
-    uint64_t size = 0;            // the whole file's
-    DWORD error = ERROR_SUCCESS;  // why it could not be read
-};
-
-// The start of a file and its size, opened as readWholeFile opens it.
-FileStart readFileStart(const std::wstring& path, size_t limit);
+// The file's first `count` bytes (all of it when it is shorter) and its
+// size, opened as readWholeFile opens it.
+FileBytes readFileStart(const std::wstring& path, uint64_t count);
 
 }  // namespace platform

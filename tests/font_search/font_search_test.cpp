@@ -3,12 +3,14 @@
 // whose folders, files and families the test lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "base/file_name.h"
 #include "base/text.h"
 #include "drawing/font_references.h"
 #include "font_search/font_search.h"
+#include "tests/shx/shx_writer.h"
 
 using namespace font_search;
 using drawing::FontReference;
@@ -16,21 +18,30 @@ using drawing::FontRole;
 
 namespace {
 
-const std::string kTrueType("\x00\x01\x00\x00 the tables", 15);
-const std::string kShapes = "AutoCAD-86 shapes 1.0\r\n\x1a";
+using drawing::shx::Kind;
 
-// Folders and the files they hold (with their bytes), and the families
-// Windows has; names compared as Windows compares them. Counts how often
-// each folder is listed.
+std::vector<uint8_t> font(Kind kind, std::vector<uint16_t> codes = {'A'}) {
+    return tests::shx::writeFont(tests::shx::FontSpec{kind, std::move(codes)});
+}
+
+std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+
+const std::vector<uint8_t> kTrueType = bytesOf(std::string_view("\x00\x01\x00\x00 the tables", 15));
+
+// Folders and the files they hold (with their bytes: a text font unless
+// said), and the families Windows has; names compared as Windows compares
+// them. Counts how often each folder is listed, and every read asked for.
 class FakeComputer : public Computer {
 public:
     struct File {
         std::u16string folder, name;
-        std::string bytes = kShapes;
+        std::vector<uint8_t> bytes = font(Kind::textFont);
+        bool readable = true;
     };
     std::vector<File> files;
     std::vector<std::u16string> families;
     mutable std::map<std::u16string, int> listed;
+    mutable std::vector<std::pair<std::u16string, size_t>> reads;  // the path and how many bytes
 
     std::vector<std::u16string> filesIn(std::u16string_view folder) const override {
         ++listed[base::foldedFileName(folder)];
@@ -40,10 +51,11 @@ public:
         return names;
     }
     FileStart readStart(std::u16string_view path, size_t limit) const override {
+        reads.emplace_back(path, limit);
         for (const File& f : files)
-            if (base::sameFileName(f.folder + u'\\' + f.name, path)) {
-                const std::string head = f.bytes.substr(0, limit);
-                return {true, f.bytes.size(), std::vector<uint8_t>(head.begin(), head.end())};
+            if (f.readable && base::sameFileName(f.folder + u'\\' + f.name, path)) {
+                const size_t n = std::min(limit, f.bytes.size());
+                return {true, f.bytes.size(), std::vector<uint8_t>(f.bytes.begin(), f.bytes.begin() + long(n))};
             }
         return {};
     }
@@ -103,18 +115,18 @@ TEST(LocateFonts, EachFontStandsInTheFirstPlaceThatHoldsIt) {
         {u"D:\\drawings", u"own.shx"},
         {u"D:\\support", u"txt.shx"},
         {u"C:\\Program Files\\AutoCAD 2018\\Fonts", u"txt.shx"},
-        {u"C:\\Program Files\\AutoCAD 2018\\Fonts", u"GBCBIG.SHX"},
-        {u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts", u"ltypeshp.shx"},
+        {u"C:\\Program Files\\AutoCAD 2018\\Fonts", u"GBCBIG.SHX", font(Kind::bigFont, {0xB0A1})},
+        {u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts", u"ltypeshp.shx", font(Kind::shapeFile)},
         {u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts", u"Łódź.shx"},
         {u"C:\\windows\\Fonts", u"simsun.ttc", kTrueType},
         {u"C:\\windows\\Fonts", u"hztxt.shx"},  // SHX files there are not AutoCAD's
-        {u"C:\\windows\\Fonts", u"renamed.ttf", kShapes},
+        {u"C:\\windows\\Fonts", u"renamed.ttf"},
         {u"D:\\support", u"arial.ttf", kTrueType},
         {u"C:\\fonts", u"hzfs.shx"},
-        {u"D:\\drawings\\fonts", u"sub.shx"},
         {u"D:\\lib", u"up.shx"},
         {u"D:\\drawings", u"path.shx"},
         {u"D:\\drawings", u"gone.shx"},
+        {u"D:\\drawings\\fonts", u"sub.shx", font(Kind::bigFont, {0xB0A1})},
     };
     computer.families = {u"SimSun", u"Arial"};
     const LocateCase cases[] = {
@@ -157,6 +169,7 @@ TEST(LocateFonts, EachFontStandsInTheFirstPlaceThatHoldsIt) {
         EXPECT_EQ(f.folder, cases[i].folder);
         EXPECT_EQ(f.shx, cases[i].shx);
         EXPECT_EQ(f.notAFileName, cases[i].notAFileName);
+        EXPECT_EQ(f.fault, FileFault::none);
     }
     // However many names, each folder is listed once at most.
     for (const auto& [folder, times] : computer.listed) EXPECT_EQ(times, 1) << base::toUtf8(folder);
@@ -166,25 +179,108 @@ TEST(LocateFonts, ATrueTypeFileIsCheckedByItsFirstBytes) {
     FakeComputer computer;
     const std::u16string fonts = u"C:\\windows\\Fonts";
     computer.files = {{fonts, u"good.ttf", kTrueType},
-                      {fonts, u"open.otf", "OTTO and more"},
-                      {fonts, u"apple.ttf", "true and more"},
-                      {fonts, u"many.ttc", "ttcf and more"},
-                      {fonts, u"renamed.ttf", kShapes},
-                      {fonts, u"cut.ttf", std::string("\x00\x01", 2)},
-                      {fonts, u"empty.ttf", ""}};
-    const DrawingStanding standing =
-        locateFonts(fontsOf({ref(u"good.ttf", FontRole::primaryFont), ref(u"open.otf", FontRole::primaryFont),
-                             ref(u"apple.ttf", FontRole::primaryFont), ref(u"many.ttc", FontRole::primaryFont),
-                             ref(u"renamed.ttf", FontRole::primaryFont), ref(u"cut.ttf", FontRole::primaryFont),
-                             ref(u"empty.ttf", FontRole::primaryFont)}),
-                    kPlaces, computer);
-    std::vector<bool> usable;
+                      {fonts, u"open.otf", bytesOf("OTTO and more")},
+                      {fonts, u"apple.ttf", bytesOf("true and more")},
+                      {fonts, u"many.ttc", bytesOf("ttcf and more")},
+                      {fonts, u"renamed.ttf", font(Kind::textFont)},
+                      {fonts, u"cut.ttf", {0, 1}},
+                      {fonts, u"empty.ttf", {}}};
+    const DrawingStanding standing = locateFonts(
+        fontsOf({ref(u"good.ttf", FontRole::primaryFont), ref(u"open.otf", FontRole::primaryFont),
+                 ref(u"apple.ttf", FontRole::primaryFont), ref(u"many.ttc", FontRole::primaryFont),
+                 ref(u"renamed.ttf", FontRole::primaryFont), ref(u"cut.ttf", FontRole::primaryFont),
+                 ref(u"empty.ttf", FontRole::primaryFont)}),
+        kPlaces, computer);
+    std::vector<FileFault> faults;
     for (const FontFile& f : standing.files) {
-        usable.push_back(f.usable());
+        faults.push_back(f.fault);
         EXPECT_TRUE(f.found);
         EXPECT_TRUE(f.trueType);
     }
-    EXPECT_EQ(usable, (std::vector<bool>{true, true, true, true, false, false, false}));
+    EXPECT_EQ(faults, (std::vector<FileFault>{FileFault::none, FileFault::none, FileFault::none, FileFault::none,
+                                              FileFault::notTrueType, FileFault::notTrueType, FileFault::empty}));
+}
+
+struct CheckCase {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool readable;
+    std::vector<FontRole> roles;
+    FileFault fault;
+};
+
+TEST(LocateFonts, AFileFoundServesOnlyWhenItIsUsableAndOfTheKindEachRoleNeeds) {
+    auto cut = [](std::vector<uint8_t> b) {
+        b.resize(b.size() - 8);
+        return b;
+    };
+    std::vector<uint8_t> trueType = {0, 1, 0, 0, 0, 0x10, 0, 0x80};
+    trueType.resize(200, 7);
+    using R = FontRole;
+    const CheckCase cases[] = {
+        {"a text font as a font", font(Kind::textFont), true, {R::primaryFont}, FileFault::none},
+        {"a Unicode font as a font", font(Kind::unicodeFont), true, {R::primaryFont}, FileFault::none},
+        {"a big font as a big font", font(Kind::bigFont, {0xB0A1}), true, {R::bigFont}, FileFault::none},
+        {"a shape file as a shape file", font(Kind::shapeFile), true, {R::shapeFile}, FileFault::none},
+        {"a text font as a shape file", font(Kind::textFont), true, {R::shapeFile}, FileFault::none},
+        {"a big font named in a text", font(Kind::bigFont, {0xB0A1}), true, {R::inlineInText}, FileFault::none},
+        {"a text font as a font and in a text", font(Kind::textFont), true, {R::primaryFont, R::inlineInText},
+         FileFault::none},
+        {"a big font as a font", font(Kind::bigFont, {0xB0A1}), true, {R::primaryFont}, FileFault::wrongKind},
+        {"a text font as a big font", font(Kind::textFont), true, {R::bigFont}, FileFault::wrongKind},
+        {"a text font as a font and a big font", font(Kind::textFont), true, {R::primaryFont, R::bigFont},
+         FileFault::wrongKind},
+        {"a Unicode font as a big font", font(Kind::unicodeFont), true, {R::bigFont}, FileFault::wrongKind},
+        {"a shape file as a font", font(Kind::shapeFile), true, {R::primaryFont}, FileFault::wrongKind},
+        {"a shape file named in a text", font(Kind::shapeFile), true, {R::inlineInText}, FileFault::wrongKind},
+        {"a big font as a shape file", font(Kind::bigFont, {0xB0A1}), true, {R::shapeFile}, FileFault::wrongKind},
+        {"a TrueType file renamed", trueType, true, {R::primaryFont}, FileFault::notShx},
+        {"an empty file", {}, true, {R::primaryFont}, FileFault::empty},
+        {"a font cut short", cut(font(Kind::textFont, {'A', 'B', 'C'})), true, {R::primaryFont},
+         FileFault::cutShort},
+        {"a file that cannot be read", {}, false, {R::bigFont}, FileFault::unreadable},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeComputer computer;
+        computer.files = {{u"D:\\fonts", u"f.shx", c.file, c.readable}};
+        std::vector<FontReference> refs;
+        for (FontRole role : c.roles) refs.push_back(ref(u"f.shx", role));
+        const std::vector<Place> places = {{u"D:\\fonts", PlaceKind::autocadFonts}};
+        const std::vector<DrawingStanding> drawings = {locateFonts(fontsOf(refs), places, computer)};
+        ASSERT_EQ(drawings[0].files.size(), 1u);
+        const FontFile& f = drawings[0].files[0];
+        EXPECT_TRUE(f.found);
+        EXPECT_EQ(f.folder, u"D:\\fonts");
+        EXPECT_EQ(f.fault, c.fault);
+        if (c.fault == FileFault::wrongKind) EXPECT_EQ(f.faultRole, c.roles.back());
+        EXPECT_EQ(f.usable(), c.fault == FileFault::none);
+        EXPECT_EQ(f.shapes != nullptr, c.fault == FileFault::none);
+        // Counted missing, and so asked of the catalogue.
+        EXPECT_EQ(catalogueQuestions(drawings).size(), c.fault == FileFault::none ? 0u : 1u);
+    }
+}
+
+TEST(LocateFonts, EachFileIsReadOnceAndOnlyAsFarAsItsTablesReach) {
+    std::vector<uint16_t> many;
+    for (uint16_t c = 33; c < 256; ++c) many.push_back(c);
+    const std::vector<uint8_t> big = font(Kind::textFont, many);
+    FakeComputer computer;
+    computer.files = {{u"D:\\fonts", u"romans.shx", big}};
+    const std::vector<Place> places = {{u"D:\\fonts", PlaceKind::autocadFonts}};
+    const DrawingStanding standing =
+        locateFonts(fontsOf({ref(u"romans.shx", FontRole::primaryFont), ref(u"ROMANS.SHX", FontRole::inlineInText)}),
+                    places, computer);
+    ASSERT_EQ(standing.files.size(), 1u);
+    EXPECT_TRUE(standing.files[0].usable());
+    ASSERT_FALSE(computer.reads.empty());
+    size_t largest = 0;
+    for (const auto& [path, count] : computer.reads) {
+        EXPECT_EQ(path, u"D:\\fonts\\romans.shx");
+        largest = std::max(largest, count);
+    }
+    EXPECT_LE(computer.reads.size(), 3u) << "one file, read in up to three steps";
+    EXPECT_LT(largest, big.size() / 2);
 }
 
 TEST(LocateFonts, OneFilePerNameWithEveryRoleAndStyleOnce) {
@@ -271,7 +367,7 @@ TEST(DrawingReport, OneLinePerFileWithItsRolesStylesAndWhereItStands) {
     standing.files[2].styles = {};
     standing.files[5].trueType = true;
     standing.files[5].shx = false;
-    standing.files[5].unusable = u"不是 TrueType 字体文件";
+    standing.files[5].fault = FileFault::notTrueType;
     EXPECT_EQ(drawingReport(u"plan.dwg", standing),
               u"plan.dwg\r\n"
               u"  romans.shx  字体、文字中指定  样式 Standard、Notes  已安装：D:\\support\r\n"
@@ -279,9 +375,44 @@ TEST(DrawingReport, OneLinePerFileWithItsRolesStylesAndWhereItStands) {
               u"  ltypeshp.shx  形文件  缺少，本软件未收录\r\n"
               u"  SimSun  TrueType 字体  样式 Standard  已安装：C:\\windows\\Fonts\r\n"
               u"  Morvane Sans  TrueType 字体  样式 Standard  缺少，请在 Windows 中安装此 TrueType 字体\r\n"
-              u"  bad.ttf  字体  样式 Standard  不是 TrueType 字体文件（D:\\fonts），请在 Windows 中安装此 TrueType "
-              u"字体\r\n"
+              u"  bad.ttf  字体  样式 Standard  缺少，请在 Windows 中安装此 TrueType 字体（D:\\fonts 中的同名文件不是 "
+              u"TrueType 字体文件）\r\n"
               u"缺少 4 个字体，其中 1 个可在列表中下载。\r\n");
+}
+
+TEST(DrawingReport, AFileFoundThatCannotServeIsMissingAndSaysWhy) {
+    auto unusable = [](std::u16string name, FontRole role, FileFault fault, bool inCatalogue,
+                       Kind kind = Kind::textFont) {
+        FontFile f = file(std::move(name), {role}, true, u"D:\\fonts");
+        f.styles = {};
+        f.fault = fault;
+        f.kind = kind;
+        f.faultRole = role;
+        if (inCatalogue) f.catalogueName = f.name;
+        return f;
+    };
+    DrawingStanding standing;
+    standing.files = {
+        unusable(u"hztxt.shx", FontRole::bigFont, FileFault::wrongKind, true, Kind::textFont),
+        unusable(u"gbcbig.shx", FontRole::primaryFont, FileFault::wrongKind, true, Kind::bigFont),
+        unusable(u"ltypeshp.shx", FontRole::primaryFont, FileFault::wrongKind, false, Kind::shapeFile),
+        unusable(u"txt.shx", FontRole::primaryFont, FileFault::notShx, true),
+        unusable(u"romans.shx", FontRole::primaryFont, FileFault::empty, true),
+        unusable(u"simplex.shx", FontRole::primaryFont, FileFault::cutShort, false),
+        unusable(u"isocp.shx", FontRole::primaryFont, FileFault::damaged, false),
+        unusable(u"tssdeng.shx", FontRole::primaryFont, FileFault::unreadable, false),
+    };
+    EXPECT_EQ(drawingReport(u"plan.dwg", standing),
+              u"plan.dwg\r\n"
+              u"  hztxt.shx  大字体  缺少，可在列表中下载（D:\\fonts 中的同名文件是 SHX 字体，不能用作大字体）\r\n"
+              u"  gbcbig.shx  字体  缺少，可在列表中下载（D:\\fonts 中的同名文件是大字体，不能用作字体）\r\n"
+              u"  ltypeshp.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件是形文件，不能用作字体）\r\n"
+              u"  txt.shx  字体  缺少，可在列表中下载（D:\\fonts 中的同名文件不是 SHX 字体文件）\r\n"
+              u"  romans.shx  字体  缺少，可在列表中下载（D:\\fonts 中的同名文件是空文件）\r\n"
+              u"  simplex.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件不完整，已被截断）\r\n"
+              u"  isocp.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件已损坏）\r\n"
+              u"  tssdeng.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件无法读取）\r\n"
+              u"缺少 8 个字体，其中 4 个可在列表中下载。\r\n");
 }
 
 TEST(DrawingReport, EveryFontFoundOrNoneNamed) {

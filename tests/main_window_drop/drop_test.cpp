@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/catalogue_records.h"
+#include "tests/shx/shx_writer.h"
 #include "tests/support/dxf_writer.h"
 #include "tests/support/message_pump.h"
 #include <windows.h>
@@ -64,14 +65,18 @@ struct Style {
     std::string name, font, bigFont;
 };
 
+void writeBytes(const std::wstring& path, const void* bytes, size_t size) {
+    const platform::KernelHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    WriteFile(f.get(), bytes, static_cast<DWORD>(size), &written, nullptr);
+}
+
 void writeDxf(const std::wstring& path, const std::vector<Style>& styles, const std::vector<std::string>& texts) {
     tests::support::DxfWriter dxf;
     for (const Style& s : styles) dxf.style(s.name, 0, s.font, s.bigFont);
     for (const auto& t : texts) dxf.mtext("Standard", t);
     const std::string d = dxf.finish();
-    const platform::KernelHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD written = 0;
-    WriteFile(f.get(), d.data(), static_cast<DWORD>(d.size()), &written, nullptr);
+    writeBytes(path, d.data(), d.size());
 }
 
 // An HDROP as the shell hands it over.
@@ -99,9 +104,12 @@ protected:
         CreateDirectoryW(folder_.c_str(), nullptr);
         // own.shx stands beside the drawing, sub.shx in a folder beside it;
         // the rest is missing here.
-        writeDxf(folder_ + L"\\own.shx", {}, {});
+        std::vector<uint16_t> printable;
+        for (uint16_t c = 0x21; c < 0x7F; ++c) printable.push_back(c);
+        const std::vector<uint8_t> font = tests::shx::writeFont({drawing::shx::Kind::textFont, printable});
+        writeBytes(folder_ + L"\\own.shx", font.data(), font.size());
         CreateDirectoryW((folder_ + L"\\fonts").c_str(), nullptr);
-        writeDxf(folder_ + L"\\fonts\\sub.shx", {}, {});
+        writeBytes(folder_ + L"\\fonts\\sub.shx", font.data(), font.size());
         writeDxf(folder_ + L"\\plan.dxf",
                  {{"Standard", "TXT", "hztxt.shx"},
                   {"Own", "own", ""},

@@ -32,7 +32,7 @@ public:
         return names;
     }
     font_search::FileStart readStart(std::u16string_view path, size_t limit) const override {
-        platform::FileStart start = platform::readFileStart(toWide(path), limit);
+        platform::FileBytes start = platform::readFileStart(toWide(path), limit);
         return {start.error == ERROR_SUCCESS, start.size, std::move(start.bytes)};
     }
     bool hasFamily(std::u16string_view family) const override { return platform::hasFontFamily(toWide(family)); }
