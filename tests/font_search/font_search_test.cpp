@@ -185,12 +185,12 @@ TEST(LocateFonts, ATrueTypeFileIsCheckedByItsFirstBytes) {
                       {fonts, u"renamed.ttf", font(Kind::textFont)},
                       {fonts, u"cut.ttf", {0, 1}},
                       {fonts, u"empty.ttf", {}}};
-    const DrawingStanding standing = locateFonts(
-        fontsOf({ref(u"good.ttf", FontRole::primaryFont), ref(u"open.otf", FontRole::primaryFont),
-                 ref(u"apple.ttf", FontRole::primaryFont), ref(u"many.ttc", FontRole::primaryFont),
-                 ref(u"renamed.ttf", FontRole::primaryFont), ref(u"cut.ttf", FontRole::primaryFont),
-                 ref(u"empty.ttf", FontRole::primaryFont)}),
-        kPlaces, computer);
+    const DrawingStanding standing =
+        locateFonts(fontsOf({ref(u"good.ttf", FontRole::primaryFont), ref(u"open.otf", FontRole::primaryFont),
+                             ref(u"apple.ttf", FontRole::primaryFont), ref(u"many.ttc", FontRole::primaryFont),
+                             ref(u"renamed.ttf", FontRole::primaryFont), ref(u"cut.ttf", FontRole::primaryFont),
+                             ref(u"empty.ttf", FontRole::primaryFont)}),
+                    kPlaces, computer);
     std::vector<FileFault> faults;
     for (const FontFile& f : standing.files) {
         faults.push_back(f.fault);
@@ -224,11 +224,17 @@ TEST(LocateFonts, AFileFoundServesOnlyWhenItIsUsableAndOfTheKindEachRoleNeeds) {
         {"a shape file as a shape file", font(Kind::shapeFile), true, {R::shapeFile}, FileFault::none},
         {"a text font as a shape file", font(Kind::textFont), true, {R::shapeFile}, FileFault::none},
         {"a big font named in a text", font(Kind::bigFont, {0xB0A1}), true, {R::inlineInText}, FileFault::none},
-        {"a text font as a font and in a text", font(Kind::textFont), true, {R::primaryFont, R::inlineInText},
+        {"a text font as a font and in a text",
+         font(Kind::textFont),
+         true,
+         {R::primaryFont, R::inlineInText},
          FileFault::none},
         {"a big font as a font", font(Kind::bigFont, {0xB0A1}), true, {R::primaryFont}, FileFault::wrongKind},
         {"a text font as a big font", font(Kind::textFont), true, {R::bigFont}, FileFault::wrongKind},
-        {"a text font as a font and a big font", font(Kind::textFont), true, {R::primaryFont, R::bigFont},
+        {"a text font as a font and a big font",
+         font(Kind::textFont),
+         true,
+         {R::primaryFont, R::bigFont},
          FileFault::wrongKind},
         {"a Unicode font as a big font", font(Kind::unicodeFont), true, {R::bigFont}, FileFault::wrongKind},
         {"a shape file as a font", font(Kind::shapeFile), true, {R::primaryFont}, FileFault::wrongKind},
@@ -236,8 +242,7 @@ TEST(LocateFonts, AFileFoundServesOnlyWhenItIsUsableAndOfTheKindEachRoleNeeds) {
         {"a big font as a shape file", font(Kind::bigFont, {0xB0A1}), true, {R::shapeFile}, FileFault::wrongKind},
         {"a TrueType file renamed", trueType, true, {R::primaryFont}, FileFault::notShx},
         {"an empty file", {}, true, {R::primaryFont}, FileFault::empty},
-        {"a font cut short", cut(font(Kind::textFont, {'A', 'B', 'C'})), true, {R::primaryFont},
-         FileFault::cutShort},
+        {"a font cut short", cut(font(Kind::textFont, {'A', 'B', 'C'})), true, {R::primaryFont}, FileFault::cutShort},
         {"a file that cannot be read", {}, false, {R::bigFont}, FileFault::unreadable},
     };
     for (const CheckCase& c : cases) {
@@ -253,7 +258,9 @@ TEST(LocateFonts, AFileFoundServesOnlyWhenItIsUsableAndOfTheKindEachRoleNeeds) {
         EXPECT_TRUE(f.found);
         EXPECT_EQ(f.folder, u"D:\\fonts");
         EXPECT_EQ(f.fault, c.fault);
-        if (c.fault == FileFault::wrongKind) EXPECT_EQ(f.faultRole, c.roles.back());
+        if (c.fault == FileFault::wrongKind) {
+            EXPECT_EQ(f.faultRole, c.roles.back());
+        }
         EXPECT_EQ(f.usable(), c.fault == FileFault::none);
         EXPECT_EQ(f.shapes != nullptr, c.fault == FileFault::none);
         // Counted missing, and so asked of the catalogue.
