@@ -135,7 +135,7 @@ TEST_F(FolderTest, AFolderListsItsFilesOnceAndNoFolders) {
 }
 
 TEST_F(FolderTest, AFileStartsWithItsFirstBytesAndKnowsItsSize) {
-    const FileStart head = readFileStart(folder + L"\\own.shx", 10);
+    const FileBytes head = readFileStart(folder + L"\\own.shx", 10);
     EXPECT_EQ(head.error, DWORD(ERROR_SUCCESS));
     EXPECT_EQ(head.size, sizeof kShapes - 1);
     EXPECT_EQ(std::string(head.bytes.begin(), head.bytes.end()), std::string(kShapes, 10));
