@@ -53,7 +53,7 @@ at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
 
 # --- The help text names the way in; it stays editable and bar-less.
 has_line "三.检查图纸的字体：" || fail "the help text has no section on drawings"
-panel_text | grep -qF "“打开图纸”（也可按Ctrl+O）" || fail "the help text does not name 打开图纸 and Ctrl+O"
+panel_text | grep -qF "“打开图纸”（Ctrl+O）" || fail "the help text does not name 打开图纸 and Ctrl+O"
 no_vscroll || fail "the help text has a scroll bar"
 read_only && fail "the help text is read-only"
 
