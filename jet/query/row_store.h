@@ -10,6 +10,8 @@
 
 #include "jet/format/memo.h"
 #include "jet/format/rows.h"
+#include "jet/format/text.h"
+#include "jet/query/outcome.h"
 
 namespace jet::query {
 
@@ -65,5 +67,59 @@ private:
     size_t textMark_ = 0, bytesMark_ = 0;  // where the last row's values begin
     size_t rows_ = 0;                      // kept, not divided out: a reader asks for it at every step
 };
+
+// Inline: a scan calls these for every row and value it keeps.
+
+inline size_t RowStore::add() {
+    textMark_ = text_.size();
+    bytesMark_ = bytes_.size();
+    cells_.resize(cells_.size() + columns_.size());
+    // Rows of no columns hold nothing and count as none.
+    if (!columns_.empty()) ++rows_;
+    return rows_ - 1;
+}
+
+inline void RowStore::drop() {
+    cells_.resize(cells_.size() - columns_.size());
+    if (!columns_.empty()) --rows_;
+    text_.resize(textMark_);
+    bytes_.resize(bytesMark_);
+}
+
+inline void RowStore::put(size_t row, size_t column, const jet::StoredRow& source, bool isText) {
+    Cell& c = cells_[row * columns_.size() + column];
+    if (isText) {
+        const size_t at = text_.size();
+        if (source.appendText(column, text_)) {
+            if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
+            c = {at, uint32_t(text_.size() - at), Kind::Text};
+            return;
+        }
+    }
+    putValue(c, source.value(column));
+}
+
+inline void RowStore::put(size_t row, size_t column, const jet::format::TableReading& table,
+                          const jet::format::StoredValue& stored, const jet::format::LongValueOwner& owner,
+                          bool isText) {
+    Cell& c = cells_[row * columns_.size() + column];
+    if (isText) {
+        const size_t at = text_.size();
+        // A Text column's value lies in its row: appended as it lies.
+        if (stored.state == jet::format::StoredValue::State::Stored &&
+            table.def.columns[column].type == jet::DataType::Text) {
+            jet::format::appendText(stored.bytes, "text value", text_);
+            if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
+            c = {at, uint32_t(text_.size() - at), Kind::Text};
+            return;
+        }
+        if (jet::format::appendStoredText(table.pages, table.def, column, stored, owner, text_)) {
+            if (text_.size() - at > UINT32_MAX) throw QueryError(u"A text is too long for the result.");
+            c = {at, uint32_t(text_.size() - at), Kind::Text};
+            return;
+        }
+    }
+    putValue(c, jet::format::decodeStored(table.pages, table.def, table.layout, column, stored, owner));
+}
 
 }  // namespace jet::query
