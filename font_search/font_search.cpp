@@ -1,7 +1,11 @@
 #include "font_search/font_search.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "drawing/code_pages.h"
 
 namespace font_search {
 
@@ -207,6 +211,176 @@ std::vector<Place> searchOrder(std::span<const Place> places) {
     return distinct;
 }
 
+namespace {
+
+using drawing::Glyph;
+
+// The shape numbers of %%d, %%p and %%c in a font of single-byte codes:
+// 256 to 258 since AutoCAD's extended fonts, 127 to 129 in older ones.
+bool shapesHold(const drawing::shx::Font& font, uint16_t extended, uint16_t older) {
+    return font.has(extended) || font.has(older);
+}
+
+// True when an SHX file, as the font of a text, draws the glyph: a Unicode
+// font by code point, the others by the character's code in the drawing's
+// code page.
+bool shxDraws(const drawing::shx::Font& font, Glyph g, const drawing::CodePage& page) {
+    const bool unicode = font.kind == drawing::shx::Kind::unicodeFont;
+    switch (g.kind) {
+    case Glyph::Kind::degree:
+        return unicode ? font.has(0xB0) : shapesHold(font, 256, 127);
+    case Glyph::Kind::plusMinus:
+        return unicode ? font.has(0xB1) : shapesHold(font, 257, 128);
+    case Glyph::Kind::diameter:
+        return unicode ? font.has(0x2205) || font.has(0x2300) : shapesHold(font, 258, 129);
+    case Glyph::Kind::shape: {
+        if (!unicode || g.value < 0x80) return font.has(g.value);
+        // In a Unicode font %%nnn is the character of byte nnn.
+        std::u16string c;
+        const uint8_t byte = static_cast<uint8_t>(g.value);
+        drawing::appendDecoded(page, std::span(&byte, 1), c);
+        return c.size() == 1 && font.has(c[0]);
+    }
+    case Glyph::Kind::character:
+        break;
+    }
+    if (unicode) return font.has(g.value);
+    const uint16_t code = g.value <= 0xFFFF ? drawing::encodeCharacter(page, static_cast<char16_t>(g.value)) : 0;
+    if (code == 0) return false;
+    // A big font named as a text's font draws its own codes; a font of
+    // single-byte codes no double-byte one.
+    if (font.kind == drawing::shx::Kind::bigFont) return font.has(code);
+    return code <= 0xFF && font.has(code);
+}
+
+// The character a TrueType family is asked for; 0 for a shape number,
+// which names no character of a TrueType font.
+char32_t trueTypeCharacter(Glyph g, const drawing::CodePage& page) {
+    switch (g.kind) {
+    case Glyph::Kind::character:
+        return g.value;
+    case Glyph::Kind::degree:
+        return 0xB0;
+    case Glyph::Kind::plusMinus:
+        return 0xB1;
+    case Glyph::Kind::diameter:
+        return 0x2205;
+    case Glyph::Kind::shape: {
+        std::u16string c;
+        const uint8_t byte = static_cast<uint8_t>(g.value);
+        drawing::appendDecoded(page, std::span(&byte, 1), c);
+        return c.size() == 1 && c[0] != 0xFFFD ? c[0] : 0;
+    }
+    }
+    return 0;
+}
+
+// What one font lacks, gathered over the drawing's texts.
+struct Lacking {
+    std::unordered_set<uint32_t> glyphs;
+    std::vector<std::u16string> styles;
+    std::unordered_set<std::u16string> stylesMet;  // folded
+
+    void note(uint32_t glyph, const std::u16string& style) {
+        glyphs.insert(glyph);
+        const std::u16string shown = style.empty() ? u"Standard" : style;
+        if (stylesMet.insert(folded(shown)).second) styles.push_back(shown);
+    }
+};
+
+void findMissingGlyphs(const drawing::DrawingFonts& fonts, std::vector<FontStanding>& standings,
+                       const Computer& computer) {
+    const drawing::CodePage& page = fonts.codePage ? *fonts.codePage : drawing::defaultCodePage();
+    std::vector<Lacking> lacking(standings.size());
+    // A family's glyphs, asked of Windows once a family: each character and
+    // the texts' glyphs and styles that need it.
+    struct Asked {
+        std::vector<char32_t> characters;
+        std::unordered_set<char32_t> met;
+        std::vector<std::tuple<char32_t, uint32_t, const std::u16string*>> needs;
+    };
+    std::unordered_map<size_t, Asked> families;
+    auto usableAt = [&](size_t i) { return i < standings.size() && standings[i].usable() ? &standings[i] : nullptr; };
+    for (const drawing::TextGlyphs& t : fonts.texts) {
+        const FontStanding* font = usableAt(t.font);
+        const bool hasBigFont = t.bigFont < standings.size();
+        const FontStanding* big = usableAt(t.bigFont);
+        for (uint32_t key : t.glyphs) {
+            const Glyph g = drawing::glyphOfKey(key);
+            if (hasBigFont && g.kind == Glyph::Kind::character && g.value <= 0xFFFF) {
+                const uint16_t code = drawing::encodeCharacter(page, static_cast<char16_t>(g.value));
+                if (code > 0xFF) {
+                    // A big font that is missing is said so already; which of
+                    // its characters it would draw it does not say.
+                    if (!big || !big->shapes) continue;
+                    if (big->shapes->servesLead(static_cast<uint8_t>(code >> 8))) {
+                        if (!big->shapes->has(code)) lacking[t.bigFont].note(key, t.style);
+                        continue;
+                    }
+                }
+            }
+            if (!font) continue;
+            if (font->reference.role == drawing::FontRole::trueTypeFamily) {
+                const char32_t c = trueTypeCharacter(g, page);
+                if (c == 0) continue;
+                Asked& asked = families[t.font];
+                if (asked.met.insert(c).second) asked.characters.push_back(c);
+                asked.needs.emplace_back(c, key, &t.style);
+            } else if (font->shapes && !shxDraws(*font->shapes, g, page)) {
+                lacking[t.font].note(key, t.style);
+            }
+        }
+    }
+    for (auto& [index, asked] : families) {
+        const std::vector<char32_t> missing =
+            computer.charactersMissingFrom(standings[index].reference.fileName, asked.characters);
+        if (missing.empty()) continue;
+        const std::unordered_set<char32_t> lacks(missing.begin(), missing.end());
+        for (const auto& [c, key, style] : asked.needs)
+            if (lacks.count(c)) lacking[index].note(key, *style);
+    }
+    for (size_t i = 0; i < standings.size(); ++i) {
+        Lacking& l = lacking[i];
+        if (l.glyphs.empty()) continue;
+        std::vector<uint32_t> keys(l.glyphs.begin(), l.glyphs.end());
+        std::sort(keys.begin(), keys.end());
+        standings[i].missingGlyphs = keys.size();
+        for (size_t k = 0; k < keys.size() && k < kMissingShown; ++k)
+            standings[i].firstMissing.push_back(drawing::glyphOfKey(keys[k]));
+        standings[i].missingStyles = std::move(l.styles);
+    }
+}
+
+}  // namespace
+
+std::u16string glyphText(Glyph glyph) {
+    switch (glyph.kind) {
+    case Glyph::Kind::degree:
+        return u"%%d";
+    case Glyph::Kind::plusMinus:
+        return u"%%p";
+    case Glyph::Kind::diameter:
+        return u"%%c";
+    case Glyph::Kind::shape: {
+        std::u16string text = u"%%";
+        for (uint32_t d : {glyph.value / 100 % 10, glyph.value / 10 % 10, glyph.value % 10})
+            text += static_cast<char16_t>(u'0' + d);
+        return text;
+    }
+    case Glyph::Kind::character:
+        break;
+    }
+    std::u16string text;
+    if (glyph.value > 0xFFFF) {
+        const char32_t v = glyph.value - 0x10000;
+        text += static_cast<char16_t>(0xD800 + (v >> 10));
+        text += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(glyph.value);
+    }
+    return text;
+}
+
 bool servesRole(drawing::shx::Kind kind, drawing::FontRole role) {
     using drawing::shx::Kind;
     switch (role) {
@@ -271,6 +445,7 @@ std::vector<FontStanding> locateFonts(const drawing::DrawingFonts& fonts, std::s
         }
         standings.push_back(std::move(s));
     }
+    findMissingGlyphs(fonts, standings, computer);
     return standings;
 }
 
@@ -291,7 +466,7 @@ std::u16string drawingReport(std::u16string_view drawingName, std::span<const Fo
     std::u16string report(drawingName);
     report += kLineEnd;
     // Counted by file name: a file missing in two roles is one file to get.
-    std::vector<std::u16string> missing;
+    std::vector<std::u16string> missing, lacking;
     size_t inList = 0;
     for (const FontStanding& s : fonts) {
         report += u"  ";
@@ -299,7 +474,28 @@ std::u16string drawingReport(std::u16string_view drawingName, std::span<const Fo
         report += u"  ";
         report += roleText(s.reference.role);
         report += u"  ";
-        if (s.usable()) {
+        if (s.usable() && s.missingGlyphs > 0) {
+            report += u"已安装，但缺 " + decimal(s.missingGlyphs) + u" 个字符：";
+            for (size_t i = 0; i < s.firstMissing.size(); ++i) {
+                if (i > 0) report += u' ';
+                report += glyphText(s.firstMissing[i]);
+            }
+            if (s.missingGlyphs > s.firstMissing.size()) report += u" …";
+            report += u"（样式：";
+            for (size_t i = 0; i < s.missingStyles.size(); ++i) {
+                if (i > 0) report += u"、";
+                report += s.missingStyles[i];
+            }
+            report += u"）";
+            if (!s.folder.empty()) {
+                report += u"：";
+                report += s.folder;
+            }
+            const bool met = std::any_of(lacking.begin(), lacking.end(), [&](const std::u16string& n) {
+                return sameFileName(n, s.reference.fileName);
+            });
+            if (!met) lacking.push_back(s.reference.fileName);
+        } else if (s.usable()) {
             report += kInstalled;
             if (!s.folder.empty()) {
                 report += u"：";
@@ -326,6 +522,9 @@ std::u16string drawingReport(std::u16string_view drawingName, std::span<const Fo
     }
     if (fonts.empty()) report += u"  图纸中没有指定字体。" + std::u16string(kLineEnd);
     report += u"缺少 " + decimal(missing.size()) + u" 个字体，其中 " + decimal(inList) + u" 个可在列表中下载。";
+    // Fonts that are there but lack characters are counted apart: getting
+    // them again from the list may not help, another version may.
+    if (!lacking.empty()) report += u"另有 " + decimal(lacking.size()) + u" 个已安装的字体缺字符。";
     report += kLineEnd;
     return report;
 }

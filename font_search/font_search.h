@@ -42,6 +42,9 @@ public:
     // and its size in `fileSize`; false when it cannot be read.
     virtual bool readFileStart(std::u16string_view folder, std::u16string_view fileName, uint64_t count,
                                std::vector<uint8_t>& bytes, uint64_t& fileSize) const = 0;
+    // Of `characters`, those the TrueType family has no glyph for.
+    virtual std::vector<char32_t> charactersMissingFrom(std::u16string_view family,
+                                                        const std::vector<char32_t>& characters) const = 0;
 };
 
 // Why a file found by its name cannot serve the font's role. AutoCAD shows
@@ -72,10 +75,24 @@ struct FontStanding {
     // The SHX file's shapes, when it is found and can serve.
     std::shared_ptr<const drawing::shx::Font> shapes;
 
+    // Of a usable font, what the drawing's texts draw in it in its role
+    // that it lacks, where AutoCAD shows "?": how many glyphs, the first
+    // few by their codes, and the styles of the texts that hold them.
+    size_t missingGlyphs = 0;
+    std::vector<drawing::Glyph> firstMissing;
+    std::vector<std::u16string> missingStyles;
+
     // Found, and the file can serve the role: the only standing the report
     // calls installed.
     bool usable() const { return found && fault == FileFault::none; }
 };
+
+// How many missing glyphs a standing keeps to show.
+constexpr size_t kMissingShown = 8;
+
+// How the report shows a glyph: the character itself, or the code that
+// names a shape ("%%132", "%%d").
+std::u16string glyphText(drawing::Glyph glyph);
 
 // The file kinds an SHX file may be for the role: a text font or a Unicode
 // font as a style's font, a big font as its big font, a shape file (or a
@@ -99,7 +116,11 @@ std::vector<Place> searchOrder(std::span<const Place> places);
 // family is found by name, and then stands in the Windows fonts folder.
 // A file found is opened and checked: an SHX file's kind and tables (as far
 // as they reach, never the whole file but for a Unicode font), a TrueType
-// file's signature; each file once however many fonts name it.
+// file's signature; each file once however many fonts name it. Then what
+// the texts draw is looked up in the fonts that draw it: a character whose
+// code in the drawing's code page is led by a byte of the style's big
+// font's escape ranges in the big font, the rest in the style's font (an
+// SHX file's shapes, a TrueType family's glyphs as Windows has them).
 std::vector<FontStanding> locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
                                       const Computer& computer);
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "drawing/code_pages.h"
 #include "font_search/font_search.h"
+#include "jet/format/text.h"
 #include "tests/shx/shx_writer.h"
 
 using namespace font_search;
@@ -32,6 +34,18 @@ public:
     // Every read asked for: the file's name and how many bytes.
     mutable std::vector<std::pair<std::u16string, uint64_t>> reads;
 
+    // The characters each family lacks, by family name.
+    std::map<std::u16string, std::u16string> familyLacks;
+
+    std::vector<char32_t> charactersMissingFrom(std::u16string_view family,
+                                                const std::vector<char32_t>& characters) const override {
+        std::vector<char32_t> missing;
+        for (const auto& [name, lacks] : familyLacks)
+            if (sameFileName(name, family))
+                for (char32_t c : characters)
+                    if (lacks.find(static_cast<char16_t>(c)) != std::u16string::npos) missing.push_back(c);
+        return missing;
+    }
     bool readFileStart(std::u16string_view, std::u16string_view fileName, uint64_t count, std::vector<uint8_t>& bytes,
                        uint64_t& fileSize) const override {
         reads.emplace_back(fileName, count);
@@ -342,6 +356,87 @@ TEST(SameFileName, AsWindowsComparesNames) {
     EXPECT_TRUE(sameFileName(u"ＡＢ.shx", u"ａｂ.shx"));
     EXPECT_FALSE(sameFileName(u"txt.shx", u"txt.shx "));
     EXPECT_FALSE(sameFileName(u"宋体.shx", u"黑体.shx"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MissingGlyphs, EachFontFoundLacksWhatTheTextsDrawInItThatItHasNot) {
+    drawing::FontCollector collector;
+    collector.setCodePage(drawing::findCodePage("ANSI_936"));
+    collector.addStyle(u"HZ", 0, u"tssdeng", u"hztxt", u"");
+    collector.addStyle(u"Standard", 0, u"txt", u"gbcbig", u"");
+    collector.addStyle(u"Uni", 0, u"hzfs", u"", u"");
+    collector.addStyle(u"TT", 0, u"", u"", u"SimSun");
+    collector.addStyle(u"Few", 0, u"few", u"", u"");
+    collector.addText(u"HZ", u"AB%%130%%132中文", drawing::TextForm::plain);
+    collector.addText(u"Standard", u"AB%%d%%c中{\\Fromans;Z}", drawing::TextForm::formatted);
+    collector.addText(u"Uni", u"中%%p", drawing::TextForm::plain);
+    collector.addText(u"TT", u"宋龘", drawing::TextForm::plain);
+    collector.addText(u"Few", u"ABCDEFGHIJ中", drawing::TextForm::plain);
+    const drawing::DrawingFonts fonts = collector.finish("test");
+
+    std::vector<uint16_t> latin;
+    for (uint16_t c = 'A'; c <= 'Z'; ++c) latin.push_back(c);
+    std::vector<uint16_t> rebar = latin;
+    rebar.insert(rebar.end(), {130, 131, 133});
+    std::vector<uint16_t> withDegree = latin;
+    withDegree.push_back(256);
+    FakeComputer computer;
+    for (const char16_t* name : {u"tssdeng.shx", u"hztxt.shx", u"txt.shx", u"gbcbig.shx", u"hzfs.shx", u"few.shx"})
+        computer.files.emplace(u"D:\\fonts", name);
+    computer.contents = {
+        {u"tssdeng.shx", font(Kind::textFont, rebar)},
+        {u"hztxt.shx", font(Kind::bigFont, {tests::shx::gbkCode(u'中')})},
+        {u"txt.shx", font(Kind::textFont, withDegree)},
+        {u"gbcbig.shx", font(Kind::bigFont, {tests::shx::gbkCode(u'中'), tests::shx::gbkCode(u'文')})},
+        {u"hzfs.shx", font(Kind::unicodeFont, {0x4E2D, 0xB1})},
+        {u"few.shx", font(Kind::textFont, {'A'})},
+    };
+    computer.families = {u"SimSun"};
+    computer.familyLacks = {{u"SimSun", u"龘"}};
+    const std::vector<Place> places = {{u"D:\\fonts", PlaceKind::autocadFonts}};
+    const std::vector<FontStanding> standings = locateFonts(fonts, places, computer);
+
+    struct Expected {
+        const char16_t* name;
+        size_t missing;
+        std::u16string first;
+        std::vector<std::u16string> styles;
+    };
+    const Expected expected[] = {
+        {u"tssdeng.shx", 1, u"%%132", {u"HZ"}},
+        {u"hztxt.shx", 1, u"文", {u"HZ"}},
+        {u"txt.shx", 1, u"%%c", {u"Standard"}},
+        {u"gbcbig.shx", 0, u"", {}},
+        {u"hzfs.shx", 0, u"", {}},
+        {u"SimSun", 1, u"龘", {u"TT"}},
+        {u"few.shx", 10, u"BCDEFGHI", {u"Few"}},
+        // Missing itself: nothing said of its characters.
+        {u"romans.shx", 0, u"", {}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(jet::format::toUtf8(e.name));
+        const auto s = std::find_if(standings.begin(), standings.end(),
+                                    [&](const FontStanding& f) { return f.reference.fileName == e.name; });
+        ASSERT_NE(s, standings.end());
+        EXPECT_EQ(s->missingGlyphs, e.missing);
+        std::u16string first;
+        for (const drawing::Glyph& g : s->firstMissing) first += glyphText(g);
+        EXPECT_EQ(first, e.first);
+        EXPECT_EQ(s->missingStyles, e.styles);
+    }
+
+    const std::u16string report = drawingReport(u"plan.dxf", standings);
+    for (const char16_t* line : {
+             u"  tssdeng.shx  字体  已安装，但缺 1 个字符：%%132（样式：HZ）：D:\\fonts\r\n",
+             u"  hztxt.shx  大字体  已安装，但缺 1 个字符：文（样式：HZ）：D:\\fonts\r\n",
+             u"  gbcbig.shx  大字体  已安装：D:\\fonts\r\n",
+             u"  few.shx  字体  已安装，但缺 10 个字符：B C D E F G H I …（样式：Few）：D:\\fonts\r\n",
+             u"缺少 1 个字体，其中 0 个可在列表中下载。另有 5 个已安装的字体缺字符。\r\n",
+         })
+        EXPECT_NE(report.find(line), std::u16string::npos) << jet::format::toUtf8(line) << jet::format::toUtf8(report);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ public:
         fileSize = file.size;
         return true;
     }
+    std::vector<char32_t> charactersMissingFrom(std::u16string_view family,
+                                                const std::vector<char32_t>& characters) const override {
+        return platform::charactersMissingFrom(toWide(family), characters);
+    }
 };
 
 // The places every drawing shares, looked up afresh for each drop: an
