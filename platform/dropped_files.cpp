@@ -11,23 +11,6 @@ namespace platform {
 
 namespace {
 
-// The array CommandLineToArgvW allocates, freed with its owner.
-class ArgumentArray {
-public:
-    ArgumentArray() : arguments_(CommandLineToArgvW(GetCommandLineW(), &count_)) {}
-    ~ArgumentArray() {
-        if (arguments_) LocalFree(arguments_);
-    }
-    ArgumentArray(const ArgumentArray&) = delete;
-    ArgumentArray& operator=(const ArgumentArray&) = delete;
-    int count() const { return arguments_ ? count_ : 0; }
-    const wchar_t* operator[](int i) const { return arguments_[i]; }
-
-private:
-    int count_ = 0;
-    wchar_t** arguments_;
-};
-
 // `text` ends in `ending`, an ASCII text, letter case aside.
 bool endsWithAsciiFolded(std::wstring_view text, std::wstring_view ending) {
     if (text.size() < ending.size()) return false;
@@ -44,19 +27,15 @@ constexpr DWORD kReadChunk = 1u << 24;
 
 void acceptDroppedFiles(HWND window) { DragAcceptFiles(window, TRUE); }
 
-DroppedFiles::~DroppedFiles() {
-    if (drop_) DragFinish(drop_);
-}
-
 std::vector<std::wstring> DroppedFiles::paths() const {
     std::vector<std::wstring> paths;
     if (!drop_) return paths;
-    const UINT count = DragQueryFileW(drop_, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop_.get(), 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop_, i, nullptr, 0);
+        const UINT length = DragQueryFileW(drop_.get(), i, nullptr, 0);
         if (length == 0) continue;
         std::wstring path(static_cast<size_t>(length) + 1, L'\0');
-        const UINT got = DragQueryFileW(drop_, i, path.data(), length + 1);
+        const UINT got = DragQueryFileW(drop_.get(), i, path.data(), length + 1);
         path.resize(got <= length ? got : length);
         paths.push_back(std::move(path));
     }
@@ -64,9 +43,11 @@ std::vector<std::wstring> DroppedFiles::paths() const {
 }
 
 std::vector<std::wstring> commandLineArguments() {
-    const ArgumentArray arguments;
+    int count = 0;
+    const LocalMemory<wchar_t**> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     std::vector<std::wstring> out;
-    for (int i = 1; i < arguments.count(); ++i) out.emplace_back(arguments[i]);
+    if (!arguments) return out;
+    for (int i = 1; i < count; ++i) out.emplace_back(arguments.get()[i]);
     return out;
 }
 

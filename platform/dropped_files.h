@@ -4,6 +4,8 @@
 // never executed, never written.
 #pragma once
 
+#include "platform/owners.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -24,15 +26,12 @@ void acceptDroppedFiles(HWND window);
 class DroppedFiles {
 public:
     explicit DroppedFiles(HDROP drop) : drop_(drop) {}
-    ~DroppedFiles();
-    DroppedFiles(const DroppedFiles&) = delete;
-    DroppedFiles& operator=(const DroppedFiles&) = delete;
 
     // The full paths, in the order of the drop.
     std::vector<std::wstring> paths() const;
 
 private:
-    HDROP drop_;
+    DropHandle drop_;
 };
 
 // The arguments after the program's own name, as Windows splits a command

@@ -1,7 +1,6 @@
 #include "drawing/dwg/objects.h"
 
 #include <iterator>
-
 #include <optional>
 
 namespace drawing::dwg {

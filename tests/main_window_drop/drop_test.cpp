@@ -85,11 +85,10 @@ HGLOBAL dropOf(const std::vector<std::wstring>& paths) {
     for (const auto& p : paths) list += p + L'\0';
     list += L'\0';
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
+    const platform::GlobalLockScope<DROPFILES> drop(memory);
+    drop.get()->pFiles = sizeof(DROPFILES);
+    drop.get()->fWide = TRUE;
+    std::memcpy(drop.get() + 1, list.data(), list.size() * sizeof(wchar_t));
     return memory;
 }
 
