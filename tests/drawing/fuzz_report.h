@@ -71,13 +71,44 @@ public:
                (font_search::sameFileName(fileName, u"txt.shx") || font_search::sameFileName(fileName, u"gbcbig.shx"));
     }
     bool hasFamily(std::u16string_view family) const override { return font_search::sameFileName(family, u"Arial"); }
-    // Every file found begins as a shape file and stops there.
-    bool readFileStart(std::u16string_view, std::u16string_view, uint64_t count, std::vector<uint8_t>& bytes,
+    // txt.shx is a text font of "A" and "B", gbcbig.shx a big font of one
+    // character (中), so that what the texts draw is looked up in both.
+    bool readFileStart(std::u16string_view, std::u16string_view fileName, uint64_t count, std::vector<uint8_t>& bytes,
                        uint64_t& fileSize) const override {
-        static constexpr char kStart[] = "AutoCAD-86 shapes 1.0\r\n\x1a";
-        bytes.assign(kStart, kStart + std::min<uint64_t>(count, sizeof kStart));
-        fileSize = sizeof kStart;
+        const std::vector<uint8_t>& file = font_search::sameFileName(fileName, u"txt.shx") ? textFont() : bigFont();
+        bytes.assign(file.begin(), file.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(count, file.size())));
+        fileSize = file.size();
         return true;
+    }
+    // Arial has the characters of ASCII alone.
+    std::vector<char32_t> charactersMissingFrom(std::u16string_view,
+                                                const std::vector<char32_t>& characters) const override {
+        std::vector<char32_t> missing;
+        for (char32_t c : characters)
+            if (c > 0x7F) missing.push_back(c);
+        return missing;
+    }
+
+private:
+    static std::vector<uint8_t> withSignature(const char* signature, std::initializer_list<uint8_t> rest) {
+        std::vector<uint8_t> out(signature, signature + std::char_traits<char>::length(signature));
+        out.insert(out.end(), rest);
+        return out;
+    }
+    // Signature; first, last, count; (number, length) each; the shapes.
+    static const std::vector<uint8_t>& textFont() {
+        static const std::vector<uint8_t> font = withSignature(
+            "AutoCAD-86 shapes 1.0\r\n\x1a",
+            {0, 0, 66, 0, 3, 0, 0, 0, 6, 0, 65, 0, 3, 0, 66, 0, 3, 0, 'T', 0, 21, 7, 0, 0, 'a', 0, 0, 'b', 0, 0});
+        return font;
+    }
+    // Signature; entry size, slots, ranges; the range; (code, length,
+    // offset) each; the shapes from offset 51.
+    static const std::vector<uint8_t>& bigFont() {
+        static const std::vector<uint8_t> font = withSignature(
+            "AutoCAD-86 bigfont 1.0\r\n\x1a", {8,    0,    2, 0, 1,  0, 0x81, 0, 0xFE, 0, 0,  0, 6, 0, 51,  0, 0, 0,
+                                               0xD0, 0xD6, 3, 0, 57, 0, 0,    0, 'G',  0, 21, 0, 0, 0, 'z', 0, 0});
+        return font;
     }
 };
 
