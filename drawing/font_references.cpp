@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/file_name.h"
+
+#include "drawing/code_pages.h"
 #include "drawing/dwg/dwg.h"
 #include "drawing/dxf/dxf.h"
 #include "drawing/mtext.h"
@@ -10,40 +13,14 @@ namespace drawing {
 
 namespace {
 
-// Windows compares file names after upper-casing each UTF-16 code unit by
-// a fixed table. This covers the scripts that font names are written in:
-// ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and the full-width
-// Latin letters of CJK code pages; other characters compare as they are.
-char16_t upperForFileName(char16_t c) {
-    if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x100 && c <= 0x17F) {
-        // Pairs, upper case first: at even code points, except in the two
-        // runs where the upper case stands at the odd ones.
-        bool upperOdd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-        if (upperOdd) return (c & 1) == 0 ? char16_t(c - 1) : c;
-        return (c & 1) == 1 ? char16_t(c - 1) : c;
-    }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return char16_t(c - 0x20);
-    if (c == 0x3C2) return 0x3A3;
-    if (c >= 0x430 && c <= 0x44F) return char16_t(c - 0x20);
-    if (c >= 0x450 && c <= 0x45F) return char16_t(c - 0x50);
-    if (c >= 0xFF41 && c <= 0xFF5A) return char16_t(c - 0x20);
-    return c;
-}
-
-std::u16string folded(std::u16string_view name) {
-    std::u16string out(name);
-    for (char16_t& c : out) c = upperForFileName(c);
-    return out;
-}
-
 bool isSeparator(char16_t c) { return c == u'\\' || c == u'/' || c == u':'; }
 
 // What AutoCAD adds to a font file name written without an extension.
 constexpr std::u16string_view kShxExtension = u".shx";
+
+bool endsWith(std::u16string_view name, std::u16string_view ending) {
+    return name.size() >= ending.size() && base::sameFileName(name.substr(name.size() - ending.size()), ending);
+}
 
 }  // namespace
 
@@ -55,26 +32,32 @@ std::u16string lookupFileName(std::u16string_view written) {
     return name;
 }
 
-bool sameFileName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperForFileName(a[i]) != upperForFileName(b[i])) return false;
-    return true;
+bool isTrueTypeFileName(std::u16string_view name) {
+    return endsWith(name, u".ttf") || endsWith(name, u".ttc") || endsWith(name, u".otf");
 }
 
 size_t FontCollector::add(std::u16string_view written, FontRole role, std::u16string_view styleName) {
     if (written.empty()) return kNoFont;
     std::u16string fileName = role == FontRole::trueTypeFamily ? std::u16string(written) : lookupFileName(written);
     if (fileName.empty()) return kNoFont;
-    std::u16string key = folded(fileName);
+    std::u16string key = base::foldedFileName(fileName);
     key += static_cast<char16_t>(u'0' + static_cast<int>(role));
-    auto [at, inserted] = index_.try_emplace(std::move(key), references_.size());
-    if (inserted) references_.push_back({std::u16string(written), std::move(fileName), role, {}});
+    auto at = index_.find(key);
+    if (at == index_.end()) {
+        // Past the bound a new name is only noted: what one drawing reports
+        // stays readable and its memory small, whatever the file holds.
+        if (references_.size() >= kMaxFontReferences) {
+            moreNotKept_ = true;
+            return kNoFont;
+        }
+        at = index_.emplace(std::move(key), references_.size()).first;
+        references_.push_back({std::u16string(written), std::move(fileName), role, {}});
+    }
     // A shape entry has no name of its own; it is not a style anyone picks.
     if (styleName.empty()) return at->second;
     // Looked up rather than searched for in the list: a drawing may use one
     // font in a million styles.
-    std::u16string styleKey = folded(styleName);
+    std::u16string styleKey = base::foldedFileName(styleName);
     styleKey += u'\0';
     styleKey += std::u16string_view(at->first);
     if (styles_.insert(std::move(styleKey)).second) references_[at->second].styles.emplace_back(styleName);
@@ -83,7 +66,8 @@ size_t FontCollector::add(std::u16string_view written, FontRole role, std::u16st
 
 size_t FontCollector::find(std::u16string_view written, FontRole role) const {
     if (written.empty()) return kNoFont;
-    std::u16string key = folded(role == FontRole::trueTypeFamily ? std::u16string(written) : lookupFileName(written));
+    std::u16string key =
+        base::foldedFileName(role == FontRole::trueTypeFamily ? std::u16string(written) : lookupFileName(written));
     key += static_cast<char16_t>(u'0' + static_cast<int>(role));
     const auto at = index_.find(key);
     return at == index_.end() ? kNoFont : at->second;
@@ -98,21 +82,24 @@ void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std:
         add(fontFile, FontRole::shapeFile, styleName);
         fonts.shapes = true;
     } else {
-        fonts.font = add(fontFile, FontRole::primaryFont, styleName);
+        // A TrueType style names its file and, in its extended data, its
+        // family; AutoCAD takes the family, so the file is not a font of its own.
+        if (trueTypeFamily.empty() || !isTrueTypeFileName(lookupFileName(fontFile)))
+            fonts.font = add(fontFile, FontRole::primaryFont, styleName);
         fonts.bigFont = add(bigFontFile, FontRole::bigFont, styleName);
         fonts.family = add(trueTypeFamily, FontRole::trueTypeFamily, styleName);
     }
-    if (!styleName.empty()) styleFonts_[folded(styleName)] = fonts;
+    if (!styleName.empty()) styleFonts_[base::foldedFileName(styleName)] = fonts;
 }
 
 FontCollector::Run& FontCollector::run(std::u16string_view style, const RunFont& font) {
-    std::u16string key = folded(style);
+    std::u16string key = base::foldedFileName(style);
     key += u'\0';
     if (font.inlineCode) {
         key += font.trueType ? u't' : u's';
-        key += folded(font.font);
+        key += base::foldedFileName(font.font);
         key += u'\0';
-        key += folded(font.bigFont);
+        key += base::foldedFileName(font.bigFont);
     }
     auto [at, inserted] = runIndex_.try_emplace(std::move(key), runs_.size());
     if (inserted) runs_.push_back({std::u16string(style), font, {}});
@@ -164,7 +151,8 @@ DrawingFonts FontCollector::finish(std::string format) {
     constexpr std::u16string_view kStandard = u"Standard";
     std::vector<TextGlyphs> texts;
     for (Run& r : runs_) {
-        const auto style = styleFonts_.find(folded(r.style.empty() ? kStandard : std::u16string_view(r.style)));
+        const auto style =
+            styleFonts_.find(base::foldedFileName(r.style.empty() ? kStandard : std::u16string_view(r.style)));
         const StyleFonts* own = style == styleFonts_.end() ? nullptr : &style->second;
         TextGlyphs t;
         t.style = r.style;
@@ -186,8 +174,9 @@ DrawingFonts FontCollector::finish(std::string format) {
         std::sort(t.glyphs.begin(), t.glyphs.end());
         texts.push_back(std::move(t));
     }
-    DrawingFonts out{std::move(format), std::move(references_), std::move(texts), codePage_};
+    DrawingFonts out{std::move(format), std::move(references_), moreNotKept_, std::move(texts), codePage_};
     references_.clear();
+    moreNotKept_ = false;
     index_.clear();
     styles_.clear();
     styleFonts_.clear();
@@ -197,18 +186,21 @@ DrawingFonts FontCollector::finish(std::string format) {
     return out;
 }
 
-DrawingFonts readDrawingFonts(std::span<const uint8_t> bytes) {
+DrawingFonts readDrawingFonts(std::span<const uint8_t> bytes, uint32_t ansiCodePage) {
     // Told by the signature, never by the name: a renamed file is read as
     // what it is.
     if (bytes.empty()) throw DrawingError("the file is empty", DrawingErrorKind::empty);
     FontCollector collector;
     std::string format;
+    const CodePage& ansi = windowsCodePage(ansiCodePage);
+    // Until the drawing names its own.
+    collector.setCodePage(&ansi);
     if (dwg::looksLikeDwg(bytes)) {
         format = dwg::readFonts(bytes, collector);
     } else if (dxf::isBinaryDxf(bytes)) {
-        format = dxf::readBinaryFonts(bytes, collector);
+        format = dxf::readBinaryFonts(bytes, collector, ansi);
     } else if (dxf::looksLikeAsciiDxf(bytes)) {
-        format = dxf::readAsciiFonts(bytes, collector);
+        format = dxf::readAsciiFonts(bytes, collector, ansi);
     } else {
         dwg::rejectOlderDwg(bytes);
         throw DrawingError("the file begins neither as a DWG nor as a DXF file does", DrawingErrorKind::notADrawing);

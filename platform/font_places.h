@@ -44,9 +44,8 @@ bool hasFontFamily(std::wstring_view family);
 // selected.
 std::vector<char32_t> charactersMissingFrom(std::wstring_view family, const std::vector<char32_t>& characters);
 
-// True when `folder` holds a file (not a folder) named `fileName`; a name
-// that is not a plain file name (a folder part, "..", a drive) is never
-// looked up.
-bool folderHasFile(std::wstring_view folder, std::wstring_view fileName);
+// The names of the files (not folders) directly in `folder`, as the file
+// system writes them, listed once; none when it cannot be listed.
+std::vector<std::wstring> filesInFolder(std::wstring_view folder);
 
 }  // namespace platform

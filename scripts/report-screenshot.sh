@@ -29,12 +29,10 @@ trap stop EXIT
 morvane_start_display
 morvane_start_wine
 
-# A drawing that needs fonts of every kind; two of them stand beside it: a
-# structural font without the rebar symbol %%132, and a text font where the
-# drawing names a big font.
+# A drawing that needs fonts of every kind; one of them stands beside it, a
+# structural font without the rebar symbol %%132 that a text draws.
 mkdir -p "$work/图纸"
 python3 "$here/tests/e2e/make_shx.py" "$work/图纸/tssdeng.shx" text 32-126 130 131 133
-python3 "$here/tests/e2e/make_shx.py" "$work/图纸/hztxt.shx" text 32-126
 python3 "$here/tests/e2e/make_dxf.py" "$work/图纸/总平面图.dxf" \
   'style:Standard|0|txt|gbcbig.shx|' 'style:尺寸|0|tssdeng.shx|hztxt.shx|' 'style:说明|0|||SimSun' \
   'mtext:Standard|{\Fromans|c0;总平面图}{\Fhzfs.shx;说明}{\fMorvane Sans|b0;图例}' \

@@ -2,14 +2,14 @@
 // shown (the file read, its fonts read, looked for on this computer, the
 // catalogue asked for the missing ones, the list and the report filled and
 // painted), against reading the file's bytes alone, for a 1 MB and a 20 MB
-// drawing written here and one of the same fonts with nothing else, and a
-// 20 MB drawing of 200,000 texts beside the 200 SHX fonts they use, in the
-// same run, rounds interleaved.
+// drawing written here and one of the same fonts with nothing else, in the
+// same run, rounds interleaved. The drawings lie in a folder of their own
+// beside an installation of 200 SHX files, twenty of which their styles
+// name, so that looking fonts up meets a folder as full as a real one.
 //
 // Usage: bench_drop.exe [runs]    (default 11)
 #include "bench/ui/bench_common.h"
 #include "platform/owners.h"
-#include "tests/shx/shx_writer.h"
 #include "tests/support/dxf_writer.h"
 
 #include <cstdio>
@@ -18,6 +18,9 @@
 
 namespace bench::ui {
 namespace {
+
+constexpr int kInstalledFiles = 200;
+constexpr int kInstalledNamed = 20;
 
 // An ASCII DXF of about `bytes` bytes: five text styles, then entities as
 // drawings hold them, mostly lines, every fiftieth a multi-line text whose
@@ -29,6 +32,10 @@ std::string drawingOf(size_t bytes) {
     dxf.style("HZ", 0, "tssdeng.shx", "hztxt.shx");
     dxf.style("Own", 0, "morvane_none.shx", "");
     dxf.style("Plain", 0, "simplex", "chineset");
+    for (int i = 0; i < kInstalledNamed; ++i) {
+        const std::string n = std::to_string(i * 10);
+        dxf.style(std::string("Installed").append(n), 0, std::string("bench").append(n).append(".shx"), "");
+    }
     for (size_t i = 0; dxf.size() < bytes; ++i) {
         if (i % 50 == 0)
             dxf.mtext("Standard",
@@ -37,47 +44,6 @@ std::string drawingOf(size_t bytes) {
             dxf.line(static_cast<double>(i));
     }
     return dxf.finish();
-}
-
-// The fonts of the drawing of texts: one a style, each a text font of the
-// printable ASCII characters and the rebar symbols %%130 to %%133 but for
-// every tenth, which lacks %%132.
-constexpr int kTextFonts = 200;
-
-std::string textFontName(int i) {
-    std::string name = "bench";
-    name += std::to_string(1000 + i).substr(1);
-    name += ".shx";
-    return name;
-}
-
-// An ASCII DXF of about `bytes` bytes of texts only (about 100 bytes each),
-// in `kTextFonts` styles, each text drawing rebar symbols, a diameter and
-// Chinese characters of the styles' big font.
-std::string textDrawingOf(size_t bytes) {
-    ::tests::support::DxfWriter dxf;
-    auto styleName = [](size_t i) {
-        std::string name = "S";
-        name += std::to_string(i % kTextFonts);
-        return name;
-    };
-    for (int i = 0; i < kTextFonts; ++i) dxf.style(styleName(i), 0, textFontName(i), "gbcbig.shx");
-    for (size_t i = 0; dxf.size() < bytes; ++i) {
-        std::string text = "4%%132";
-        text += std::to_string(i % 40);
-        text += " %%c8@200 钢筋";
-        dxf.mtext(styleName(i), text);
-    }
-    return dxf.finish();
-}
-
-std::vector<uint8_t> textFont(bool lacksRebar) {
-    std::vector<uint16_t> codes;
-    for (uint16_t c = 0x21; c < 0x7F; ++c) codes.push_back(c);
-    for (uint16_t c = 130; c <= 133; ++c)
-        if (!(lacksRebar && c == 132)) codes.push_back(c);
-    codes.push_back(258);
-    return ::tests::shx::writeFont({drawing::shx::Kind::textFont, codes});
 }
 
 bool writeDrawing(const std::wstring& path, const std::string& bytes) {
@@ -103,6 +69,30 @@ size_t readBytesAlone(const std::wstring& path) {
     return got;
 }
 
+// The installation beside the drawings: small text fonts as a download
+// gives them, each with its header and a shape table of one shape.
+bool writeInstallation(const std::wstring& folder) {
+    // The header; the first and last shape numbers and the count; shape 0
+    // (the font's information) and its length; its name, above, below,
+    // modes and end; the closing "EOF".
+    static const char kFont[] =
+        "AutoCAD-86 shapes 1.0\r\n\x1a"
+        "\x00\x00\x00\x00\x01\x00"
+        "\x00\x00\x0a\x00"
+        "bench\x00\x08\x02\x00\x00"
+        "EOF";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 0; i < kInstalledFiles; ++i)
+        if (!writeDrawing(folder + L"\\bench" + std::to_wstring(i) + L".shx", std::string(kFont, sizeof kFont - 1)))
+            return false;
+    return true;
+}
+
+void removeInstallation(const std::wstring& folder) {
+    for (int i = 0; i < kInstalledFiles; ++i) DeleteFileW((folder + L"\\bench" + std::to_wstring(i) + L".shx").c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
 }  // namespace bench::ui
 
@@ -116,43 +106,23 @@ int wmain(int argc, wchar_t** argv) {
     }
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"morvane-bench-drop";
+    if (!writeInstallation(folder)) {
+        std::fprintf(stderr, "bench_drop: cannot write the installation\n");
+        return 1;
+    }
     std::printf(
         "drop: the report shown for a dropped drawing (read, fonts read and looked for, catalogue\n"
-        "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile\n");
-    std::printf("%-12s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
+        "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile;\n"
+        "      the drawing's folder holds %d SHX files, %d of them named by its styles\n",
+        kInstalledFiles, kInstalledNamed);
+    std::printf("%-10s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
     // The smallest drawing of the same fonts first: what a drop costs beyond
     // reading the drawing (the places looked up, the query, the list, the
     // report and its paint).
-    // Then a drawing of texts alone, 20 MB, beside the 200 SHX fonts it
-    // names: every font found is opened and checked, and every character of
-    // every text looked up in the font that draws it.
-    const std::wstring fonts = std::wstring(temp) + L"morvane-bench-fonts";
-    CreateDirectoryW(fonts.c_str(), nullptr);
-    std::vector<std::wstring> planted;
-    for (int i = 0; i < kTextFonts; ++i) {
-        const std::vector<uint8_t> font = textFont(i % 10 == 0);
-        const std::string name = textFontName(i);
-        planted.push_back(fonts + L"\\" + std::wstring(name.begin(), name.end()));
-        if (!writeDrawing(planted.back(), std::string(font.begin(), font.end()))) {
-            std::fprintf(stderr, "bench_drop: cannot write the fonts\n");
-            return 1;
-        }
-    }
-    struct Case {
-        std::string name;
-        std::wstring path;
-        std::string bytes;
-    };
-    std::vector<Case> cases;
-    for (const size_t megabytes : {size_t(0), size_t(1), size_t(20)})
-        cases.push_back({megabytes ? std::to_string(megabytes) + " MB" : "fonts only",
-                         std::wstring(temp) + L"morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf",
-                         drawingOf(megabytes << 20)});
-    cases.push_back({"20 MB texts", fonts + L"\\texts.dxf", textDrawingOf(size_t(20) << 20)});
-    double lines20 = 0;
-    for (const Case& c : cases) {
-        const std::wstring& path = c.path;
-        if (!writeDrawing(path, c.bytes)) {
+    for (const size_t megabytes : {size_t(0), size_t(1), size_t(20)}) {
+        const std::wstring path = folder + L"\\morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf";
+        if (!writeDrawing(path, drawingOf(megabytes << 20))) {
             std::fprintf(stderr, "bench_drop: cannot write the drawing\n");
             return 1;
         }
@@ -170,14 +140,10 @@ int wmain(int argc, wchar_t** argv) {
         }
         DeleteFileW(path.c_str());
         const double d = median(drop), b = median(bytes);
-        std::printf("%-12s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", c.name.c_str(), d, b, d / b, runs,
+        const std::string name = megabytes ? std::to_string(megabytes) + " MB" : "fonts only";
+        std::printf("%-10s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
                     read / static_cast<size_t>(runs));
-        if (c.name == "20 MB") lines20 = d;
-        if (c.name == "20 MB texts" && lines20 > 0)
-            std::printf("20 MB texts (200,000 texts, %d fonts found and checked) against 20 MB of lines: %.2fx\n",
-                        kTextFonts, d / lines20);
     }
-    for (const std::wstring& f : planted) DeleteFileW(f.c_str());
-    RemoveDirectoryW(fonts.c_str());
+    removeInstallation(folder);
     return 0;
 }
