@@ -120,6 +120,13 @@ struct KernelHandleTraits : NullOrInvalidMeansNone {
 
 using KernelHandle = base::Owner<KernelHandleTraits>;
 
+// A listing of a folder's entries (FindFirstFileW), ended with FindClose.
+struct FolderListingTraits : NullOrInvalidMeansNone {
+    static bool close(Handle handle) { return FindClose(handle) != 0; }
+};
+
+using FolderListing = base::Owner<FolderListingTraits>;
+
 // Moveable global memory, freed with GlobalFree unless release() handed it
 // to a new owner (the clipboard takes it, for one).
 struct GlobalMemoryTraits : base::NullMeansNone<HGLOBAL> {
