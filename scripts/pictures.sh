@@ -86,14 +86,16 @@ xdotool mousemove $((X + 300)) $((Y + 40))            # away from the rows
 keep screenshot.png
 end_program
 
-# --- A drawing's report: fonts of every kind; one stands beside it.
+# --- A drawing's report: fonts of every kind; one stands beside it, a
+# structural font without the rebar symbol %%132 that a text draws.
 mkdir -p "$work/图纸"
-python3 "$here/tests/e2e/make_shx.py" "$work/图纸/tssdeng.shx" text 32-126
+python3 "$here/tests/e2e/make_shx.py" "$work/图纸/tssdeng.shx" text 32-126 130 131 133
 python3 "$here/tests/e2e/make_dxf.py" "$work/图纸/总平面图.dxf" \
   'style:Standard|0|txt|gbcbig.shx|' 'style:尺寸|0|tssdeng.shx|hztxt.shx|' 'style:说明|0|||SimSun' \
-  'mtext:Standard|{\Fromans|c0;总平面图}{\Fhzfs.shx;说明}{\fMorvane Sans|b0;图例}'
+  'mtext:Standard|{\Fromans|c0;总平面图}{\Fhzfs.shx;说明}{\fMorvane Sans|b0;图例}' \
+  'mtext:尺寸|4%%1322 %%13216@200'
 launch 'M:\图纸\总平面图.dxf'
-reported() { state | grep -q '总平面图.dxf'; }
+reported() { state | grep -q '^缺少 .* 个可在列表中下载。'; }
 morvane_until 60 reported || { echo "pictures.sh: no report appeared" >&2; exit 1; }
 xdotool mousemove 0 0
 keep drop-report.png
