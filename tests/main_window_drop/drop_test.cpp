@@ -239,6 +239,55 @@ TEST_F(DropTest, AnUnreadableDropListsNothing) {
     EXPECT_EQ(panel().find(L"plan.dxf"), std::wstring::npos);
 }
 
+// The report is read, not edited; longer than the panel it has a scroll bar
+// that moves it; its lines end above 按钮1. The help text that comes back
+// is the panel as it always was: editable, no bar, lines to its bottom.
+TEST_F(DropTest, TheReportIsReadOnlyWithAScrollBarWhenLongAndClearOfTheButton) {
+    HWND help = window_->control(L"编辑框1");
+    auto style = [&] { return GetWindowLongW(help, GWL_STYLE); };
+    auto linesBottom = [&] {
+        RECT lines{};
+        SendMessageW(help, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&lines));
+        return lines.bottom;
+    };
+    RECT panelPlace{}, buttonPlace{};
+    GetWindowRect(help, &panelPlace);
+    GetWindowRect(window_->control(L"按钮1"), &buttonPlace);
+
+    drop({L"plan.dxf"});
+    EXPECT_NE(style() & ES_READONLY, 0);
+    EXPECT_EQ(style() & WS_VSCROLL, 0) << "a short report has no scroll bar";
+    const std::wstring report = panel();
+    for (wchar_t key : {L'x', L'\r', L'\b'}) SendMessageW(help, WM_CHAR, key, 1);
+    EXPECT_EQ(panel(), report) << "a key changed the report";
+
+    std::vector<std::wstring> many;
+    for (int i = 0; i < 60; ++i) many.push_back(L"gone" + std::to_wstring(i) + L".dxf");
+    drop(many);
+    EXPECT_NE(style() & WS_VSCROLL, 0) << "a long report has no scroll bar";
+    EXPECT_LE(panelPlace.top + linesBottom(), buttonPlace.top) << "the report's lines reach under 按钮1";
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(help, SB_VERT, &bar));
+    EXPECT_EQ(bar.nMax + 1, SendMessageW(help, EM_GETLINECOUNT, 0, 0));
+    EXPECT_EQ(bar.nPos, 0);
+    SendMessageW(help, WM_VSCROLL, SB_PAGEDOWN, 0);
+    ASSERT_TRUE(GetScrollInfo(help, SB_VERT, &bar));
+    EXPECT_EQ(bar.nPos, static_cast<int>(bar.nPage)) << "a page down by the bar";
+    EXPECT_EQ(SendMessageW(help, EM_GETFIRSTVISIBLELINE, 0, 0), bar.nPos) << "the bar and the text disagree";
+    SendMessageW(help, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessageW(help, EM_GETFIRSTVISIBLELINE, 0, 0),
+              SendMessageW(help, EM_GETLINECOUNT, 0, 0) - static_cast<LRESULT>(bar.nPage));
+
+    window_->OnClearButtonClicked();
+    pump();
+    EXPECT_EQ(style() & (ES_READONLY | WS_VSCROLL), 0);
+    RECT client{};
+    GetClientRect(help, &client);
+    EXPECT_GT(linesBottom(), client.bottom - 20) << "the help text's lines end above the panel's bottom";
+}
+
 TEST_F(DropTest, TheReportGivesWayToTheHelpTextAtTheNextRefresh) {
     drop({L"plan.dxf"});
     ASSERT_EQ(panel().rfind(L"plan.dxf", 0), 0u);
