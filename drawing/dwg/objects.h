@@ -64,6 +64,8 @@ struct Contents {
     // does not know yet, or damage inside the entity): only their own
     // fonts are lost, the rest of the drawing is read.
     std::vector<uint64_t> unreadTexts;
+    // The code page the file header names; null for a number without a table.
+    const CodePage* codePage = nullptr;
 };
 
 // The code page of a drawing before 2007 by the number its file header
