@@ -137,9 +137,10 @@ public:
     virtual ~FontCollector() = default;
 
     // A text style record. `flags` is the style's standard flags
-    // (kShapeFileFlag: the style loads a shape file, named by `fontFile`). `trueTypeFamily` is the
-    // family named in the style's extended data, or empty; with a family, a
-    // TrueType `fontFile` (".ttf", ".ttc", ".otf") is not a font of its own.
+    // (kShapeFileFlag: the style loads a shape file, named by `fontFile`).
+    // `trueTypeFamily` is the family named in the style's extended data, or
+    // empty; with a family, a TrueType `fontFile` (".ttf", ".ttc", ".otf")
+    // is not a font of its own.
     void addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
                   std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
     // The whole text of one text entity (every chunk joined, in order), and
