@@ -190,7 +190,7 @@ private:
                 at += kSectionPageEntrySize;
                 info.pages.push_back(page);
             }
-            for (const SectionName& known : {kHandlesSection, kObjectsSection})
+            for (const SectionName& known : {kHandlesSection, kObjectsSection, kClassesSection})
                 if (info.name == known.name) info.label = known.label;
             sections_.push_back(std::move(info));
         }
@@ -229,6 +229,8 @@ Contents readR2004(std::span<const uint8_t> file, Release release, std::string f
     std::vector<uint8_t> handles = container.section(kHandlesSection.name);
     std::vector<uint8_t> objects = container.section(kObjectsSection.name);
     ObjectReader reader(release, container.codePage());
+    reader.setClasses(readClassesOf([&] { return container.section(kClassesSection.name); }, release,
+                                    classesHaveSecondSize(file, release)));
     for (const MapEntry& entry : readObjectMap(handles, objects.size()))
         reader.read(objects, entry.offset, entry.handle);
     return reader.finish(std::move(format));

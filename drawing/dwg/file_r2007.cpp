@@ -243,6 +243,7 @@ Contents readR2007(std::span<const uint8_t> file, std::string format) {
     std::vector<uint8_t> handles = container.section(kHandlesSection);
     std::vector<uint8_t> objects = container.section(kObjectsSection);
     ObjectReader reader(Release::r2007, container.codePage());
+    reader.setClasses(readClassesOf([&] { return container.section(kClassesSection); }, Release::r2007, false));
     for (const MapEntry& entry : readObjectMap(handles, objects.size()))
         reader.read(objects, entry.offset, entry.handle);
     return reader.finish(std::move(format));
