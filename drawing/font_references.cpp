@@ -178,9 +178,11 @@ DrawingFonts FontCollector::finish(std::string format) {
         std::sort(t.glyphs.begin(), t.glyphs.end());
         texts.push_back(std::move(t));
     }
-    DrawingFonts out{std::move(format), std::move(references_), moreNotKept_, std::move(texts), codePage_};
+    DrawingFonts out{std::move(format), std::move(references_), moreNotKept_, std::move(texts), codePage_,
+                     unreadTexts_};
     references_.clear();
     moreNotKept_ = false;
+    unreadTexts_ = 0;
     index_.clear();
     styles_.clear();
     styleFonts_.clear();

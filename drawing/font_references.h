@@ -121,6 +121,10 @@ struct DrawingFonts {
     // The code page the drawing names: its texts' before AutoCAD 2007, and
     // the one in which its SHX fonts' codes are read; null when it names none.
     const CodePage* codePage = nullptr;
+    // Entities whose text the reader could not decode (a layout it does not
+    // know yet, or damage inside the entity): the fonts their texts name
+    // are not in `references`.
+    size_t unreadTexts = 0;
 };
 
 // Collects what a reader finds and merges it into DrawingFonts.
@@ -157,6 +161,9 @@ public:
     // The code page the drawing names ($DWGCODEPAGE, a DWG's header).
     void setCodePage(const CodePage* page) { codePage_ = page; }
 
+    // Entities whose text could not be decoded, `count` more of them.
+    void addUnreadTexts(size_t count) { unreadTexts_ += count; }
+
     DrawingFonts finish(std::string format);
 
 private:
@@ -188,6 +195,7 @@ private:
 
     std::vector<FontReference> references_;
     bool moreNotKept_ = false;
+    size_t unreadTexts_ = 0;
     // Folded file name and role -> index in references_.
     std::unordered_map<std::u16string, size_t> index_;
     // Folded style name, NUL, and the key in index_ of a reference it uses.

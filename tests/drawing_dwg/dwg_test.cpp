@@ -161,6 +161,8 @@ TEST_P(EveryContainer, AnEntityItCannotDecodeLosesOnlyItsOwnFonts) {
     drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
     EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity) << "multileader";
     EXPECT_EQ(contents.unreadTexts.size(), 1u) << "multileader";
+    // The report is told how many were not read.
+    EXPECT_EQ(drawing::readDrawingFonts(dwgtest::writeDwg(d)).unreadTexts, 1u);
 }
 
 // A class section cut short names no class: the objects of class types
