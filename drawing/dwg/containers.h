@@ -9,12 +9,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "drawing/dwg/objects.h"
 
 namespace drawing::dwg {
+
+// A section that the fonts are read from, from 2004 on: its name in the
+// section map, and the place an error in it names.
+struct SectionName {
+    const char* name;
+    const char* label;
+};
+constexpr SectionName kHandlesSection{"AcDb:Handles", "section AcDb:Handles"};
+constexpr SectionName kObjectsSection{"AcDb:AcDbObjects", "section AcDb:AcDbObjects"};
+constexpr SectionName kClassesSection{"AcDb:Classes", "section AcDb:Classes"};
+
+// The drawing's code page, from the file header of every release.
+uint16_t readCodePage(std::span<const uint8_t> file);
 
 // The plain part of the file header of 2004 and later (2007 too): refuses
 // a drawing protected by a password, and gives the drawing's code page.
@@ -33,6 +49,18 @@ public:
 private:
     uint64_t left_;
 };
+
+// The drawing's classes from the bytes `section` gives (it throws
+// DrawingError when the drawing has none). Only the objects of class types
+// need them, and those only for their texts: a missing or damaged class
+// section leaves the classes unknown (null), and those objects counted as
+// unread, rather than failing the drawing. A password still fails it.
+std::optional<ClassNames> readClassesOf(const std::function<std::vector<uint8_t>()>& section, Release release,
+                                        bool secondSize);
+
+// Whether a file of 2010 or later writes a second size in its class
+// section, as its release and maintenance release (file header) say.
+bool classesHaveSecondSize(std::span<const uint8_t> file, Release release);
 
 Contents readR13(std::span<const uint8_t> file, Release release, std::string format);
 Contents readR2004(std::span<const uint8_t> file, Release release, std::string format);
