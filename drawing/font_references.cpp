@@ -75,8 +75,7 @@ size_t FontCollector::find(std::u16string_view written, FontRole role) const {
 
 void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
                              std::u16string_view bigFontFile, std::u16string_view trueTypeFamily) {
-    // Flag bit 1: the entry loads a shape file, and only its font file counts.
-    constexpr uint32_t kShapeFileFlag = 1;
+    // A style that loads a shape file: only its font file counts.
     StyleFonts fonts;
     if (flags & kShapeFileFlag) {
         add(fontFile, FontRole::shapeFile, styleName);

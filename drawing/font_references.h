@@ -128,14 +128,23 @@ struct DrawingFonts {
 };
 
 // Collects what a reader finds and merges it into DrawingFonts.
+// A text style's standard flags (DXF group 70) as both readers hand them
+// over: the style loads a shape file, named by its font file.
+constexpr uint32_t kShapeFileFlag = 1;
+
+// The registered application whose extended data on a text style names its
+// TrueType family (DXF group 1001, a DWG style's extended data).
+constexpr std::string_view kAcadApplication = "ACAD";
+
 class FontCollector {
 public:
     virtual ~FontCollector() = default;
 
-    // A text style record. `flags` is the style's standard flags (bit 1: the
-    // style loads a shape file, named by `fontFile`). `trueTypeFamily` is the
-    // family named in the style's extended data, or empty; with a family, a
-    // TrueType `fontFile` (".ttf", ".ttc", ".otf") is not a font of its own.
+    // A text style record. `flags` is the style's standard flags
+    // (kShapeFileFlag: the style loads a shape file, named by `fontFile`).
+    // `trueTypeFamily` is the family named in the style's extended data, or
+    // empty; with a family, a TrueType `fontFile` (".ttf", ".ttc", ".otf")
+    // is not a font of its own.
     void addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
                   std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
     // The whole text of one text entity (every chunk joined, in order), and

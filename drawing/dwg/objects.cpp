@@ -57,11 +57,12 @@ void trimNuls(std::u16string& text) {
     while (!text.empty() && text.back() == u'\0') text.pop_back();
 }
 
-bool sameAsciiCaseless(std::u16string_view a, std::u16string_view b) {
+// `a` is the ASCII text `b`, letter case aside.
+bool sameAsciiCaseless(std::u16string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char16_t x = a[i] >= u'a' && a[i] <= u'z' ? char16_t(a[i] - 32) : a[i];
-        char16_t y = b[i] >= u'a' && b[i] <= u'z' ? char16_t(b[i] - 32) : b[i];
+        char16_t y = b[i] >= 'a' && b[i] <= 'z' ? char16_t(b[i] - 32) : char16_t(uint8_t(b[i]));
         if (x != y) return false;
     }
     return true;
@@ -555,13 +556,13 @@ ObjectReader::PendingStyle readStyle(Parts parts, const ObjectHeader& header, ui
     BitReader& in = parts.data();
     pending.style.handle = handle;
     pending.style.name = parts.name();
-    constexpr uint32_t kShapeFile = 1, kVertical = 4, kFromReference = 16, kReferenced = 64;
+    constexpr uint32_t kVertical = 4, kFromReference = 16, kReferenced = 64;
     uint32_t flags = in.b() ? kReferenced : 0;
     // Before 2007 the index of an external reference; later files have none
     // here.
     if (!parts.atLeast(Release::r2007)) in.bs();
     if (in.b()) flags |= kFromReference;
-    if (in.b()) flags |= kShapeFile;
+    if (in.b()) flags |= kShapeFileFlag;
     if (in.b()) flags |= kVertical;
     in.skipBd();  // fixed height
     in.skipBd();  // width factor
@@ -723,7 +724,7 @@ Contents ObjectReader::finish(std::string format) {
     for (auto& pending : styles_) {
         for (auto& [application, value] : pending.extendedStrings) {
             auto found = applications_.find(application);
-            if (found != applications_.end() && sameAsciiCaseless(found->second, u"ACAD")) {
+            if (found != applications_.end() && sameAsciiCaseless(found->second, kAcadApplication)) {
                 pending.style.trueTypeFamily = value;
                 break;
             }
