@@ -53,6 +53,8 @@ std::u16string lookupFileName(std::u16string_view written) {
     return name;
 }
 
+std::u16string fileNameKey(std::u16string_view name) { return folded(name); }
+
 bool sameFileName(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -112,11 +114,18 @@ void FontCollector::addText(std::u16string_view styleName, std::u16string_view t
         add(font.name, font.trueType ? FontRole::trueTypeFamily : FontRole::inlineInText, styleName);
 }
 
+void FontCollector::addExternalReference(std::u16string_view savedPath) {
+    if (savedPath.empty()) return;
+    if (externalReferenceKeys_.insert(folded(savedPath)).second) externalReferences_.emplace_back(savedPath);
+}
+
 DrawingFonts FontCollector::finish(std::string format) {
-    DrawingFonts out{std::move(format), std::move(references_)};
+    DrawingFonts out{std::move(format), std::move(references_), std::move(externalReferences_)};
     references_.clear();
     index_.clear();
     styles_.clear();
+    externalReferences_.clear();
+    externalReferenceKeys_.clear();
     return out;
 }
 

@@ -84,6 +84,10 @@ struct DrawingFonts {
     // One entry per distinct (file name, role), names compared as Windows
     // compares file names (case-insensitive), in the order first met.
     std::vector<FontReference> references;
+    // The drawings attached as external references, each path as the
+    // drawing saved it (absolute, relative to the drawing, or a bare file
+    // name), once each (letter case aside), in the order first met.
+    std::vector<std::u16string> externalReferences;
 };
 
 // Collects what a reader finds and merges it into DrawingFonts.
@@ -104,6 +108,10 @@ public:
         addText(styleName, text, TextForm::formatted);
     }
 
+    // A block that stands for another drawing, by the path it was saved
+    // with; an empty path names nothing.
+    void addExternalReference(std::u16string_view savedPath);
+
     DrawingFonts finish(std::string format);
 
 private:
@@ -114,11 +122,17 @@ private:
     std::unordered_map<std::u16string, size_t> index_;
     // Folded style name, NUL, and the key in index_ of a reference it uses.
     std::unordered_set<std::u16string> styles_;
+    std::vector<std::u16string> externalReferences_;
+    std::unordered_set<std::u16string> externalReferenceKeys_;
 };
 
 // The name AutoCAD looks for when a style or a text code names `written`:
 // the folder (and drive) dropped, ".shx" added when it has no extension.
 std::u16string lookupFileName(std::u16string_view written);
+
+// The name as Windows upper-cases file names for comparing: two names are
+// the same file name when their keys are equal.
+std::u16string fileNameKey(std::u16string_view name);
 
 // `a` and `b` are the same name to Windows: compared code unit by code unit
 // after the upper-casing that Windows file names get.

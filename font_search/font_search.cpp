@@ -33,6 +33,17 @@ constexpr char16_t kInList[] = u"缺少，可在列表中下载";
 constexpr char16_t kNotInList[] = u"缺少，目录中没有";
 constexpr char16_t kUnreadable[] = u"图纸无法读取：";
 
+std::u16string decimal(size_t n) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
+}  // namespace
+
 std::u16string_view roleText(drawing::FontRole role) {
     switch (role) {
     case drawing::FontRole::primaryFont:
@@ -48,17 +59,6 @@ std::u16string_view roleText(drawing::FontRole role) {
     }
     return u"";
 }
-
-std::u16string decimal(size_t n) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
-}  // namespace
 
 bool sameFileName(std::u16string_view a, std::u16string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),

@@ -52,6 +52,9 @@ struct FontStanding {
 // True when the two names are one file name to Windows (letter case aside).
 bool sameFileName(std::u16string_view a, std::u16string_view b);
 
+// A role as the report names it ("字体", "大字体", ...).
+std::u16string_view roleText(drawing::FontRole role);
+
 // The places in search order: the kinds' order, and within a kind the order
 // given; a folder met before (letter case aside) is left out.
 std::vector<Place> searchOrder(std::span<const Place> places);

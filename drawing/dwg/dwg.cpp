@@ -47,6 +47,7 @@ std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     for (const Style& style : contents.styles)
         out.addStyle(style.name, style.flags, style.fontFile, style.bigFontFile, style.trueTypeFamily);
     for (const MText& text : contents.texts) out.addMText(text.styleName, text.text);
+    for (const std::u16string& path : contents.externalReferences) out.addExternalReference(path);
     return contents.format;
 }
 

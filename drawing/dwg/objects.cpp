@@ -10,6 +10,7 @@ namespace {
 
 // The fixed object types this reader reads.
 constexpr uint16_t kMTextType = 44;
+constexpr uint16_t kBlockHeaderType = 49;
 constexpr uint16_t kStyleType = 53;
 constexpr uint16_t kAppIdType = 67;
 
@@ -138,8 +139,11 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
     }
     BitReader probe(bytes.bytes(at, size, "object data"), place);
     uint16_t type = atLeast(Release::r2010) ? probe.ot() : probe.bs();
-    if (type != kMTextType && type != kStyleType && type != kAppIdType) return;
-    place.label = type == kMTextType ? "MTEXT" : type == kStyleType ? "STYLE" : "APPID";
+    if (type != kMTextType && type != kStyleType && type != kAppIdType && type != kBlockHeaderType) return;
+    place.label = type == kMTextType         ? "MTEXT"
+                  : type == kStyleType       ? "STYLE"
+                  : type == kBlockHeaderType ? "BLOCK_HEADER"
+                                             : "APPID";
     BitReader in(bytes.bytes(at, size, "object data"), place);
     in.seek(probe.position(), "object type");
     bool entity = type == kMTextType;
@@ -273,6 +277,10 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         applications_[handle] = name();
         return;
     }
+    if (type == kBlockHeaderType) {
+        readBlockHeader(in, name);
+        return;
+    }
     if (type == kStyleType) {
         PendingStyle pending;
         pending.style.handle = handle;
@@ -340,9 +348,27 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
     texts_.push_back(std::move(pending));
 }
 
+template <class Name>
+void ObjectReader::readBlockHeader(BitReader& in, Name& name) {
+    name();                                 // the block's own name
+    in.b();                                 // referenced
+    if (!atLeast(Release::r2007)) in.bs();  // the index of the external reference it came from
+    in.b();                                 // from an external reference
+    in.b();                                 // anonymous
+    in.b();                                 // has attributes
+    const bool external = in.b();
+    in.b();                                // overlaid
+    if (atLeast(Release::r2000)) in.b();   // loaded
+    if (atLeast(Release::r2004)) in.bl();  // owned objects
+    in.skip3Bd();                          // base point
+    std::u16string path = name();
+    if (external && !path.empty()) externalReferences_.push_back(std::move(path));
+}
+
 Contents ObjectReader::finish(std::string format) {
     Contents contents;
     contents.format = std::move(format);
+    contents.externalReferences = std::move(externalReferences_);
     std::unordered_map<uint64_t, const std::u16string*> styleNames;
     for (auto& pending : styles_) {
         for (auto& [application, value] : pending.extendedStrings) {

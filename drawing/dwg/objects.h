@@ -5,8 +5,9 @@
 // object's handle to where it lies (the object map, "AcDb:Handles" from 2004
 // on), and the objects themselves, bit-coded, each with a common part (type,
 // handle, extended data, reactors) whose fields change a little from release
-// to release. Only three kinds matter here: text styles, multi-line texts
-// and the registered applications that name the extended data of a style.
+// to release. Only four kinds matter here: text styles, multi-line texts,
+// the registered applications that name the extended data of a style, and
+// the block headers that stand for other drawings (external references).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,9 @@ struct Contents {
     std::string format;  // "DWG AC1015"
     std::vector<Style> styles;
     std::vector<MText> texts;
+    // The saved paths of the blocks that stand for other drawings, in the
+    // order of the object map.
+    std::vector<std::u16string> externalReferences;
 };
 
 // The code page of a drawing before 2007 by the number its file header
@@ -90,12 +94,17 @@ private:
     };
 
     bool atLeast(Release r) const { return release_ >= r; }
+    // A block header's fields up to its path, given the data reader and the
+    // reader of the object's next text.
+    template <class Name>
+    void readBlockHeader(BitReader& in, Name& name);
 
     Release release_;
     const CodePage* codePage_;
     std::vector<PendingStyle> styles_;
     std::vector<PendingText> texts_;
     std::unordered_map<uint64_t, std::u16string> applications_;
+    std::vector<std::u16string> externalReferences_;
 };
 
 }  // namespace drawing::dwg

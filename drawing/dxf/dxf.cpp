@@ -2,8 +2,8 @@
 // lines in an ASCII file, as a code of one or two bytes and a value whose
 // width the code's range fixes in a binary file. Both are read here into the
 // same groups, and one walk over them finds the header's version and code
-// page, the STYLE table's records and the MTEXT entities of every block and
-// of the drawing itself. Nothing else is interpreted, but every group is
+// page, the STYLE table's records, the MTEXT entities of every block and of
+// the drawing itself, and the blocks that stand for other drawings. Nothing else is interpreted, but every group is
 // stepped over whole, so that a value can never be taken for a code.
 #include "drawing/dxf/dxf.h"
 
@@ -31,7 +31,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The codes read; every other code is stepped over.
 constexpr uint16_t kRecordType = 0;
-constexpr uint16_t kPrimaryText = 1;  // an MTEXT's last text chunk, or a header variable's value
+constexpr uint16_t kPrimaryText = 1;  // an MTEXT's last text chunk, a header variable's value, an xref's path
 constexpr uint16_t kName = 2;         // a section's, a table's or a style's name
 constexpr uint16_t kMoreText = 3;     // an MTEXT's first chunks, a style's font file, the code page's value
 constexpr uint16_t kBigFont = 4;
@@ -304,7 +304,7 @@ public:
     }
 
 private:
-    enum class Record { other, section, table, header, style, mtext };
+    enum class Record { other, section, table, header, style, mtext, block };
 
     bool startRecord(const Group& g) {
         std::string_view type = view(g.text);
@@ -323,6 +323,9 @@ private:
         } else if (type == "STYLE" && section_ == "TABLES" && table_ == "STYLE") {
             record_ = Record::style;
             style_ = {};
+        } else if (type == "BLOCK" && section_ == "BLOCKS") {
+            record_ = Record::block;
+            block_ = {};
         } else if (type == "MTEXT") {
             record_ = Record::mtext;
             mtext_.clear();
@@ -351,6 +354,12 @@ private:
             break;
         case Record::mtext:
             mtext(g);
+            break;
+        case Record::block:
+            // A block's flags, and the path of the drawing an external
+            // reference stands for.
+            if (g.code == kFlags) block_.flags = static_cast<uint32_t>(integer(g));
+            if (g.code == kPrimaryText) block_.path = {g.text, g.place};
             break;
         case Record::other:
             break;
@@ -420,6 +429,9 @@ private:
         if (record_ == Record::style) {
             out_.addStyle(name(style_.name), style_.flags, name(style_.font), name(style_.bigFont),
                           name(style_.family));
+        } else if (record_ == Record::block) {
+            constexpr uint32_t kExternalReferenceFlag = 4;
+            if (block_.flags & kExternalReferenceFlag) out_.addExternalReference(name(block_.path));
         } else if (record_ == Record::mtext) {
             std::u16string styleName = mtextStyle_.place ? name(mtextStyle_) : u"Standard";
             out_.addMText(styleName, decode(mtext_, mtextPlace_));
@@ -476,6 +488,10 @@ private:
     const CodePage* codePage_ = nullptr;
     bool utf8_ = false;
     Style style_;
+    struct Block {
+        uint32_t flags = 0;
+        Kept path;
+    } block_;
     std::vector<uint8_t> mtext_;
     size_t mtextPlace_ = 0;
     Kept mtextStyle_;

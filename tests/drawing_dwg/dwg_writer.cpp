@@ -164,8 +164,10 @@ std::vector<uint8_t> encode8(const std::u16string& text) {
     return out;
 }
 
-constexpr uint16_t kLine = 19, kMText = 44, kStyleControl = 52, kStyle = 53, kAppIdControl = 66, kAppId = 67;
-constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kLayerHandle = 0x10, kAcadHandle = 0x12;
+constexpr uint16_t kLine = 19, kMText = 44, kBlockControl = 48, kBlockHeader = 49, kStyleControl = 52, kStyle = 53,
+                   kAppIdControl = 66, kAppId = 67;
+constexpr uint64_t kBlockControlHandle = 1, kStyleControlHandle = 3, kAppIdControlHandle = 9, kLayerHandle = 0x10,
+                   kAcadHandle = 0x12;
 constexpr uint64_t kFirstStyleHandle = 0x20, kFirstTextHandle = 0x80;
 
 // One object being written: its data, its texts (a stream of their own
@@ -346,6 +348,40 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
     }
 
     uint64_t nextHandle = std::max<uint64_t>(kFirstTextHandle, kFirstStyleHandle + drawing.styles.size());
+    if (!drawing.externalReferences.empty()) {
+        std::vector<uint64_t> blockHandles;
+        for (size_t i = 0; i < drawing.externalReferences.size(); ++i) blockHandles.push_back(nextHandle + i);
+        control(kBlockControl, kBlockControlHandle, blockHandles);
+    }
+    for (const ExternalReference& x : drawing.externalReferences) {
+        uint64_t handle = nextHandle++;
+        Object o(kind, kBlockHeader, handle, false);
+        o.common();
+        tableEntry(o, x.block);
+        BitWriter& d = o.data();
+        d.b(false);                        // anonymous
+        d.b(false);                        // has attributes
+        d.b(x.external);                   // an external reference
+        d.b(false);                        // overlaid
+        d.b(true);                         // loaded
+        if (kind != Kind::r2000) d.bl(0);  // owned objects
+        d.point(0.0, 0.0, 0.0);            // base point
+        o.text(x.path);
+        d.rc(0);  // no inserts
+        o.text(u"");
+        d.bl(0);  // no preview
+        if (kind >= Kind::r2007) {
+            d.bs(0);    // insert units
+            d.b(true);  // explodable
+            d.rc(1);    // scaling
+        }
+        nonEntityHandles(o, kBlockControlHandle);
+        o.handles().h(5, 0);  // external reference
+        o.handles().h(3, 0);  // its BLOCK entity
+        o.handles().h(3, 0);  // its ENDBLK entity
+        o.handles().h(5, 0);  // layout
+        out.emplace_back(handle, o.finish());
+    }
     auto line = [&](size_t i) {
         uint64_t handle = nextHandle++;
         Object o(kind, kLine, handle, true);

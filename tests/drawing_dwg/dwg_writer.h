@@ -6,7 +6,8 @@
 //
 // It writes what a reader needs to find those objects and what the
 // independent reader checks (sentinels, checksums), not a drawing that
-// AutoCAD would open: no header variables beyond their frame, no blocks.
+// AutoCAD would open: no header variables beyond their frame, and of the
+// blocks only the headers of external references.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,15 @@ struct MText {
     std::u16string text;
 };
 
+// A block that stands for another drawing.
+struct ExternalReference {
+    std::u16string block;
+    std::u16string path;  // as saved: absolute, relative or a bare name
+    // An ordinary block (not an external reference) that still keeps a
+    // path, which names no drawing.
+    bool external = true;
+};
+
 struct Drawing {
     Container container = Container::r2000;
     // The code page number of the file header (30: Windows-1252). A 2000
@@ -38,6 +48,7 @@ struct Drawing {
     uint16_t codePage = 30;
     std::vector<Style> styles;
     std::vector<MText> texts;
+    std::vector<ExternalReference> externalReferences;
     // LINE entities, which name no font: the bulk of a real drawing, which a
     // reader must step over. Every `textEvery`-th entity is the next text.
     size_t lines = 0;

@@ -43,6 +43,20 @@ const std::vector<std::string> kEveryRole = {
     "inline hzfs.shx <- hzfs [样式一]",
 };
 
+Drawing withExternalReferences(Container container) {
+    Drawing d = everyRole(container);
+    d.externalReferences = {
+        {u"B", u"..\\xref\\B.dwg"},    {u"Plain", u"not-a-reference.dwg", false},
+        {u"项目", u"C:\\项目\\C.dwg"}, {u"B again", u"..\\XREF\\b.DWG"},
+        {u"Bare", u"D.dwg"},
+    };
+    d.lines = 5;
+    d.textEvery = 2;
+    return d;
+}
+
+const std::vector<std::u16string> kExternalReferences = {u"..\\xref\\B.dwg", u"C:\\项目\\C.dwg", u"D.dwg"};
+
 const std::vector<FixtureFile> kFixtureFiles = {
     {Container::r2000, "r2000.dwg"},
     {Container::r2004, "r2004.dwg"},

@@ -14,6 +14,11 @@ Drawing everyRole(Container container);
 // What readDrawingFonts gives for it, one reference a line.
 extern const std::vector<std::string> kEveryRole;
 
+// everyRole's drawing with blocks that stand for other drawings (and one
+// ordinary block that keeps a path), and the saved paths a reader gives.
+Drawing withExternalReferences(Container container);
+extern const std::vector<std::u16string> kExternalReferences;
+
 // The fixtures as files, one a container: for the independent reader and
 // as fuzz seeds.
 struct FixtureFile {

@@ -16,7 +16,7 @@ layers=(
   "jet/format"
   "jet/writer jet/query drawing"
   "platform font_search"
-  "catalogue"
+  "catalogue project_check"
   "ui/controls"
   "ui/about"
   "ui/main"
@@ -25,7 +25,7 @@ layers=(
 
 # The program's folders at the top of the tree, the layers' and those that
 # hold layers.
-tops=(base resources jet drawing font_search platform catalogue ui app)
+tops=(base resources jet drawing font_search project_check platform catalogue ui app)
 
 declare -A rank
 for i in "${!layers[@]}"; do
