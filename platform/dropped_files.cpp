@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -25,6 +26,27 @@ public:
 private:
     int count_ = 0;
     wchar_t** arguments_;
+};
+
+// A folder's listing (FindFirstFileW), closed with FindClose.
+class FolderListing {
+public:
+    explicit FolderListing(const std::wstring& folder)
+        : find_(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &entry_, FindExSearchNameMatch, nullptr,
+                                 0)) {}
+    ~FolderListing() {
+        if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
+    }
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    // The entry at hand, or null once the listing is over.
+    const WIN32_FIND_DATAW* entry() const { return find_ != INVALID_HANDLE_VALUE && !over_ ? &entry_ : nullptr; }
+    void next() { over_ = !FindNextFileW(find_, &entry_); }
+
+private:
+    WIN32_FIND_DATAW entry_{};
+    HANDLE find_;
+    bool over_ = false;
 };
 
 // What one read asks for: below 4 GiB, so that a DWORD holds it.
@@ -58,6 +80,36 @@ std::vector<std::wstring> commandLineArguments() {
     std::vector<std::wstring> out;
     for (int i = 1; i < arguments.count(); ++i) out.emplace_back(arguments[i]);
     return out;
+}
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::wstring> filesInFolder(const std::wstring& folder) {
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> folders = {folder};
+    while (!folders.empty()) {
+        std::wstring at = std::move(folders.back());
+        folders.pop_back();
+        while (!at.empty() && (at.back() == L'\\' || at.back() == L'/')) at.pop_back();
+        for (FolderListing listing(at); const WIN32_FIND_DATAW* entry = listing.entry(); listing.next()) {
+            const std::wstring_view name = entry->cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = at + L"\\" + std::wstring(name);
+            if (!(entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                files.push_back(std::move(path));
+            else if (!(entry->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                folders.push_back(std::move(path));  // a link may lead back up: not followed
+        }
+    }
+    return files;
 }
 
 FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {

@@ -37,6 +37,14 @@ private:
 // line (quotes group, backslashes before a quote escape it).
 std::vector<std::wstring> commandLineArguments();
 
+// True when `path` is a folder; a file.
+bool isFolder(const std::wstring& path);
+bool isFile(const std::wstring& path);
+
+// Every file in `folder` and its subfolders (links to folders not
+// followed), in no particular order; none when it cannot be listed.
+std::vector<std::wstring> filesInFolder(const std::wstring& folder);
+
 struct FileBytes {
     std::vector<uint8_t> bytes;
     DWORD error = ERROR_SUCCESS;  // why it could not be read

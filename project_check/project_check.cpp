@@ -190,6 +190,11 @@ std::vector<std::u16string> Project::add(DrawingCheck check) {
     return met;
 }
 
+size_t Project::readable() const {
+    return static_cast<size_t>(
+        std::count_if(checks_.begin(), checks_.end(), [](const DrawingCheck& c) { return c.readable; }));
+}
+
 std::vector<Project::Found> Project::reachable(const std::u16string& path) const {
     std::vector<Found> out;
     std::unordered_set<std::u16string> met;
@@ -269,14 +274,13 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
     std::vector<const font_search::FontStanding*> installed;
     std::unordered_set<std::u16string> installedKeys;
     std::vector<std::u16string> lostReferences, unreadable;
-    size_t read = 0, fromReferences = 0;
+    const size_t read = readable();
+    size_t fromReferences = 0;
 
     std::unordered_set<std::u16string> rootKeys;
     for (const std::u16string& root : roots_) rootKeys.insert(key(root));
-    for (const DrawingCheck& check : checks_) {
-        if (check.readable) ++read;
+    for (const DrawingCheck& check : checks_)
         if (!rootKeys.contains(key(check.path))) ++fromReferences;
-    }
     // The external references not found and the drawings not read, each
     // drawing once, in the order the drawings given lead to them.
     std::unordered_set<std::u16string> listed;

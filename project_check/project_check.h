@@ -96,6 +96,8 @@ public:
     // The drawings given and the references met so far.
     size_t known() const { return known_.size(); }
     bool complete() const { return checked() == known(); }
+    // The drawings checked that could be read.
+    size_t readable() const;
 
     // The distinct names of the missing SHX files (letter case aside) over
     // every drawing checked, in the order first met.

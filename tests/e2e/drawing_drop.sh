@@ -129,7 +129,7 @@ wait_until reached || fail "the first row did not open $(cut -f2 <<<"$first") (g
 # each, the list the union.
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" "$(drawing_winpath "$second")" \
   "$(drawing_winpath "$work/other/notes.txt")" "$(drawing_winpath "$work/other/broken.dwg")" \
-  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" "$(drawing_winpath "$work/other")" \
+  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" \
   "$(drawing_winpath "$work/other/huge.dxf")" ||
   fail "the drop could not be made"
 report_has "second.dxf"
@@ -138,7 +138,6 @@ report_has "  HZTXT.shx  大字体  缺少，可在列表中下载"
 report_has "  own.shx  字体  缺少，目录中没有"
 report_has "  chineset.shx  大字体  缺少，可在列表中下载"
 report_has "图纸无法读取：missing.dxf（找不到文件）"
-report_has "图纸无法读取：other（这是文件夹，不是图纸）"
 report_has "图纸无法读取：huge.dxf（文件太大，不是图纸）"
 for bad in notes.txt broken.dwg cut.dwg; do
   state | grep -q "图纸无法读取：$bad（" || fail "no error line for $bad"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The ownership rule: whatever Windows or the C library asks to have given
 # back (a device context, a GDI object and what a context had selected, a
-# painting, a kernel handle, global memory, COM and OLE, a C file) is given
+# painting, a kernel handle, a lock, global memory, COM and OLE, a C file) is given
 # back by its owner in the kit (platform/owners.h, base/file.h), never by
 # hand. Prints every call outside the kit with its file and line, and fails
 # when there is one.
@@ -15,7 +15,7 @@ else  # a copy of the sources without git: everything but the build trees
   mapfile -t files < <(find . -path ./build -prune -o -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print | sed 's|^\./||')
 fi
 [ ${#files[@]} -gt 0 ] || { echo "no source files under $root"; exit 1; }
-calls='ReleaseDC|DeleteDC|DeleteObject|SelectObject|EndPaint|CloseHandle|GlobalFree|CoUninitialize|OleUninitialize|fclose'
+calls='ReleaseDC|DeleteDC|DeleteObject|SelectObject|EndPaint|CloseHandle|GlobalFree|CoUninitialize|OleUninitialize|DeleteCriticalSection|LeaveCriticalSection|fclose'
 broken=0
 for f in "${files[@]}"; do
   case $f in platform/owners.h | base/file.h) continue ;; esac

@@ -1,6 +1,16 @@
-// Drawings dropped on the main window or named on its command line: which
-// fonts each needs, where this computer has them, and the catalogue's rows
-// for the SHX files it lacks.
+// Drawings dropped on the main window, chosen in the Open dialog or named on
+// its command line, and folders of them: which fonts each needs (with the
+// drawings it attaches as external references), where this computer has
+// them, and the catalogue's rows for the SHX files it lacks.
+//
+// The drawings are read off the window's thread, each whole by one worker
+// (platform::Workers), so that the window keeps answering: a worker never
+// touches a window, it hands its check over under the run's lock and posts
+// kDrawingChecked. The window takes the checks into its project_check::
+// Project, which names the references met for the first time, for the
+// workers to read too; the panel shows the progress at most ten times a
+// second. Esc or the clear button stops a check (its report says after how
+// many drawings), and a new drop replaces it.
 //
 // The report takes the help panel's place in 编辑框1 and stays there until
 // the list shows something else; the rows come through 记录集1 like every
@@ -10,7 +20,10 @@
 // drop on a disabled window.
 #include <windows.h>
 
+#include <atomic>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,8 +34,11 @@
 #include "jet/query/collation.h"
 #include "platform/dropped_files.h"
 #include "platform/font_places.h"
+#include "platform/owners.h"
 #include "platform/platform.h"
 #include "platform/resources.h"
+#include "platform/workers.h"
+#include "project_check/project_check.h"
 #include "resources/resource_ids.h"
 #include "ui/main/main_window_impl.h"
 
@@ -33,6 +49,11 @@ namespace {
 // Posted to itself by the creation handler: the command line's drawings wait
 // until the start-up is over and the window is shown.
 constexpr UINT kShowStartDrawings = WM_APP + 21;
+// Posted by a worker: a drawing's check waits in the run's outbox.
+constexpr UINT kDrawingChecked = WM_APP + 22;
+// The panel's progress line is written at most this often.
+constexpr UINT_PTR kProgressTimer = 30;
+constexpr DWORD kProgressInterval = 100;
 
 // The largest drawing read: more than any real drawing, and little enough
 // that a 32-bit program can hold it.
@@ -62,11 +83,6 @@ std::vector<font_search::Place> sharedPlaces() {
     return places;
 }
 
-std::wstring_view fileNameOf(std::wstring_view path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-}
-
 std::wstring_view folderOf(std::wstring_view path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring_view::npos ? std::wstring_view() : path.substr(0, slash);
@@ -92,38 +108,91 @@ std::u16string whyUnread(const std::wstring& path, const platform::FileBytes& fi
     }
 }
 
-struct DrawingRead {
-    std::wstring path;
-    bool readable = false;
-    std::vector<font_search::FontStanding> fonts;
-    std::u16string why;
+class TheseFiles : public project_check::Files {
+public:
+    bool isFile(std::u16string_view path) const override { return platform::isFile(toWide(path)); }
 };
 
-DrawingRead readDrawing(const std::wstring& path, const std::vector<font_search::Place>& shared,
-                        const font_search::Computer& computer) {
-    DrawingRead read;
-    read.path = path;
+// Reads one drawing whole and finds its fonts and its external references:
+// a worker's job, touching no window.
+project_check::DrawingCheck checkDrawing(const std::u16string& path16, const CheckShared& shared) {
+    project_check::DrawingCheck check;
+    check.path = path16;
+    const std::wstring path = toWide(path16);
     try {
         const platform::FileBytes file = platform::readWholeFile(path, kDrawingSizeLimit);
         if (file.tooLarge || file.error != ERROR_SUCCESS) {
-            read.why = whyUnread(path, file);
-            return read;
+            check.why = whyUnread(path, file);
+            return check;
         }
         const drawing::DrawingFonts fonts = drawing::readDrawingFonts(file.bytes);
-        std::vector<font_search::Place> places = shared;
+        std::vector<font_search::Place> places = shared.places;
         places.push_back({fromWide(folderOf(path)), font_search::PlaceKind::drawingFolder});
-        read.fonts = font_search::locateFonts(fonts, places, computer);
-        read.readable = true;
+        const ThisComputer computer;
+        check.fonts = font_search::locateFonts(fonts, places, computer);
+        const TheseFiles files;
+        for (const std::u16string& saved : fonts.externalReferences)
+            check.references.push_back(
+                {saved, project_check::findExternalReference(saved, path16, shared.supportFolders, files)});
+        check.readable = true;
     } catch (const drawing::DrawingError& e) {
-        read.why = base::fromUtf8(e.what());
+        check.why = base::fromUtf8(e.what());
     } catch (const std::bad_alloc&) {
-        read.why = u"内存不足，无法读取";
+        check.fonts.clear();
+        check.why = u"内存不足，无法读取";
     } catch (const std::exception& e) {
         // No file may end the program: whatever else the reader meets is
         // this drawing's error line too.
-        read.why = base::fromUtf8(e.what());
+        check.why = base::fromUtf8(e.what());
     }
-    return read;
+    return check;
+}
+
+std::function<void()> checkJob(std::shared_ptr<CheckShared> shared, std::u16string path) {
+    return [shared = std::move(shared), path = std::move(path)] {
+        if (shared->stopped) return;
+        project_check::DrawingCheck check = checkDrawing(path, *shared);
+        {
+            platform::Lock held(shared->lock);
+            shared->done.push_back(std::move(check));
+        }
+        PostMessageW(shared->window, kDrawingChecked, 0, 0);
+    };
+}
+
+// What a drop stands for: its files, and every drawing of its folders in
+// path order; the folder the report names them from, when it holds them all.
+struct DropContents {
+    std::vector<std::u16string> drawings;
+    std::u16string folder;
+};
+
+DropContents contentsOf(const std::vector<std::wstring>& paths) {
+    DropContents out;
+    bool anyFolder = false;
+    std::vector<std::u16string> inFolders;
+    for (const std::wstring& path : paths) {
+        if (!platform::isFolder(path)) {
+            out.drawings.push_back(fromWide(path));
+            continue;
+        }
+        anyFolder = true;
+        std::vector<std::u16string> found;
+        for (const std::wstring& file : platform::filesInFolder(path))
+            if (project_check::isDrawingFile(fromWide(file))) found.push_back(fromWide(file));
+        project_check::sortInPathOrder(found);
+        inFolders.insert(inFolders.end(), found.begin(), found.end());
+        if (out.folder.empty()) {
+            out.folder = fromWide(path);
+            while (out.folder.size() > 3 && (out.folder.back() == u'\\' || out.folder.back() == u'/'))
+                out.folder.pop_back();
+        }
+    }
+    if (!anyFolder) return out;
+    // Several things dropped, a folder among them: named from their folder.
+    if (paths.size() > 1) out.folder = std::u16string(project_check::folderOf(fromWide(paths.front())));
+    out.drawings.insert(out.drawings.end(), inFolders.begin(), inFolders.end());
+    return out;
 }
 
 }  // namespace
@@ -139,6 +208,14 @@ bool MainWindow::handleDrawingMessage(UINT message, WPARAM wParam) {
         if (IsWindowEnabled(hwnd())) showDrawingFonts(drop.paths());
         return true;
     }
+    if (message == kDrawingChecked) {
+        takeDrawingChecks();
+        return true;
+    }
+    if (message == WM_TIMER && wParam == kProgressTimer) {
+        showDrawingCheckProgress();
+        return true;
+    }
     if (message == kShowStartDrawings) {
         std::vector<std::wstring> drawings = std::move(startDrawings_);
         startDrawings_.clear();
@@ -150,19 +227,79 @@ bool MainWindow::handleDrawingMessage(UINT message, WPARAM wParam) {
 
 void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
     if (paths.empty()) return;
-    const ThisComputer computer;
-    const std::vector<font_search::Place> shared = sharedPlaces();
-    std::vector<DrawingRead> drawings;
-    for (const std::wstring& path : paths) drawings.push_back(readDrawing(path, shared, computer));
+    stopDrawingCheck(false);
+    DropContents contents = contentsOf(paths);
+    auto run = std::make_unique<DrawingCheckRun>(std::move(contents.drawings), std::move(contents.folder));
+    CheckShared& shared = *run->shared;
+    shared.window = hwnd();
+    shared.places = sharedPlaces();
+    for (const font_search::Place& p : shared.places)
+        if (p.kind == font_search::PlaceKind::supportPath) shared.supportFolders.push_back(p.folder);
+    if (!workers_) workers_ = std::make_unique<platform::Workers>();
+    for (const std::u16string& path : run->project.drawings()) workers_->post(checkJob(run->shared, path));
+    check_ = std::move(run);
+    helpText_.setText(toWide(project_check::progressText(0, check_->project.known())));
+    drawingReportShown_ = true;
+    showInstructions();
+    platform::setVisible(clearButton_.hwnd(), true);
+    platform::raiseControl(clearButton_.hwnd());
+    check_->lastProgress = GetTickCount();
+    if (check_->project.complete()) finishDrawingCheck(false);
+}
 
-    std::vector<std::vector<font_search::FontStanding>> readable;
-    for (const DrawingRead& d : drawings)
-        if (d.readable) readable.push_back(d.fonts);
-    if (!readable.empty()) {
-        // The union of every readable drawing's missing SHX files, in the
-        // list's usual order, as a search result shows.
+void MainWindow::takeDrawingChecks() {
+    if (!check_) return;
+    std::vector<project_check::DrawingCheck> done;
+    {
+        platform::Lock held(check_->shared->lock);
+        done.swap(check_->shared->done);
+    }
+    for (project_check::DrawingCheck& check : done)
+        for (std::u16string& path : check_->project.add(std::move(check)))
+            workers_->post(checkJob(check_->shared, std::move(path)));
+    if (check_->project.complete()) {
+        finishDrawingCheck(false);
+        return;
+    }
+    const DWORD now = GetTickCount();
+    if (now - check_->lastProgress >= kProgressInterval) {
+        showDrawingCheckProgress();
+    } else if (!check_->progressDue) {
+        check_->progressDue = true;
+        SetTimer(hwnd(), kProgressTimer, kProgressInterval - (now - check_->lastProgress), nullptr);
+    }
+}
+
+void MainWindow::showDrawingCheckProgress() {
+    KillTimer(hwnd(), kProgressTimer);
+    if (!check_) return;
+    check_->progressDue = false;
+    check_->lastProgress = GetTickCount();
+    helpText_.setText(toWide(project_check::progressText(check_->project.checked(), check_->project.known())));
+}
+
+bool MainWindow::stopDrawingCheck(bool report) {
+    if (!check_) return false;
+    check_->shared->stopped = true;
+    if (workers_) workers_->dropPending();
+    if (report) {
+        finishDrawingCheck(true);
+    } else {
+        KillTimer(hwnd(), kProgressTimer);
+        check_.reset();
+    }
+    return true;
+}
+
+void MainWindow::finishDrawingCheck(bool stoppedEarly) {
+    KillTimer(hwnd(), kProgressTimer);
+    std::unique_ptr<DrawingCheckRun> run = std::move(check_);
+    project_check::Project& project = run->project;
+    if (project.readable() > 0) {
+        // The union of every drawing's missing SHX files, in the list's
+        // usual order, as a search result shows.
         std::vector<std::wstring> missing;
-        for (const std::u16string& name : font_search::missingShxNames(readable)) missing.push_back(toWide(name));
+        for (const std::u16string& name : project.missingShxNames()) missing.push_back(toWide(name));
         std::vector<std::wstring> held;
         controls::FontListView::RedrawPause pause(fontList_);
         fontList_.deleteAllRows();
@@ -170,26 +307,21 @@ void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
         platform::setVisible(clearButton_.hwnd(), true);
         listRecords(&held);
         platform::raiseControl(clearButton_.hwnd());
-        for (DrawingRead& d : drawings)
-            for (font_search::FontStanding& s : d.fonts)
-                for (const std::wstring& name : held)
-                    s.inCatalogue =
-                        s.inCatalogue || (!s.found && s.shx &&
-                                          jet::query::collation::compare(fromWide(name), s.reference.fileName) == 0);
+        project.markCatalogued([&](std::u16string_view name) {
+            for (const std::wstring& h : held)
+                if (jet::query::collation::compare(fromWide(h), name) == 0) return true;
+            return false;
+        });
     }
-
-    std::u16string report;
-    for (const DrawingRead& d : drawings) {
-        if (!report.empty()) report += u"\r\n";
-        report += d.readable ? font_search::drawingReport(fromWide(fileNameOf(d.path)), d.fonts)
-                             : font_search::unreadableReport(fromWide(fileNameOf(d.path)), d.why);
-    }
-    helpText_.setText(toWide(report));
+    helpText_.setText(toWide(project.report(stoppedEarly)));
     drawingReportShown_ = true;
     showInstructions();
 }
 
+bool MainWindow::onEscape() { return stopDrawingCheck(true); }
+
 void MainWindow::endDrawingReport() {
+    stopDrawingCheck(false);
     if (!drawingReportShown_) return;
     drawingReportShown_ = false;
     helpText_.setText(platform::loadTextResource(IDR_HELP_TEXT));
