@@ -130,14 +130,21 @@ DrawingFonts FontCollector::finish(std::string format) {
 }
 
 DrawingFonts readDrawingFonts(std::span<const uint8_t> bytes) {
+    // Told by the signature, never by the name: a renamed file is read as
+    // what it is.
+    if (bytes.empty()) throw DrawingError("the file is empty", DrawingErrorKind::empty);
     FontCollector collector;
     std::string format;
-    if (dwg::looksLikeDwg(bytes))
+    if (dwg::looksLikeDwg(bytes)) {
         format = dwg::readFonts(bytes, collector);
-    else if (dxf::isBinaryDxf(bytes))
+    } else if (dxf::isBinaryDxf(bytes)) {
         format = dxf::readBinaryFonts(bytes, collector);
-    else
+    } else if (dxf::looksLikeAsciiDxf(bytes)) {
         format = dxf::readAsciiFonts(bytes, collector);
+    } else {
+        dwg::rejectOlderDwg(bytes);
+        throw DrawingError("the file begins neither as a DWG nor as a DXF file does", DrawingErrorKind::notADrawing);
+    }
     return collector.finish(std::move(format));
 }
 

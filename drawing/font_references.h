@@ -42,7 +42,9 @@ public:
         : std::runtime_error(what), kind_(kind), detail_(std::move(detail)) {}
 
     DrawingErrorKind kind() const { return kind_; }
-    // For unsupportedVersion, the version code as the file writes it ("AC1009").
+    // For unsupportedVersion, the version code as the file writes it
+    // ("AC1009"); for damaged, the place in the reader's terms ("DXF line
+    // 12", "DWG object 0x2F"), or empty.
     const std::string& detail() const { return detail_; }
 
 private:
@@ -93,6 +95,8 @@ struct DrawingFonts {
 // Collects what a reader finds and merges it into DrawingFonts.
 class FontCollector {
 public:
+    virtual ~FontCollector() = default;
+
     // A text style record. `flags` is the style's standard flags (bit 1: the
     // style loads a shape file, named by `fontFile`). `trueTypeFamily` is the
     // family named in the style's extended data, or empty.
@@ -101,8 +105,9 @@ public:
     // The whole text of one text entity (every chunk joined, in order), and
     // the name of its style, used to attribute what its codes name. The
     // escapes that decodeUnicodeEscapes decodes are decoded here, inside
-    // codes too, so that a reader hands the text over as stored.
-    void addText(std::u16string_view styleName, std::u16string_view text, TextForm form);
+    // codes too, so that a reader hands the text over as stored. Virtual so
+    // that a caller can see every text a reader hands over.
+    virtual void addText(std::u16string_view styleName, std::u16string_view text, TextForm form);
     // An MTEXT entity's text: addText in the formatted form.
     void addMText(std::u16string_view styleName, std::u16string_view text) {
         addText(styleName, text, TextForm::formatted);

@@ -48,6 +48,14 @@ private:
     HANDLE find_;
     bool over_ = false;
 };
+// `text` ends in `ending`, an ASCII text, letter case aside.
+bool endsWithAsciiFolded(std::wstring_view text, std::wstring_view ending) {
+    if (text.size() < ending.size()) return false;
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c + (L'a' - L'A')) : c; };
+    const std::wstring_view tail = text.substr(text.size() - ending.size());
+    return std::equal(tail.begin(), tail.end(), ending.begin(),
+                      [&](wchar_t a, wchar_t b) { return lower(a) == lower(b); });
+}
 
 // What one read asks for: below 4 GiB, so that a DWORD holds it.
 constexpr DWORD kReadChunk = 1u << 24;
@@ -110,6 +118,28 @@ std::vector<std::wstring> filesInFolder(const std::wstring& folder) {
         }
     }
     return files;
+}
+
+std::vector<std::wstring> commandLineFiles(std::initializer_list<std::wstring_view> extensions) {
+    std::vector<std::wstring> out;
+    for (const std::wstring& argument : commandLineArguments()) {
+        if (argument.empty()) continue;
+        const bool exists = GetFileAttributesW(argument.c_str()) != INVALID_FILE_ATTRIBUTES;
+        const bool named = std::any_of(extensions.begin(), extensions.end(), [&](std::wstring_view extension) {
+            return endsWithAsciiFolded(argument, extension);
+        });
+        if (!exists && !named) continue;
+        const DWORD length = GetFullPathNameW(argument.c_str(), 0, nullptr, nullptr);
+        std::wstring full(length, L'\0');
+        const DWORD got = length ? GetFullPathNameW(argument.c_str(), length, full.data(), nullptr) : 0;
+        if (got == 0 || got >= length) {
+            out.push_back(argument);  // kept as given: the read then says why it fails
+            continue;
+        }
+        full.resize(got);
+        out.push_back(std::move(full));
+    }
+    return out;
 }
 
 FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {

@@ -9,7 +9,9 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -44,6 +46,12 @@ bool isFile(const std::wstring& path);
 // Every file in `folder` and its subfolders (links to folders not
 // followed), in no particular order; none when it cannot be listed.
 std::vector<std::wstring> filesInFolder(const std::wstring& folder);
+// The arguments that name files: each one that names an existing file or
+// folder, or ends in one of `extensions` (".dwg", letter case aside), made a
+// full path against the current folder, so that it keeps naming the same
+// file once another folder is made current. Anything else (an option such
+// as "--help") is left out.
+std::vector<std::wstring> commandLineFiles(std::initializer_list<std::wstring_view> extensions);
 
 struct FileBytes {
     std::vector<uint8_t> bytes;

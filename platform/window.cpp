@@ -111,7 +111,7 @@ bool Window::preTranslate(const MSG& msg) {
         moveFocus(!shift);
         return true;
     }
-    return false;
+    return onKeyDown(msg.wParam, ctrl, shift, alt);
 }
 
 void Window::giveBackDisabledWindows() {

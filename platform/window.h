@@ -94,6 +94,9 @@ protected:
     virtual void onCreated() {}
     // Draws the window's background (after the background colour).
     virtual void paintBackground(HDC /*dc*/) {}
+    // A key pressed in the window or any of its controls that no keyboard
+    // rule of every window took (Esc, Tab); true when the window used it up.
+    virtual bool onKeyDown(WPARAM /*key*/, bool /*ctrl*/, bool /*shift*/, bool /*alt*/) { return false; }
     // Messages the window itself handles (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR...).
     virtual bool onMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
         return false;

@@ -4,7 +4,9 @@
 
 namespace drawing::dwg {
 
-void fail(const std::string& what) { throw DrawingError("DWG: " + what); }
+void fail(const std::string& place, const std::string& what, DrawingErrorKind kind) {
+    throw DrawingError("DWG: " + place + ": " + what, kind, "DWG " + place);
+}
 
 std::string Place::text() const {
     if (!hasNumber) return label;
@@ -13,7 +15,7 @@ std::string Place::text() const {
     return std::string(label) + " " + number_text;
 }
 
-void ByteReader::bad(const std::string& what) const { fail(place_.text() + ": " + what); }
+void ByteReader::bad(const std::string& what, DrawingErrorKind kind) const { fail(place_.text(), what, kind); }
 
 void ByteReader::outside(uint64_t offset, uint64_t length, const char* what) const {
     bad(std::string(what) + std::string(" at offset ") + std::to_string(offset) + std::string(" (") +
@@ -37,7 +39,7 @@ uint64_t HandleRef::resolve(uint64_t base) const {
     }
 }
 
-void BitReader::bad(const std::string& what) const { fail(place_.text() + ": " + what); }
+void BitReader::bad(const std::string& what) const { fail(place_.text(), what); }
 
 void BitReader::outside(uint64_t bits, const char* what) const {
     bad(std::string(what) + std::string(" at bit ") + std::to_string(position_) + std::string(" (") +

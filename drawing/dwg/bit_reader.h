@@ -17,7 +17,9 @@
 
 namespace drawing::dwg {
 
-[[noreturn]] void fail(const std::string& what);
+// Raises DrawingError: "DWG: ", the place and what was wrong there.
+[[noreturn]] void fail(const std::string& place, const std::string& what,
+                       DrawingErrorKind kind = DrawingErrorKind::damaged);
 
 // A place in the file, for error messages: "object 0x2F" or "file header".
 struct Place {
@@ -61,7 +63,7 @@ public:
         require(offset, length, what);
         return data_.subspan(offset, length);
     }
-    [[noreturn]] void bad(const std::string& what) const;
+    [[noreturn]] void bad(const std::string& what, DrawingErrorKind kind = DrawingErrorKind::damaged) const;
 
 private:
     [[noreturn]] void outside(uint64_t offset, uint64_t length, const char* what) const;

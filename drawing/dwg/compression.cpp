@@ -17,7 +17,7 @@ protected:
         : in_(input), out_(output), place_(place) {}
 
     [[noreturn]] void bad(const std::string& what) const {
-        fail(place_.text() + std::string(": compressed data at byte ") + std::to_string(read_) + ": " + what);
+        fail(place_.text(), "compressed data at byte " + std::to_string(read_) + ": " + what);
     }
     uint8_t next() {
         if (read_ >= in_.size()) bad("the data ends inside a code");

@@ -20,7 +20,7 @@ constexpr uint64_t kMinBudget = 64u << 20;
 uint16_t readPlainHeader(std::span<const uint8_t> file) {
     ByteReader header(file, Place{"file header"});
     if (header.u32(kSecurityFlagsAt, "security flags") & (kEncryptedData | kEncryptedProperties))
-        header.bad("the drawing is protected by a password");
+        header.bad("the drawing is protected by a password", DrawingErrorKind::passwordProtected);
     return header.u16(kCodePageAt, "code page");
 }
 

@@ -1,6 +1,7 @@
 #include "drawing/dwg/dwg.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "drawing/dwg/containers.h"
 
@@ -22,7 +23,48 @@ constexpr Version kVersions[] = {
 // clang-format on
 constexpr size_t kMagicSize = 6;
 
+// Every release's version code, as its files begin, with the release's
+// name: a file of one this reader does not read is named to the user.
+// R11 and R12 share AC1009; R12 is the one still met.
+struct ReleaseName {
+    std::string_view code;
+    std::string_view release;
+};
+// clang-format off
+constexpr ReleaseName kReleaseNames[] = {
+    {"MC0.0", "R1.0"},    {"AC1.2", "R1.2"},    {"AC1.40", "R1.40"},  {"AC1.50", "R2.05"},  {"AC2.10", "R2.10"},
+    {"AC2.21", "R2.21"},  {"AC2.22", "R2.22"},  {"AC1001", "R2.22"},  {"AC1002", "R2.5"},   {"AC1003", "R2.6"},
+    {"AC1004", "R9"},     {"AC1006", "R10"},    {"AC1009", "R12"},    {"AC1012", "R13"},    {"AC1014", "R14"},
+    {"AC1015", "2000"},   {"AC1018", "2004"},   {"AC1021", "2007"},   {"AC1024", "2010"},   {"AC1027", "2013"},
+    {"AC1032", "2018"},
+};
+// clang-format on
+
+std::string_view asText(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+[[noreturn]] void unsupported(const std::string& code) {
+    throw DrawingError("DWG: version " + code + " is not one this reader knows (R13 to 2018 are)",
+                       DrawingErrorKind::unsupportedVersion, code);
+}
+
 }  // namespace
+
+std::string_view releaseName(std::string_view versionCode) {
+    for (const ReleaseName& r : kReleaseNames)
+        if (r.code == versionCode) return r.release;
+    return {};
+}
+
+void rejectOlderDwg(std::span<const uint8_t> bytes) {
+    // The releases before AC1001 write their code with a point in it, in
+    // five or six bytes.
+    for (const ReleaseName& r : kReleaseNames)
+        if (r.code.find('.') != std::string_view::npos && asText(bytes).starts_with(r.code) &&
+            (bytes.size() == r.code.size() || bytes[r.code.size()] < '0' || bytes[r.code.size()] > '9'))
+            unsupported(std::string(r.code));
+}
 
 bool looksLikeDwg(std::span<const uint8_t> bytes) {
     return bytes.size() >= kMagicSize && bytes[0] == 'A' && bytes[1] == 'C' && bytes[2] == '1' && bytes[3] == '0' &&
@@ -30,8 +72,9 @@ bool looksLikeDwg(std::span<const uint8_t> bytes) {
 }
 
 Contents readContents(std::span<const uint8_t> bytes) {
-    if (!looksLikeDwg(bytes)) fail("the file does not begin as a drawing does");
-    std::string magic(bytes.begin(), bytes.begin() + kMagicSize);
+    if (!looksLikeDwg(bytes))
+        fail("file header", "the file does not begin as a drawing does", DrawingErrorKind::notADrawing);
+    std::string magic(asText(bytes.first(kMagicSize)));
     std::string format = "DWG " + magic;
     for (const Version& version : kVersions) {
         if (magic != version.magic) continue;
@@ -39,14 +82,14 @@ Contents readContents(std::span<const uint8_t> bytes) {
         if (version.release == Release::r2007) return readR2007(bytes, format);
         return readR2004(bytes, version.release, format);
     }
-    fail("version " + magic + " is not one this reader knows (R13 to 2018 are)");
+    unsupported(magic);
 }
 
 std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     Contents contents = readContents(bytes);
     for (const Style& style : contents.styles)
         out.addStyle(style.name, style.flags, style.fontFile, style.bigFontFile, style.trueTypeFamily);
-    for (const MText& text : contents.texts) out.addMText(text.styleName, text.text);
+    for (const EntityText& text : contents.texts) out.addText(text.styleName, text.text, formOf(text.entity));
     for (const std::u16string& path : contents.externalReferences) out.addExternalReference(path);
     return contents.format;
 }

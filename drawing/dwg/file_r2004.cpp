@@ -84,7 +84,9 @@ public:
         if (found == sections_.end()) ByteReader({}, Place{"section map"}).bad("no section " + name);
         const SectionInfo& info = *found;
         ByteReader where(file_, Place{info.label});
-        if (info.encrypted) where.bad("the section is encrypted: the drawing is protected by a password");
+        if (info.encrypted)
+            where.bad("the section is encrypted: the drawing is protected by a password",
+                      DrawingErrorKind::passwordProtected);
         if (info.maxPageSize > kMaxPageSize)
             where.bad(std::string("pages of ") + std::to_string(info.maxPageSize) + " bytes");
         budget_.take(info.size, where);

@@ -86,7 +86,9 @@ public:
         ByteReader where(file_, Place{label});
         if (found == sections_.end()) where.bad("the drawing has no such section");
         const SectionInfo& info = *found;
-        if (info.encrypted) where.bad("the section is encrypted: the drawing is protected by a password");
+        if (info.encrypted)
+            where.bad("the section is encrypted: the drawing is protected by a password",
+                      DrawingErrorKind::passwordProtected);
         budget_.take(info.size, where);
         std::vector<uint8_t> data(info.size);
         for (const SectionPage& page : info.pages) {

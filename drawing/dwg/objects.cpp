@@ -13,6 +13,7 @@ constexpr uint16_t kMTextType = 44;
 constexpr uint16_t kBlockHeaderType = 49;
 constexpr uint16_t kStyleType = 53;
 constexpr uint16_t kAppIdType = 67;
+constexpr uint16_t kDimensionStyleType = 69;
 
 // An object map section whose size is this holds no pairs and ends the map.
 constexpr uint16_t kLastMapSectionSize = 2;
@@ -31,13 +32,14 @@ constexpr const char* kCodePageNames[] = {
 };
 // clang-format on
 
-// A modular char of the object map: seven bits a byte, low first. A signed
-// one keeps the sign in its last byte, which then holds six bits.
-int64_t modularChar(ByteReader& map, uint64_t& at, uint64_t end, bool isSigned) {
+// A modular char (of the object map, and the size of an object's handle
+// stream): seven bits a byte, low first. A signed one keeps the sign in its
+// last byte, which then holds six bits.
+int64_t modularChar(const ByteReader& in, uint64_t& at, uint64_t end, bool isSigned, const char* runsOn) {
     uint64_t value = 0;
     for (unsigned shift = 0;; shift += 7) {
-        if (at >= end || shift > 56) map.bad("an object map entry runs past its section");
-        uint8_t byte = map.u8(at++, "object map entry");
+        if (at >= end || shift > 56) in.bad(runsOn);
+        uint8_t byte = in.u8(at++, "modular char");
         if (byte & 0x80) {
             value |= uint64_t(byte & 0x7F) << shift;
             continue;
@@ -63,6 +65,20 @@ bool sameAsciiCaseless(std::u16string_view a, std::u16string_view b) {
 }
 
 }  // namespace
+
+TextForm formOf(TextEntity entity) {
+    switch (entity) {
+    case TextEntity::text:
+    case TextEntity::attribute:
+    case TextEntity::attributeDefinition:
+        return TextForm::plain;
+    case TextEntity::mtext:
+    case TextEntity::dimension:
+    case TextEntity::tolerance:
+        break;
+    }
+    return TextForm::formatted;
+}
 
 const CodePage* codePageOf(uint16_t number) {
     // 0 is a drawing that names none: Windows' Western page, as for DXF.
@@ -98,8 +114,9 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data) {
         uint64_t handle = 0;
         int64_t offset = 0;
         for (uint64_t p = at + 2; p < end;) {
-            int64_t handleStep = modularChar(map, p, end, false);
-            int64_t offsetStep = modularChar(map, p, end, true);
+            constexpr const char* kRunsOn = "an object map entry runs past its section";
+            int64_t handleStep = modularChar(map, p, end, false, kRunsOn);
+            int64_t offsetStep = modularChar(map, p, end, true, kRunsOn);
             handle += static_cast<uint64_t>(handleStep);
             // Offsets stay far below 2^62, so the sum cannot overflow once
             // both are checked to lie in that range.
@@ -114,10 +131,21 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data) {
     return entries;
 }
 
-void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle) {
-    Place place{"object", handle, true};
-    ByteReader bytes(objects, place);
-    uint64_t at = offset;
+// The parts of an object, in the order the file lays them out: a header
+// (its size, from 2010 on the size of its handle stream, its type), the
+// common data (its handle, extended data, reactors, and for an entity the
+// picture, mode, colour and the like), the object's own data, from 2007 on
+// a stream of its texts at the end of the data, and the handle stream.
+namespace {
+
+struct ObjectHeader {
+    std::span<const uint8_t> data;
+    uint16_t type = 0;
+    uint64_t afterType = 0;   // the bit where the common data begins
+    uint64_t handleBits = 0;  // 2010 on: the handle stream's size in bits
+};
+
+ObjectHeader readHeader(const ByteReader& bytes, uint64_t at, Release release) {
     // The object's size in bytes (a modular short: 15 bits a word).
     uint64_t size = 0;
     for (unsigned shift = 0;; shift += 15) {
@@ -127,80 +155,103 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         size |= uint64_t(word & 0x7FFF) << shift;
         if (!(word & 0x8000)) break;
     }
-    uint64_t handleBits = 0;
-    if (atLeast(Release::r2010)) {
-        // The handle stream's size in bits: an unsigned modular char.
-        for (unsigned shift = 0;; shift += 7) {
-            if (shift > 56) bytes.bad("its handle stream size runs on");
-            uint8_t byte = bytes.u8(at++, "handle stream size");
-            handleBits |= uint64_t(byte & 0x7F) << shift;
-            if (!(byte & 0x80)) break;
-        }
-    }
-    BitReader probe(bytes.bytes(at, size, "object data"), place);
-    uint16_t type = atLeast(Release::r2010) ? probe.ot() : probe.bs();
-    if (type != kMTextType && type != kStyleType && type != kAppIdType && type != kBlockHeaderType) return;
-    place.label = type == kMTextType         ? "MTEXT"
-                  : type == kStyleType       ? "STYLE"
-                  : type == kBlockHeaderType ? "BLOCK_HEADER"
-                                             : "APPID";
-    BitReader in(bytes.bytes(at, size, "object data"), place);
-    in.seek(probe.position(), "object type");
-    bool entity = type == kMTextType;
+    ObjectHeader header;
+    if (release >= Release::r2010)
+        header.handleBits =
+            static_cast<uint64_t>(modularChar(bytes, at, bytes.size(), false, "its handle stream size runs on"));
+    header.data = bytes.bytes(at, size, "object data");
+    return header;
+}
 
+// What the common data says of the handles that lead the handle stream.
+struct Common {
     uint64_t handleStreamAt = 0;
+    uint8_t entityMode = 0, lineTypeFlags = 0, plotStyleFlags = 0, materialFlags = 0;
+    uint32_t reactors = 0;
+    bool xdictionaryMissing = false, byLayerLineType = false, noLinks = false, colorBook = false;
+    unsigned visualStyles = 0;
+};
+
+// An object being read: its data stream, its strings, its handles.
+class Parts {
+public:
+    Parts(const ObjectHeader& header, Place place, Release release, const CodePage* codePage)
+        : data_(header.data, place), handles_(header.data, place), release_(release), codePage_(codePage) {
+        data_.seek(header.afterType, "object type");
+    }
+
+    bool atLeast(Release r) const { return release_ >= r; }
+    BitReader& data() { return data_; }
+
+    // The common data, up to the object's own; for a text style the first
+    // string of each application's extended data.
+    Common readCommon(const ObjectHeader& header, bool entity,
+                      std::vector<std::pair<uint64_t, std::u16string>>* extendedStrings);
+
+    // A text (T): from 2007 on in the string stream, UTF-16; before, in the
+    // drawing's code page.
+    std::u16string text();
+    // A name: before 2007 what its code page lacks is kept as "\U+XXXX",
+    // decoded here; a text's escapes are the collector's to decode, codes
+    // and all.
+    std::u16string name() { return strings_ ? text() : decodeUnicodeEscapes(text()); }
+    bool hasStrings() const { return strings_.has_value(); }
+
+    // The handle stream, past the handles every entity starts it with.
+    BitReader& entityHandles(const Common& common);
+
+private:
+    void openStrings(uint64_t end);
+    std::u16string extendedString(BitReader& item);
+
+    BitReader data_;
+    BitReader handles_;
+    std::optional<BitReader> strings_;
+    Release release_;
+    const CodePage* codePage_;
+};
+
+Common Parts::readCommon(const ObjectHeader& header, bool entity,
+                         std::vector<std::pair<uint64_t, std::u16string>>* extendedStrings) {
+    BitReader& in = data_;
+    uint64_t sizeBits = uint64_t(header.data.size()) * 8;
+    Common c;
     if (atLeast(Release::r2010)) {
-        if (handleBits > size * 8) in.bad("a handle stream larger than the object");
-        handleStreamAt = size * 8 - handleBits;
+        if (header.handleBits > sizeBits) in.bad("a handle stream larger than the object");
+        c.handleStreamAt = sizeBits - header.handleBits;
     } else if (atLeast(Release::r2000)) {
-        handleStreamAt = in.rl();
+        c.handleStreamAt = in.rl();
     }
     in.h();  // its own handle; the map's is the one used
 
-    std::vector<std::pair<uint64_t, std::u16string>> extendedStrings;
     for (;;) {
         uint16_t length = in.bs();
         if (length == 0) break;
         uint64_t application = in.h().value;
         uint64_t start = in.position();
         in.skipBytes(length, "extended data");
-        if (type != kStyleType) continue;
+        if (!extendedStrings) continue;
         // Only the first item matters: a TrueType style keeps its family
         // there, as a string (code 0, DXF's 1000).
         BitReader item = in;
         item.seek(start, "extended data");
         item.limit(start + uint64_t(length) * 8, "extended data");
         if (item.rc() != 0) continue;
-        std::u16string text;
-        if (atLeast(Release::r2007)) {
-            uint16_t count = item.rs();
-            for (uint16_t i = 0; i < count; ++i) text.push_back(item.rs());
-            trimNuls(text);
-        } else {
-            uint8_t count = item.rc();
-            item.rs();  // the string's code page
-            std::vector<uint8_t> raw(count);
-            for (auto& c : raw) c = item.rc();
-            text = decodeUnicodeEscapes(decodeText(raw, codePage_));
-        }
-        extendedStrings.emplace_back(application, std::move(text));
+        extendedStrings->emplace_back(application, extendedString(item));
     }
 
-    uint8_t entityMode = 0, lineTypeFlags = 0, plotStyleFlags = 0, materialFlags = 0;
-    bool xdictionaryMissing = false, byLayerLineType = false, noLinks = false, colorBook = false;
-    unsigned visualStyles = 0;
     if (entity && in.b()) {
         uint64_t pictureSize = atLeast(Release::r2010) ? in.bll() : in.rl();
         in.skipBytes(pictureSize, "preview picture");
     }
-    if (!atLeast(Release::r2000)) handleStreamAt = in.rl();
-    if (entity) entityMode = in.bb();
-    uint32_t reactors = in.bl();
-    if (atLeast(Release::r2004)) xdictionaryMissing = in.b();
+    if (!atLeast(Release::r2000)) c.handleStreamAt = in.rl();
+    if (entity) c.entityMode = in.bb();
+    c.reactors = in.bl();
+    if (atLeast(Release::r2004)) c.xdictionaryMissing = in.b();
     if (atLeast(Release::r2013)) in.b();  // binary data present
     if (entity) {
-        if (!atLeast(Release::r2000)) byLayerLineType = in.b();
-        if (!atLeast(Release::r2004)) noLinks = in.b();
+        if (!atLeast(Release::r2000)) c.byLayerLineType = in.b();
+        if (!atLeast(Release::r2004)) c.noLinks = in.b();
         uint16_t color = in.bs();
         if (atLeast(Release::r2004)) {
             // The colour's flags: a true colour, a colour from a book (an
@@ -208,107 +259,129 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
             constexpr uint16_t kTrueColor = 0x8000, kBookColor = 0x4000, kTransparency = 0x2000;
             if (color & kTrueColor) in.bl();
             if (color & kTransparency) in.bl();
-            colorBook = (color & kBookColor) != 0;
+            c.colorBook = (color & kBookColor) != 0;
         }
         in.skipBd();  // line type scale
         if (atLeast(Release::r2000)) {
-            lineTypeFlags = in.bb();
-            plotStyleFlags = in.bb();
+            c.lineTypeFlags = in.bb();
+            c.plotStyleFlags = in.bb();
         }
         if (atLeast(Release::r2007)) {
-            materialFlags = in.bb();
+            c.materialFlags = in.bb();
             in.rc();  // shadow flags
         }
         if (atLeast(Release::r2010))
-            for (int i = 0; i < 3; ++i) visualStyles += in.b();
+            for (int i = 0; i < 3; ++i) c.visualStyles += in.b();
         in.bs();                               // invisibility
         if (atLeast(Release::r2000)) in.rc();  // line weight
     }
+    if (atLeast(Release::r2007)) openStrings(c.handleStreamAt);
+    return c;
+}
 
-    // From 2007 on, texts live in a stream of their own at the end of the
-    // data, found backwards from where the handles begin.
-    std::optional<BitReader> strings;
+// From 2007 on, texts live in a stream of their own at the end of the data,
+// found backwards from where the handles begin.
+void Parts::openStrings(uint64_t end) {
+    BitReader& in = data_;
+    strings_.emplace(in);
+    if (end < 1 || end > in.end()) in.bad("its data ends outside it");
+    strings_->seek(end - 1, "string stream flag");
+    if (!strings_->b()) {
+        strings_->limit(strings_->position(), "string stream");
+        return;
+    }
+    if (end < 17) in.bad("no room for its string stream's size");
+    strings_->seek(end - 17, "string stream size");
+    uint64_t length = strings_->rs();
+    uint64_t lengthAt = end - 17;
+    constexpr uint16_t kLongLength = 0x8000;
+    if (length & kLongLength) {
+        if (lengthAt < 16) in.bad("no room for its string stream's size");
+        lengthAt -= 16;
+        strings_->seek(lengthAt, "string stream size");
+        length = (length & 0x7FFF) | uint64_t(strings_->rs()) << 15;
+    }
+    if (length > lengthAt) in.bad("a string stream larger than its data");
+    strings_->seek(lengthAt - length, "string stream");
+    strings_->limit(lengthAt, "string stream");
+}
+
+std::u16string Parts::extendedString(BitReader& item) {
+    std::u16string text;
     if (atLeast(Release::r2007)) {
-        strings.emplace(in);
-        uint64_t end = handleStreamAt;
-        if (end < 1 || end > size * 8) in.bad("its data ends outside it");
-        strings->seek(end - 1, "string stream flag");
-        if (strings->b()) {
-            if (end < 17) in.bad("no room for its string stream's size");
-            strings->seek(end - 17, "string stream size");
-            uint64_t length = strings->rs();
-            uint64_t lengthAt = end - 17;
-            constexpr uint16_t kLongLength = 0x8000;
-            if (length & kLongLength) {
-                if (lengthAt < 16) in.bad("no room for its string stream's size");
-                lengthAt -= 16;
-                strings->seek(lengthAt, "string stream size");
-                length = (length & 0x7FFF) | uint64_t(strings->rs()) << 15;
-            }
-            if (length > lengthAt) in.bad("a string stream larger than its data");
-            strings->seek(lengthAt - length, "string stream");
-            strings->limit(lengthAt, "string stream");
-        } else {
-            strings->limit(strings->position(), "string stream");
-        }
+        uint16_t count = item.rs();
+        for (uint16_t i = 0; i < count; ++i) text.push_back(item.rs());
+        trimNuls(text);
+        return text;
     }
-    auto text = [&]() -> std::u16string {
-        if (strings) {
-            uint16_t count = strings->bs();
-            std::u16string value;
-            if (count > strings->remaining() / 16) strings->bad("a text runs past its string stream");
-            value.reserve(count);
-            for (uint16_t i = 0; i < count; ++i) value.push_back(strings->rs());
-            trimNuls(value);
-            return value;
-        }
-        uint16_t count = in.bs();
-        if (count > in.remaining() / 8) in.bad("a text runs past the object");
-        std::vector<uint8_t> raw(count);
-        for (auto& c : raw) c = in.rc();
-        return decodeText(raw, codePage_);
-    };
+    uint8_t count = item.rc();
+    item.rs();  // the string's code page
+    std::vector<uint8_t> raw(count);
+    for (auto& c : raw) c = item.rc();
+    return decodeUnicodeEscapes(decodeText(raw, codePage_));
+}
 
-    // Names keep what their code page lacks as "\U+XXXX" before 2007; a
-    // text's escapes are the collector's to decode, codes and all.
-    auto name = [&]() { return strings ? text() : decodeUnicodeEscapes(text()); };
+std::u16string Parts::text() {
+    if (strings_) {
+        uint16_t count = strings_->bs();
+        std::u16string value;
+        if (count > strings_->remaining() / 16) strings_->bad("a text runs past its string stream");
+        value.reserve(count);
+        for (uint16_t i = 0; i < count; ++i) value.push_back(strings_->rs());
+        trimNuls(value);
+        return value;
+    }
+    uint16_t count = data_.bs();
+    if (count > data_.remaining() / 8) data_.bad("a text runs past the object");
+    std::vector<uint8_t> raw(count);
+    for (auto& c : raw) c = data_.rc();
+    return decodeText(raw, codePage_);
+}
 
-    if (type == kAppIdType) {
-        applications_[handle] = name();
-        return;
+BitReader& Parts::entityHandles(const Common& c) {
+    BitReader& handles = handles_;
+    handles.seek(c.handleStreamAt, "handle stream");
+    if (c.entityMode == 0) handles.h();  // owner
+    if (c.reactors > handles.remaining() / 8) handles.bad("more reactors than its handle stream holds");
+    for (uint32_t i = 0; i < c.reactors; ++i) handles.h();
+    if (!c.xdictionaryMissing) handles.h();
+    if (!atLeast(Release::r2000)) {
+        handles.h();  // layer
+        if (!c.byLayerLineType) handles.h();
     }
-    if (type == kBlockHeaderType) {
-        readBlockHeader(in, name);
-        return;
+    if (!atLeast(Release::r2004) && !c.noLinks) {
+        handles.h();  // previous entity
+        handles.h();  // next entity
     }
-    if (type == kStyleType) {
-        PendingStyle pending;
-        pending.style.handle = handle;
-        pending.style.name = name();
-        constexpr uint32_t kShapeFile = 1, kVertical = 4, kFromReference = 16, kReferenced = 64;
-        uint32_t flags = in.b() ? kReferenced : 0;
-        // Before 2007 the index of an external reference; later files
-        // have none here.
-        if (!atLeast(Release::r2007)) in.bs();
-        if (in.b()) flags |= kFromReference;
-        if (in.b()) flags |= kShapeFile;
-        if (in.b()) flags |= kVertical;
-        in.skipBd();  // fixed height
-        in.skipBd();  // width factor
-        in.skipBd();  // oblique angle
-        in.rc();      // generation
-        in.skipBd();  // last height
-        pending.style.flags = flags;
-        pending.style.fontFile = name();
-        pending.style.bigFontFile = name();
-        pending.extendedStrings = std::move(extendedStrings);
-        styles_.push_back(std::move(pending));
-        return;
+    if (c.colorBook) handles.h();
+    constexpr uint8_t kByHandle = 3;
+    if (atLeast(Release::r2000)) {
+        handles.h();  // layer
+        if (c.lineTypeFlags == kByHandle) handles.h();
     }
+    if (atLeast(Release::r2007) && c.materialFlags == kByHandle) handles.h();
+    if (atLeast(Release::r2000) && c.plotStyleFlags == kByHandle) handles.h();
+    for (unsigned i = 0; i < c.visualStyles; ++i) handles.h();
+    return handles;
+}
 
-    PendingText pending;
-    pending.text.handle = handle;
-    if (!strings) {
+// Values whose bits are stepped over, as each is coded.
+void skipDd(BitReader& in) {  // DD: a double given as a change of a default
+    constexpr uint64_t kBytes[] = {0, 4, 6, 8};
+    in.skipBytes(kBytes[in.bb()], "double with default");
+}
+void skipBe(BitReader& in) {  // BE: an extrusion, one bit when it is the usual one
+    if (!in.b()) in.skip3Bd();
+}
+void skipBt(BitReader& in) {  // BT: a thickness, one bit when it is none
+    if (!in.b()) in.skipBd();
+}
+
+// The text of each kind of entity that holds one, read from its own data:
+// its place and shape, then the text.
+std::u16string mtextContents(Parts& parts) {
+    BitReader& in = parts.data();
+    if (!parts.hasStrings()) {
         in.skip3Bd();  // insertion point
         in.skip3Bd();  // extrusion
         in.skip3Bd();  // x axis
@@ -319,56 +392,203 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         in.skipBd();   // extents height
         in.skipBd();   // extents width
     }
-    pending.text.text = text();
-
-    BitReader handles(bytes.bytes(at, size, "object data"), place);
-    handles.seek(handleStreamAt, "handle stream");
-    if (entityMode == 0) handles.h();  // owner
-    if (reactors > handles.remaining() / 8) handles.bad("more reactors than its handle stream holds");
-    for (uint32_t i = 0; i < reactors; ++i) handles.h();
-    if (!xdictionaryMissing) handles.h();
-    if (!atLeast(Release::r2000)) {
-        handles.h();  // layer
-        if (!byLayerLineType) handles.h();
-    }
-    if (!atLeast(Release::r2004) && !noLinks) {
-        handles.h();  // previous entity
-        handles.h();  // next entity
-    }
-    if (colorBook) handles.h();
-    constexpr uint8_t kByHandle = 3;
-    if (atLeast(Release::r2000)) {
-        handles.h();  // layer
-        if (lineTypeFlags == kByHandle) handles.h();
-    }
-    if (atLeast(Release::r2007) && materialFlags == kByHandle) handles.h();
-    if (atLeast(Release::r2000) && plotStyleFlags == kByHandle) handles.h();
-    for (unsigned i = 0; i < visualStyles; ++i) handles.h();
-    pending.styleHandle = handles.h().resolve(handle);
-    texts_.push_back(std::move(pending));
+    return parts.text();
 }
 
-template <class Name>
-void ObjectReader::readBlockHeader(BitReader& in, Name& name) {
-    name();                                 // the block's own name
-    in.b();                                 // referenced
-    if (!atLeast(Release::r2007)) in.bs();  // the index of the external reference it came from
-    in.b();                                 // from an external reference
-    in.b();                                 // anonymous
-    in.b();                                 // has attributes
+// A single-line text, and the first part of an attribute or an attribute
+// definition.
+std::u16string singleLineText(Parts& parts) {
+    BitReader& in = parts.data();
+    if (!parts.atLeast(Release::r2000)) {
+        in.skipBd();                              // elevation
+        in.skipRd(2);                             // insertion point
+        in.skipRd(2);                             // alignment point
+        in.skip3Bd();                             // extrusion
+        for (int i = 0; i < 5; ++i) in.skipBd();  // thickness, oblique, rotation, height, width factor
+        return parts.text();
+    }
+    // From 2000 on, a byte says which values are left at their defaults.
+    constexpr uint8_t kNoElevation = 0x01, kNoAlignment = 0x02, kNoOblique = 0x04, kNoRotation = 0x08, kNoWidth = 0x10;
+    uint8_t defaults = in.rc();
+    if (!(defaults & kNoElevation)) in.skipRd(1);
+    in.skipRd(2);  // insertion point
+    if (!(defaults & kNoAlignment)) {
+        skipDd(in);
+        skipDd(in);
+    }
+    skipBe(in);
+    skipBt(in);
+    if (!(defaults & kNoOblique)) in.skipRd(1);
+    if (!(defaults & kNoRotation)) in.skipRd(1);
+    in.skipRd(1);  // height
+    if (!(defaults & kNoWidth)) in.skipRd(1);
+    return parts.text();
+}
+
+std::u16string attributeText(Parts& parts) {
+    std::u16string text = singleLineText(parts);
+    BitReader& in = parts.data();
+    if (parts.atLeast(Release::r2010)) in.rc();  // the attribute's own version
+    if (parts.atLeast(Release::r2018)) {
+        // 2018 writes a multi-line attribute's MTEXT inline, in a layout
+        // this reader does not decode: the entity's fonts are not read.
+        constexpr uint8_t kSingleLine = 1;
+        if (in.rc() != kSingleLine) in.bad("a multi-line attribute");
+    }
+    return text;
+}
+
+// The text that replaces a dimension's measurement.
+std::u16string dimensionText(Parts& parts) {
+    BitReader& in = parts.data();
+    if (!parts.hasStrings()) {
+        in.skip3Bd();  // extrusion
+        in.skipRd(2);  // text middle point
+        in.skipBd();   // elevation
+        in.rc();       // flags
+    }
+    return parts.text();
+}
+
+std::u16string toleranceText(Parts& parts) {
+    BitReader& in = parts.data();
+    if (!parts.hasStrings()) {
+        if (!parts.atLeast(Release::r2000)) {
+            in.bs();
+            in.skipBd();  // height
+            in.skipBd();  // gap
+        }
+        in.skip3Bd();  // insertion point
+        in.skip3Bd();  // x direction
+        in.skip3Bd();  // extrusion
+    }
+    return parts.text();
+}
+
+// The entities that hold text, by their fixed types. Each one's first
+// handle after those of every entity is its text style, or for a dimension
+// and a tolerance its dimension style.
+struct TextKind {
+    uint16_t type;
+    TextEntity entity;
+    const char* label;
+    std::u16string (*read)(Parts&);
+};
+// clang-format off
+constexpr TextKind kTextKinds[] = {
+    {1, TextEntity::text, "TEXT", singleLineText},
+    {2, TextEntity::attribute, "ATTRIB", attributeText},
+    {3, TextEntity::attributeDefinition, "ATTDEF", attributeText},
+    {20, TextEntity::dimension, "DIMENSION", dimensionText},  // ordinate
+    {21, TextEntity::dimension, "DIMENSION", dimensionText},  // linear
+    {22, TextEntity::dimension, "DIMENSION", dimensionText},  // aligned
+    {23, TextEntity::dimension, "DIMENSION", dimensionText},  // angular by three points
+    {24, TextEntity::dimension, "DIMENSION", dimensionText},  // angular by two lines
+    {25, TextEntity::dimension, "DIMENSION", dimensionText},  // radius
+    {26, TextEntity::dimension, "DIMENSION", dimensionText},  // diameter
+    {kMTextType, TextEntity::mtext, "MTEXT", mtextContents},
+    {46, TextEntity::tolerance, "TOLERANCE", toleranceText},
+};
+// clang-format on
+
+const TextKind* textKindOf(uint16_t type) {
+    for (const TextKind& kind : kTextKinds)
+        if (kind.type == type) return &kind;
+    return nullptr;
+}
+
+// A registered application or a dimension style: only its name matters.
+std::u16string tableEntryName(Parts parts, const ObjectHeader& header) {
+    parts.readCommon(header, false, nullptr);
+    return parts.name();
+}
+
+ObjectReader::PendingStyle readStyle(Parts parts, const ObjectHeader& header, uint64_t handle) {
+    ObjectReader::PendingStyle pending;
+    parts.readCommon(header, false, &pending.extendedStrings);
+    BitReader& in = parts.data();
+    pending.style.handle = handle;
+    pending.style.name = parts.name();
+    constexpr uint32_t kShapeFile = 1, kVertical = 4, kFromReference = 16, kReferenced = 64;
+    uint32_t flags = in.b() ? kReferenced : 0;
+    // Before 2007 the index of an external reference; later files have none
+    // here.
+    if (!parts.atLeast(Release::r2007)) in.bs();
+    if (in.b()) flags |= kFromReference;
+    if (in.b()) flags |= kShapeFile;
+    if (in.b()) flags |= kVertical;
+    in.skipBd();  // fixed height
+    in.skipBd();  // width factor
+    in.skipBd();  // oblique angle
+    in.rc();      // generation
+    in.skipBd();  // last height
+    pending.style.flags = flags;
+    pending.style.fontFile = parts.name();
+    pending.style.bigFontFile = parts.name();
+    return pending;
+}
+
+// A block header's saved path when the block stands for another drawing
+// (an external reference); empty for any other block.
+std::u16string externalReferencePath(Parts parts, const ObjectHeader& header) {
+    parts.readCommon(header, false, nullptr);
+    BitReader& in = parts.data();
+    parts.name();                                    // the block's own name
+    in.b();                                          // referenced
+    if (!parts.atLeast(Release::r2007)) in.bs();     // the external reference it came from
+    in.b();                                          // from an external reference
+    in.b();                                          // anonymous
+    in.b();                                          // has attributes
     const bool external = in.b();
-    in.b();                                // overlaid
-    if (atLeast(Release::r2000)) in.b();   // loaded
-    if (atLeast(Release::r2004)) in.bl();  // owned objects
-    in.skip3Bd();                          // base point
-    std::u16string path = name();
-    if (external && !path.empty()) externalReferences_.push_back(std::move(path));
+    in.b();                                          // overlaid
+    if (parts.atLeast(Release::r2000)) in.b();       // loaded
+    if (parts.atLeast(Release::r2004)) in.bl();      // owned objects
+    in.skip3Bd();                                    // base point
+    std::u16string path = parts.name();
+    return external ? path : std::u16string();
+}
+
+ObjectReader::PendingText readText(Parts parts, const ObjectHeader& header, uint64_t handle, const TextKind& kind) {
+    Common common = parts.readCommon(header, true, nullptr);
+    ObjectReader::PendingText pending;
+    pending.text.handle = handle;
+    pending.text.entity = kind.entity;
+    pending.text.text = kind.read(parts);
+    pending.styleHandle = parts.entityHandles(common).h().resolve(handle);
+    return pending;
+}
+
+}  // namespace
+
+void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle) {
+    Place place{"object", handle, true};
+    ObjectHeader header = readHeader(ByteReader(objects, place), offset, release_);
+    BitReader probe(header.data, place);
+    header.type = release_ >= Release::r2010 ? probe.ot() : probe.bs();
+    header.afterType = probe.position();
+    auto parts = [&](const char* label) { return Parts(header, Place{label, handle, true}, release_, codePage_); };
+    if (header.type == kAppIdType) {
+        applications_[handle] = tableEntryName(parts("APPID"), header);
+    } else if (header.type == kDimensionStyleType) {
+        dimensionStyles_[handle] = tableEntryName(parts("DIMSTYLE"), header);
+    } else if (header.type == kStyleType) {
+        styles_.push_back(readStyle(parts("STYLE"), header, handle));
+    } else if (header.type == kBlockHeaderType) {
+        std::u16string path = externalReferencePath(parts("BLOCK_HEADER"), header);
+        if (!path.empty()) externalReferences_.push_back(std::move(path));
+    } else if (const TextKind* kind = textKindOf(header.type)) {
+        // An entity that cannot be decoded loses its own fonts only.
+        try {
+            texts_.push_back(readText(parts(kind->label), header, handle, *kind));
+        } catch (const DrawingError&) {
+            unreadTexts_.push_back(handle);
+        }
+    }
 }
 
 Contents ObjectReader::finish(std::string format) {
     Contents contents;
     contents.format = std::move(format);
-    contents.externalReferences = std::move(externalReferences_);
     std::unordered_map<uint64_t, const std::u16string*> styleNames;
     for (auto& pending : styles_) {
         for (auto& [application, value] : pending.extendedStrings) {
@@ -382,10 +602,17 @@ Contents ObjectReader::finish(std::string format) {
     }
     for (const auto& style : contents.styles) styleNames.emplace(style.handle, &style.name);
     for (auto& pending : texts_) {
-        auto found = styleNames.find(pending.styleHandle);
-        if (found != styleNames.end()) pending.text.styleName = *found->second;
+        bool dimension = pending.text.entity == TextEntity::dimension || pending.text.entity == TextEntity::tolerance;
+        if (dimension) {
+            auto found = dimensionStyles_.find(pending.styleHandle);
+            if (found != dimensionStyles_.end()) pending.text.styleName = found->second;
+        } else if (auto found = styleNames.find(pending.styleHandle); found != styleNames.end()) {
+            pending.text.styleName = *found->second;
+        }
         contents.texts.push_back(std::move(pending.text));
     }
+    contents.unreadTexts = std::move(unreadTexts_);
+    contents.externalReferences = std::move(externalReferences_);
     return contents;
 }
 

@@ -5,9 +5,11 @@
 // object's handle to where it lies (the object map, "AcDb:Handles" from 2004
 // on), and the objects themselves, bit-coded, each with a common part (type,
 // handle, extended data, reactors) whose fields change a little from release
-// to release. Only four kinds matter here: text styles, multi-line texts,
-// the registered applications that name the extended data of a style, and
-// the block headers that stand for other drawings (external references).
+// to release. What matters here: text styles and the registered
+// applications that name a style's extended data, the entities that hold
+// text (their contents, and the style each uses), the dimension styles
+// that dimensions and tolerances use, and the block headers that stand for
+// other drawings (external references).
 #pragma once
 
 #include <cstdint>
@@ -36,9 +38,21 @@ struct Style {
     std::u16string trueTypeFamily;
 };
 
-struct MText {
+// The entities whose text this reader reads.
+enum class TextEntity : uint8_t { mtext, text, attribute, attributeDefinition, dimension, tolerance };
+
+// The form of the text an entity of that kind holds.
+TextForm formOf(TextEntity entity);
+
+struct EntityText {
     uint64_t handle = 0;
-    std::u16string styleName;  // empty when the text's style is not in the drawing
+    TextEntity entity = TextEntity::mtext;
+    // The text style's name; for a dimension or a tolerance, which name no
+    // text style of their own, the dimension style's. Empty when the style
+    // is not in the drawing.
+    std::u16string styleName;
+    // As stored: before 2007 in the drawing's code page, with what it lacks
+    // kept as escapes for the collector to decode.
     std::u16string text;
 };
 
@@ -46,9 +60,13 @@ struct MText {
 struct Contents {
     std::string format;  // "DWG AC1015"
     std::vector<Style> styles;
-    std::vector<MText> texts;
-    // The saved paths of the blocks that stand for other drawings, in the
-    // order of the object map.
+    std::vector<EntityText> texts;
+    // Text entities whose text this reader could not decode (a layout it
+    // does not know yet, or damage inside the entity): only their own
+    // fonts are lost, the rest of the drawing is read.
+    std::vector<uint64_t> unreadTexts;
+    // The saved paths of the blocks that stand for other drawings (external
+    // references), in the order of the object map.
     std::vector<std::u16string> externalReferences;
 };
 
@@ -82,28 +100,24 @@ public:
     // Resolves the texts' styles and the styles' extended data.
     Contents finish(std::string format);
 
-private:
     struct PendingStyle {
         Style style;
         // The first string of each application's extended data.
         std::vector<std::pair<uint64_t, std::u16string>> extendedStrings;
     };
     struct PendingText {
-        MText text;
+        EntityText text;
         uint64_t styleHandle = 0;
     };
 
-    bool atLeast(Release r) const { return release_ >= r; }
-    // A block header's fields up to its path, given the data reader and the
-    // reader of the object's next text.
-    template <class Name>
-    void readBlockHeader(BitReader& in, Name& name);
-
+private:
     Release release_;
     const CodePage* codePage_;
     std::vector<PendingStyle> styles_;
     std::vector<PendingText> texts_;
+    std::vector<uint64_t> unreadTexts_;
     std::unordered_map<uint64_t, std::u16string> applications_;
+    std::unordered_map<uint64_t, std::u16string> dimensionStyles_;
     std::vector<std::u16string> externalReferences_;
 };
 

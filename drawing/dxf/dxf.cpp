@@ -2,13 +2,17 @@
 // lines in an ASCII file, as a code of one or two bytes and a value whose
 // width the code's range fixes in a binary file. Both are read here into the
 // same groups, and one walk over them finds the header's version and code
-// page, the STYLE table's records, the MTEXT entities of every block and of
-// the drawing itself, and the blocks that stand for other drawings. Nothing else is interpreted, but every group is
-// stepped over whole, so that a value can never be taken for a code.
+// page, the STYLE table's records, and the entities that hold text, in every
+// block and in the drawing itself: their contents and the style each uses;
+// and the blocks that stand for other drawings (external references).
+// Nothing else is interpreted, but every group is stepped over whole, so
+// that a value can never be taken for a code.
 #include "drawing/dxf/dxf.h"
 
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "drawing/code_pages.h"
 #include "base/text.h"
@@ -31,14 +35,28 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The codes read; every other code is stepped over.
 constexpr uint16_t kRecordType = 0;
-constexpr uint16_t kPrimaryText = 1;  // an MTEXT's last text chunk, a header variable's value, an xref's path
+constexpr uint16_t kPrimaryText = 1;  // a text, an MTEXT's last text chunk, a header variable's value, an xref's path
 constexpr uint16_t kName = 2;         // a section's, a table's or a style's name
-constexpr uint16_t kMoreText = 3;     // an MTEXT's first chunks, a style's font file, the code page's value
+constexpr uint16_t kMoreText = 3;     // an MTEXT's first chunks, a style's font file, the code page's value,
+                                      // a dimension's style
 constexpr uint16_t kBigFont = 4;
+constexpr uint16_t kHandle = 5;
 constexpr uint16_t kTextStyle = 7;
 constexpr uint16_t kVariableName = 9;
 constexpr uint16_t kFlags = 70;
-constexpr uint16_t kSubclassMarker = 101;  // an MTEXT's embedded column data follows
+constexpr uint16_t kSubclass = 100;
+// An MTEXT's embedded column data follows, or an attribute's embedded MTEXT.
+constexpr uint16_t kEmbeddedObject = 101;
+// A multileader's blocks of data ("CONTEXT_DATA{", "LEADER{", "LEADER_LINE{")
+// open and close with these; its MTEXT contents are a 304 outside a leader.
+constexpr uint16_t kContextOpen = 300, kContextClose = 301, kLeaderOpen = 302, kLeaderClose = 303;
+constexpr uint16_t kLeaderLineOpen = 304, kLeaderLineClose = 305;
+constexpr uint16_t kMultileaderText = 304;
+constexpr uint16_t kContextTextStyle = 340;  // in the context data, outside a leader
+constexpr uint16_t kLeaderStyle = 340;       // outside the context data: the MLEADERSTYLE
+constexpr uint16_t kOwnTextStyle = 343;      // the multileader's own text style
+constexpr uint16_t kLeaderStyleTextStyle = 342;
+constexpr uint16_t kCellValueText = 302;  // a table cell's text from 2007 on
 constexpr uint16_t kXdataText = 1000;
 constexpr uint16_t kXdataApplication = 1001;
 
@@ -103,6 +121,25 @@ std::string quoted(std::string_view value) {
     return out + (value.size() > kShown ? "...\"" : "\"");
 }
 
+// A text's control characters, which a DXF file writes as a caret and the
+// letter 64 above them ("^J" a line feed), and a caret itself as "^ ".
+std::u16string withControlCharacters(std::u16string text) {
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'^' && i + 1 < text.size()) {
+            char16_t next = text[i + 1];
+            if (next == u' ' || (next >= u'@' && next <= u'_')) {
+                c = next == u' ' ? u'^' : char16_t(next - u'@');
+                ++i;
+            }
+        }
+        text[out++] = c;
+    }
+    text.resize(out);
+    return text;
+}
+
 // Most lines of a DXF file are a few bytes long, shorter than a call of
 // memchr takes to get going.
 const uint8_t* findNewline(const uint8_t* p, size_t left) {
@@ -139,7 +176,7 @@ public:
     }
 
     [[noreturn]] void fail(size_t line, const std::string& what) const {
-        throw DrawingError(where(line) + ": " + what);
+        throw DrawingError(where(line) + ": " + what, DrawingErrorKind::damaged, where(line));
     }
 
 private:
@@ -244,7 +281,7 @@ public:
     }
 
     [[noreturn]] void fail(size_t offset, const std::string& what) const {
-        throw DrawingError(where(offset) + ": " + what);
+        throw DrawingError(where(offset) + ": " + what, DrawingErrorKind::damaged, where(offset));
     }
 
 private:
@@ -295,6 +332,7 @@ public:
             }
         }
         if (!ended) groups_.fail(groups_.endPlace(), "the file ends before its EOF record");
+        endMultileaders();
         std::string format = groups_.formatName();
         if (!version_.empty()) {
             format += ' ';
@@ -304,7 +342,32 @@ public:
     }
 
 private:
-    enum class Record { other, section, table, header, style, mtext, block };
+    enum class Record { other, section, table, header, style, text, multileader, tableEntity, leaderStyle, block };
+
+    // What each entity that holds text keeps until it ends.
+    enum class TextKind { mtext, singleLine, attribute, dimension };
+    struct Text {
+        TextKind kind = TextKind::mtext;
+        std::vector<uint8_t> contents;  // every chunk, joined
+        size_t place = 0;
+        Kept style;
+        bool embedded = false;  // past group 101
+        std::vector<uint8_t> embeddedContents;
+        size_t embeddedPlace = 0;
+        Kept embeddedStyle;
+    };
+    // A multileader's text waits for the end of the file, where the styles
+    // its handles name and its MLEADERSTYLE (an object, after the
+    // entities) are known.
+    struct Multileader {
+        std::vector<uint8_t> contents;
+        size_t place = 0;
+        Kept contextStyle, ownStyle, leaderStyle;
+    };
+    struct Cells {
+        Kept style;
+        bool inTable = false;  // past the AcDbTable subclass marker
+    };
 
     bool startRecord(const Group& g) {
         std::string_view type = view(g.text);
@@ -323,15 +386,29 @@ private:
         } else if (type == "STYLE" && section_ == "TABLES" && table_ == "STYLE") {
             record_ = Record::style;
             style_ = {};
+        } else if (type == "MTEXT" || type == "TEXT" || type == "ATTRIB" || type == "ATTDEF" || type == "DIMENSION" ||
+                   type == "TOLERANCE") {
+            record_ = Record::text;
+            text_ = {};
+            text_.kind = type == "MTEXT"                        ? TextKind::mtext
+                         : type == "TEXT"                       ? TextKind::singleLine
+                         : type == "ATTRIB" || type == "ATTDEF" ? TextKind::attribute
+                                                                : TextKind::dimension;
         } else if (type == "BLOCK" && section_ == "BLOCKS") {
             record_ = Record::block;
             block_ = {};
-        } else if (type == "MTEXT") {
-            record_ = Record::mtext;
-            mtext_.clear();
-            mtextStyle_ = {};
-            mtextPlace_ = 0;
-            mtextDone_ = false;
+        } else if (type == "MULTILEADER" || type == "MLEADER") {
+            record_ = Record::multileader;
+            multileaders_.emplace_back();
+            leaderDepth_ = 0;
+            inContext_ = false;
+        } else if (type == "ACAD_TABLE") {
+            record_ = Record::tableEntity;
+            cells_ = {};
+        } else if (type == "MLEADERSTYLE") {
+            record_ = Record::leaderStyle;
+            leaderStyleHandle_ = {};
+            leaderStyleTextStyle_ = {};
         }
         if (section_ == "HEADER") record_ = Record::header;
         return false;
@@ -352,8 +429,18 @@ private:
         case Record::style:
             style(g);
             break;
-        case Record::mtext:
-            mtext(g);
+        case Record::text:
+            text(g);
+            break;
+        case Record::multileader:
+            multileader(g);
+            break;
+        case Record::tableEntity:
+            tableCell(g);
+            break;
+        case Record::leaderStyle:
+            if (g.code == kHandle) leaderStyleHandle_ = {g.text, g.place};
+            if (g.code == kLeaderStyleTextStyle) leaderStyleTextStyle_ = {g.text, g.place};
             break;
         case Record::block:
             // A block's flags, and the path of the drawing an external
@@ -383,7 +470,7 @@ private:
     }
 
     struct Style {
-        Kept name, font, bigFont, family;
+        Kept name, font, bigFont, family, handle;
         uint32_t flags = 0;
         bool inAcadXdata = false;
     };
@@ -392,6 +479,9 @@ private:
         switch (g.code) {
         case kName:
             style_.name = {g.text, g.place};
+            break;
+        case kHandle:
+            style_.handle = {g.text, g.place};
             break;
         case kFlags:
             style_.flags = static_cast<uint32_t>(integer(g));
@@ -414,29 +504,122 @@ private:
         }
     }
 
-    void mtext(const Group& g) {
-        if (g.code == kSubclassMarker) mtextDone_ = true;
-        if (mtextDone_) return;
-        if (g.code == kMoreText || g.code == kPrimaryText) {
-            mtext_.insert(mtext_.end(), g.text.begin(), g.text.end());
-            if (mtextPlace_ == 0) mtextPlace_ = g.place;
-        } else if (g.code == kTextStyle) {
-            mtextStyle_ = {g.text, g.place};
+    void text(const Group& g) {
+        // Group 101 begins an MTEXT's column data, or an attribute's
+        // MTEXT, whose contents are the attribute's formatted text.
+        if (g.code == kEmbeddedObject) text_.embedded = true;
+        if (text_.embedded) {
+            if (text_.kind != TextKind::attribute) return;
+            if (g.code == kMoreText || g.code == kPrimaryText) {
+                append(text_.embeddedContents, text_.embeddedPlace, g);
+            } else if (g.code == kTextStyle) {
+                text_.embeddedStyle = {g.text, g.place};
+            }
+            return;
+        }
+        switch (text_.kind) {
+        case TextKind::mtext:
+            if (g.code == kMoreText || g.code == kPrimaryText) append(text_.contents, text_.place, g);
+            if (g.code == kTextStyle) text_.style = {g.text, g.place};
+            break;
+        case TextKind::singleLine:
+        case TextKind::attribute:
+            if (g.code == kPrimaryText) append(text_.contents, text_.place, g);
+            if (g.code == kTextStyle) text_.style = {g.text, g.place};
+            break;
+        case TextKind::dimension:
+            if (g.code == kPrimaryText) append(text_.contents, text_.place, g);
+            if (g.code == kMoreText) text_.style = {g.text, g.place};
+            break;
+        }
+    }
+
+    static void append(std::vector<uint8_t>& to, size_t& place, const Group& g) {
+        to.insert(to.end(), g.text.begin(), g.text.end());
+        if (place == 0) place = g.place;
+    }
+
+    void multileader(const Group& g) {
+        Multileader& m = multileaders_.back();
+        if (!inContext_) {
+            if (g.code == kContextOpen) inContext_ = true;
+            if (g.code == kLeaderStyle) m.leaderStyle = {g.text, g.place};
+            if (g.code == kOwnTextStyle) m.ownStyle = {g.text, g.place};
+            return;
+        }
+        if (leaderDepth_ == 0) {
+            if (g.code == kContextClose) inContext_ = false;
+            if (g.code == kMultileaderText) append(m.contents, m.place, g);
+            if (g.code == kContextTextStyle) m.contextStyle = {g.text, g.place};
+            if (g.code == kLeaderOpen) ++leaderDepth_;
+            return;
+        }
+        if (g.code == kLeaderOpen || g.code == kLeaderLineOpen) ++leaderDepth_;
+        if (g.code == kLeaderClose || g.code == kLeaderLineClose) --leaderDepth_;
+    }
+
+    // A table's cells: before 2007 a group 1 each, from 2007 on a 302 in
+    // each cell's value; a cell may name its own text style.
+    void tableCell(const Group& g) {
+        if (g.code == kSubclass && view(g.text) == "AcDbTable") cells_.inTable = true;
+        if (!cells_.inTable) return;
+        if (g.code == kTextStyle) cells_.style = {g.text, g.place};
+        if ((g.code == kPrimaryText || g.code == kCellValueText) && !g.text.empty()) {
+            std::u16string styleName = cells_.style.place ? name(cells_.style) : u"Standard";
+            out_.addText(styleName, entityText(g.text, g.place), TextForm::formatted);
         }
     }
 
     void endRecord() {
         if (record_ == Record::style) {
-            out_.addStyle(name(style_.name), style_.flags, name(style_.font), name(style_.bigFont),
-                          name(style_.family));
+            std::u16string styleName = name(style_.name);
+            if (style_.handle.place) styleHandles_.emplace(handleKey(style_.handle), styleName);
+            out_.addStyle(styleName, style_.flags, name(style_.font), name(style_.bigFont), name(style_.family));
+        } else if (record_ == Record::text) {
+            std::u16string styleName = text_.style.place ? name(text_.style) : u"Standard";
+            TextForm form = text_.kind == TextKind::mtext || text_.kind == TextKind::dimension ? TextForm::formatted
+                                                                                               : TextForm::plain;
+            out_.addText(styleName, entityText(text_.contents, text_.place), form);
+            if (text_.embedded && text_.embeddedPlace) {
+                if (text_.embeddedStyle.place) styleName = name(text_.embeddedStyle);
+                out_.addText(styleName, entityText(text_.embeddedContents, text_.embeddedPlace), TextForm::formatted);
+            }
         } else if (record_ == Record::block) {
             constexpr uint32_t kExternalReferenceFlag = 4;
             if (block_.flags & kExternalReferenceFlag) out_.addExternalReference(name(block_.path));
-        } else if (record_ == Record::mtext) {
-            std::u16string styleName = mtextStyle_.place ? name(mtextStyle_) : u"Standard";
-            out_.addMText(styleName, decode(mtext_, mtextPlace_));
+        } else if (record_ == Record::leaderStyle && leaderStyleHandle_.place && leaderStyleTextStyle_.place) {
+            leaderStyles_.emplace(handleKey(leaderStyleHandle_), handleKey(leaderStyleTextStyle_));
         }
         record_ = Record::other;
+    }
+
+    // A handle as a key: its hexadecimal digits, upper case, without
+    // leading zeros.
+    static std::string handleKey(const Kept& kept) {
+        std::string key;
+        for (uint8_t c : kept.bytes) {
+            if (c == ' ' || c == '\t' || (key.empty() && c == '0')) continue;
+            key += c >= 'a' && c <= 'z' ? char(c - 32) : char(c);
+        }
+        return key;
+    }
+
+    // The multileaders' texts, with the text style each names, else its
+    // MLEADERSTYLE's.
+    void endMultileaders() {
+        for (const Multileader& m : multileaders_) {
+            if (!m.place) continue;
+            std::u16string styleName = u"Standard";
+            std::string key = m.contextStyle.place ? handleKey(m.contextStyle)
+                              : m.ownStyle.place   ? handleKey(m.ownStyle)
+                                                   : std::string();
+            if (key.empty() && m.leaderStyle.place) {
+                auto found = leaderStyles_.find(handleKey(m.leaderStyle));
+                if (found != leaderStyles_.end()) key = found->second;
+            }
+            if (auto found = styleHandles_.find(key); found != styleHandles_.end()) styleName = found->second;
+            out_.addText(styleName, entityText(m.contents, m.place), TextForm::formatted);
+        }
     }
 
     int64_t integer(const Group& g) const {
@@ -461,6 +644,11 @@ private:
     std::u16string name(const Kept& kept) const {
         std::u16string text = decode(kept.bytes, kept.place);
         return utf8_ ? text : decodeUnicodeEscapes(text);
+    }
+
+    // An entity's text, as its entity holds it.
+    std::u16string entityText(std::span<const uint8_t> bytes, size_t place) const {
+        return withControlCharacters(decode(bytes, place));
     }
 
     std::u16string decode(std::span<const uint8_t> bytes, size_t place) const {
@@ -488,14 +676,20 @@ private:
     const CodePage* codePage_ = nullptr;
     bool utf8_ = false;
     Style style_;
+    Text text_;
     struct Block {
         uint32_t flags = 0;
         Kept path;
     } block_;
-    std::vector<uint8_t> mtext_;
-    size_t mtextPlace_ = 0;
-    Kept mtextStyle_;
-    bool mtextDone_ = false;
+    std::vector<Multileader> multileaders_;
+    int leaderDepth_ = 0;
+    bool inContext_ = false;
+    Cells cells_;
+    Kept leaderStyleHandle_, leaderStyleTextStyle_;
+    // Handles of text styles and of MLEADERSTYLEs (to their text style's
+    // handle), for the multileaders.
+    std::unordered_map<std::string, std::u16string> styleHandles_;
+    std::unordered_map<std::string, std::string> leaderStyles_;
 };
 
 }  // namespace
@@ -504,13 +698,31 @@ bool isBinaryDxf(std::span<const uint8_t> bytes) {
     return bytes.size() >= kBinarySentinelSize && std::memcmp(bytes.data(), kBinarySentinel, kBinarySentinelSize) == 0;
 }
 
+bool looksLikeAsciiDxf(std::span<const uint8_t> bytes) {
+    // Comments may come first; nothing else does.
+    constexpr uint16_t kComment = 999;
+    constexpr int kCommentsLookedAt = 16;
+    AsciiGroups groups(bytes);
+    Group g;
+    try {
+        for (int i = 0; i < kCommentsLookedAt && groups.next(g); ++i) {
+            if (g.code == kComment) continue;
+            return g.code == kRecordType && (view(g.text) == "SECTION" || view(g.text) == "EOF");
+        }
+    } catch (const DrawingError&) {
+    }
+    return false;
+}
+
 std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     AsciiGroups groups(bytes);
     return Reader<AsciiGroups>(groups, out).read();
 }
 
 std::string readBinaryFonts(std::span<const uint8_t> bytes, FontCollector& out) {
-    if (!isBinaryDxf(bytes)) throw DrawingError("binary DXF byte 0: the file does not begin as a binary DXF file");
+    if (!isBinaryDxf(bytes))
+        throw DrawingError("binary DXF byte 0: the file does not begin as a binary DXF file",
+                           DrawingErrorKind::notADrawing);
     BinaryGroups groups(bytes);
     return Reader<BinaryGroups>(groups, out).read();
 }

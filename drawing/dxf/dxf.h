@@ -13,6 +13,10 @@ namespace drawing::dxf {
 // True when the bytes begin with the binary DXF sentinel.
 bool isBinaryDxf(std::span<const uint8_t> bytes);
 
+// True when the bytes begin as an ASCII DXF file does: a SECTION (or the
+// EOF of an empty file) after any comments, in lines a DXF reader reads.
+bool looksLikeAsciiDxf(std::span<const uint8_t> bytes);
+
 // Hand every text style and MTEXT entity to `out`; return the format read
 // ("DXF AC1015"). Throw DrawingError naming the line or the byte offset.
 std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out);

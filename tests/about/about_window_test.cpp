@@ -559,8 +559,8 @@ TEST(AboutText, FourteenLinesInTheirLayout) {
     EXPECT_NE(text.substr(text.size() - 2), L"\r\n") << "nothing after the last line";
 
     // The text is 309 bytes with an eight-digit QQ number; another setting
-    // changes the count by its own length.
-    const std::wstring account = resources::chatAccount;
+    // changes the count by its own length, and none set shows "未设置".
+    const std::wstring account = resources::chatAccount[0] ? resources::chatAccount : L"未设置";
     EXPECT_EQ(bytesIn936(text), 309 - 8 + bytesIn936(account));
     BOOL lossy = FALSE;
     WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);

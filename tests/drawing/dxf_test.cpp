@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "drawing/font_references.h"
 #include "tests/drawing/support.h"
@@ -54,6 +55,24 @@ std::string errorOf(const std::vector<uint8_t>& bytes) {
         return e.what();
     }
     return "";
+}
+
+// The kind and detail of the error that reading `bytes` gives.
+struct Failure {
+    drawing::DrawingErrorKind kind;
+    std::string detail;
+    bool operator==(const Failure&) const = default;
+    friend void PrintTo(const Failure& f, std::ostream* out) {
+        *out << "kind " << static_cast<int>(f.kind) << ", detail \"" << f.detail << "\"";
+    }
+};
+std::optional<Failure> failureOf(const std::vector<uint8_t>& bytes) {
+    try {
+        (void)read(bytes);
+    } catch (const drawing::DrawingError& e) {
+        return Failure{e.kind(), e.detail()};
+    }
+    return std::nullopt;
 }
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
@@ -217,9 +236,8 @@ TEST(DxfReader, BrokenFilesNameThePlace) {
     };
     // clang-format off
     const Case cases[] = {
-        {"empty", {}, "DXF line 1: the file ends before its EOF record"},
         {"not a code", bytesOf("  0\nSECTION\nabc\nx\n"), "DXF line 3: \"abc\" is not a group code"},
-        {"code too large", bytesOf("70000\nx\n"), "DXF line 1: \"70000\" is not a group code"},
+        {"code too large", bytesOf("  0\nSECTION\n70000\nx\n"), "DXF line 3: \"70000\" is not a group code"},
         {"no value", bytesOf("  0\nSECTION\n  2\n"), "DXF line 3: the file ends after a group code, before its value"},
         {"no EOF", ascii({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}), "DXF line 7: the file ends before its EOF record"},
         {"flags not a number", ascii({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {70, "x1"}}),
@@ -231,10 +249,51 @@ TEST(DxfReader, BrokenFilesNameThePlace) {
         {"binary text without NUL", noNul, "binary DXF byte 41: the text of group 0 runs to the end of the file"},
         {"binary number cut", cutNumber, "binary DXF byte 32: the file ends inside a value"},
         {"binary sentinel alone", drawingtest::writeDxf({}, DxfForm::binary), "binary DXF byte 22: the file ends before its EOF record"},
-        {"not text at all", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, "DXF line 1: \"?PNG\" is not a group code"},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(errorOf(c.bytes), c.message) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf(c.bytes), c.message) << c.what;
+        // The place alone, as the user is told it.
+        const std::string message = c.message;
+        const Failure damaged{drawing::DrawingErrorKind::damaged, message.substr(0, message.find(':'))};
+        EXPECT_EQ(failureOf(c.bytes), damaged) << c.what;
+    }
+}
+
+// What is not a drawing is told by its first bytes, before any reader takes
+// it: no DXF line or DWG object is named for a picture, an archive or a
+// letter. A drawing's signature followed by nonsense is a damaged drawing.
+TEST(DrawingDispatch, EachKindOfUnreadableFileIsToldApart) {
+    using Kind = drawing::DrawingErrorKind;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Failure failure;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"empty", {}, {Kind::empty, ""}},
+        {"a PNG picture", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}, {Kind::notADrawing, ""}},
+        {"a zip archive", {'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}, {Kind::notADrawing, ""}},
+        {"a letter", bytesOf("Dear colleague,\r\nthe drawing follows.\r\n"), {Kind::notADrawing, ""}},
+        {"a list of numbers", bytesOf("70000\nx\n"), {Kind::notADrawing, ""}},
+        {"numbers that are not a section", bytesOf("  0\nLINE\n  8\n0\n"), {Kind::notADrawing, ""}},
+        {"UTF-16 text", {0xFF, 0xFE, '0', 0, '\n', 0}, {Kind::notADrawing, ""}},
+        {"one blank line", bytesOf("\n"), {Kind::notADrawing, ""}},
+        {"the binary sentinel without its NUL", bytesOf("AutoCAD Binary DXF\r\n\x1a"), {Kind::notADrawing, ""}},
+        {"a DXF cut after its signature", bytesOf("  0\r\nSECTION\r\n"), {Kind::damaged, "DXF line 3"}},
+        {"a DXF after comments, cut", bytesOf("999\r\nby hand\r\n  0\r\nSECTION\r\n  2\r\n"),
+         {Kind::damaged, "DXF line 5"}},
+        {"a DWG of R12", bytesOf("AC1009\0\0\0\0\0"), {Kind::unsupportedVersion, "AC1009"}},
+        {"a DWG of R2.5", bytesOf("AC1002"), {Kind::unsupportedVersion, "AC1002"}},
+        {"a DWG of R2.05", bytesOf("AC1.50\0\0"), {Kind::unsupportedVersion, "AC1.50"}},
+        {"a DWG of R1.2", bytesOf("AC1.2"), {Kind::unsupportedVersion, "AC1.2"}},
+        {"a DWG of a release to come", bytesOf("AC1040\0\0\0"), {Kind::unsupportedVersion, "AC1040"}},
+        {"AC1.2 followed by a digit is no release", bytesOf("AC1.25 and more"), {Kind::notADrawing, ""}},
+        {"a DWG of 2000 cut short", bytesOf("AC1015"), {Kind::damaged, "DWG file header"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(failureOf(c.bytes), c.failure) << c.what << ": " << errorOf(c.bytes);
 }
 
 TEST(DxfReader, EveryCutOfADrawingFailsCleanly) {
@@ -301,13 +360,11 @@ TEST(DxfReader, ExternalReferencesInEveryForm) {
 
 TEST(DrawingDispatch, ByContentNotByName) {
     // DWG files begin with their release; binary DXF with the sentinel;
-    // anything else is taken for ASCII DXF. Each broken file's error comes
-    // from the reader it went to.
+    // ASCII DXF with a section. Each broken file's error comes from the
+    // reader it went to.
     const std::string notDxf = "AC1015 but nothing of a drawing";
     EXPECT_FALSE(errorOf(bytesOf(notDxf)).starts_with("DXF")) << errorOf(bytesOf(notDxf));
     EXPECT_FALSE(errorOf(bytesOf(notDxf)).starts_with("binary DXF"));
     EXPECT_EQ(errorOf(bytesOf(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x01")),
               "binary DXF byte 22: the text of group 1 runs to the end of the file");
-    // Without its NUL the sentinel is none.
-    EXPECT_EQ(errorOf(bytesOf("AutoCAD Binary DXF\r\n\x1a")), "DXF line 1: \"AutoCAD Binary DXF\" is not a group code");
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "drawing/font_references.h"
 #include "tests/drawing/support.h"
@@ -62,8 +63,12 @@ TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
           "primary SIMPLEX.shx <- SIMPLEX [_TCH_DIM, DIM_FONT]",
           "big GBCBIG.shx <- GBCBIG [_TCH_DIM, _TCH_AXIS, DIM_FONT]", "primary COMPLEX.shx <- COMPLEX [_TCH_AXIS]",
           "inline simplex.shx <- simplex.shx [Standard]", "inline gbcbig.shx <- gbcbig.shx [Standard]"}},
-        {"example_r14.dxf", {"primary txt.shx <- txt [STANDARD]"}},
+        // Its tolerance frame names gdt.shx in its text; the binary 2018
+        // file of that name is a smaller drawing, with no tolerance.
+        {"example_r14.dxf", {"primary txt.shx <- txt [STANDARD]", "inline gdt.shx <- gdt [ISO-25]"}},
+        {"example_2018.dxfb", {"primary txt.shx <- txt [Standard]"}},
     };
+    const std::set<std::string> notTwins = {"example_2018"};
 
     std::map<std::string, std::vector<std::string>> read;  // by file name without its extension, for twins
     size_t files = 0;
@@ -85,6 +90,7 @@ TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
             EXPECT_EQ(shown, it->second) << name;
         }
         std::string stem = entry.path().stem().string();
+        if (notTwins.count(stem)) continue;
         if (auto [twin, fresh] = read.try_emplace(stem, shown); !fresh) {
             EXPECT_EQ(shown, twin->second) << name << " and its twin in the other form";
         }

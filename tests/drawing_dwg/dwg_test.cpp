@@ -8,6 +8,7 @@
 
 #include "drawing/dwg/dwg.h"
 #include "drawing/font_references.h"
+#include "jet/format/text.h"
 #include "tests/drawing/support.h"
 #include "tests/drawing_dwg/dwg_writer.h"
 #include "tests/drawing_dwg/fixtures.h"
@@ -138,6 +139,34 @@ TEST_P(EveryContainer, EveryDamagedByteFailsCleanlyOrReads) {
     }
 }
 
+std::vector<std::string> shownTexts(const drawing::dwg::Contents& contents) {
+    std::vector<std::string> out;
+    for (const auto& t : contents.texts)
+        out.push_back(std::to_string(int(t.entity)) + " [" + jet::format::toUtf8(t.styleName) + "] " +
+                      jet::format::toUtf8(t.text));
+    return out;
+}
+
+TEST_P(EveryContainer, ReadsEveryEntityThatHoldsTextWithItsStyle) {
+    std::vector<uint8_t> file = dwgtest::writeDwg(dwgtest::everyTextEntity(GetParam().container));
+    drawing::dwg::Contents contents = drawing::dwg::readContents(file);
+    EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity);
+    EXPECT_TRUE(contents.unreadTexts.empty());
+    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(file)), dwgtest::kEveryTextEntityFonts);
+}
+
+// An entity whose text cannot be decoded loses only its own fonts: the
+// styles and the other texts are read.
+TEST_P(EveryContainer, AnEntityItCannotDecodeLosesOnlyItsOwnFonts) {
+    for (auto kind : {dwgtest::TextEntity::text, dwgtest::TextEntity::dimension, dwgtest::TextEntity::tolerance}) {
+        dwgtest::Drawing d = dwgtest::everyTextEntity(GetParam().container);
+        d.entityTexts.insert(d.entityTexts.begin() + 1, {kind, u"Notes", u"\\Flost;", true});
+        drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+        EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity) << int(kind);
+        EXPECT_EQ(contents.unreadTexts.size(), 1u) << int(kind);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dwg, EveryContainer, testing::ValuesIn(kContainers),
                          [](const auto& info) { return std::string(info.param.format + 4); });
 
@@ -147,26 +176,55 @@ struct BrokenCase {
     size_t at;
     std::vector<uint8_t> bytes;
     const char* message;
+    drawing::DrawingErrorKind kind;
+    const char* detail;  // the place, or the version code
 };
 
+// Each error names what went wrong in the reader's terms and carries the
+// kind of fault, by which the user is told, with its place or version.
 TEST(DwgErrors, NameWhatCouldNotBeRead) {
+    using Kind = drawing::DrawingErrorKind;
+    // clang-format off
     const BrokenCase cases[] = {
-        {"unknown release", Container::r2000, 0, {'A', 'C', '1', '0', '0', '9'}, "version AC1009"},
-        {"no object map", Container::r2000, 0x19 + 2 * 9, {9}, "no object map"},
-        {"object map outside the file", Container::r2000, 0x19 + 2 * 9 + 1, {0xFF, 0xFF, 0xFF, 0x7F}, "object map"},
-        {"password", Container::r2004, 0x18, {1}, "password"},
-        {"encrypted header", Container::r2004, 0x80, {0}, "AcFssFcAJMB"},
-        {"password", Container::r2018, 0x18, {2}, "password"},
-        {"password", Container::r2007, 0x18, {1}, "password"},
+        {"unknown release", Container::r2000, 0, {'A', 'C', '1', '0', '0', '9'}, "version AC1009",
+         Kind::unsupportedVersion, "AC1009"},
+        {"no object map", Container::r2000, 0x19 + 2 * 9, {9}, "no object map", Kind::damaged, "DWG file header"},
+        {"object map outside the file", Container::r2000, 0x19 + 2 * 9 + 1, {0xFF, 0xFF, 0xFF, 0x7F}, "object map",
+         Kind::damaged, nullptr},
+        {"password", Container::r2004, 0x18, {1}, "password", Kind::passwordProtected, "DWG file header"},
+        {"encrypted header", Container::r2004, 0x80, {0}, "AcFssFcAJMB", Kind::damaged, nullptr},
+        {"password", Container::r2018, 0x18, {2}, "password", Kind::passwordProtected, "DWG file header"},
+        {"password", Container::r2007, 0x18, {1}, "password", Kind::passwordProtected, "DWG file header"},
     };
+    // clang-format on
     for (const BrokenCase& c : cases) {
         std::vector<uint8_t> file = dwgtest::writeDwg(everyRole(c.container));
         std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<ptrdiff_t>(c.at));
         try {
-            drawing::dwg::readContents(file);
+            drawing::readDrawingFonts(file);
             ADD_FAILURE() << c.name << ": read";
         } catch (const drawing::DrawingError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << e.what();
+            if (c.detail)
+                EXPECT_EQ(e.detail(), c.detail) << c.name << ": " << e.what();
+            else
+                EXPECT_TRUE(e.detail().starts_with("DWG ")) << c.name << ": " << e.detail();
+        }
+    }
+}
+
+// A drawing cut short is a damaged drawing, never one of the kinds told by
+// a signature or a flag that the cut left whole.
+TEST(DwgErrors, EveryCutIsADamagedDrawing) {
+    for (Container container : {Container::r2000, Container::r2004, Container::r2007}) {
+        std::vector<uint8_t> whole = dwgtest::writeDwg(everyRole(container));
+        for (size_t size = 6; size < whole.size(); size += 7) {
+            try {
+                drawing::readDrawingFonts(std::span<const uint8_t>(whole).first(size));
+            } catch (const drawing::DrawingError& e) {
+                EXPECT_EQ(e.kind(), drawing::DrawingErrorKind::damaged) << size << ": " << e.what();
+            }
         }
     }
 }

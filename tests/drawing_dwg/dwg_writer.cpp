@@ -164,11 +164,14 @@ std::vector<uint8_t> encode8(const std::u16string& text) {
     return out;
 }
 
-constexpr uint16_t kLine = 19, kMText = 44, kBlockControl = 48, kBlockHeader = 49, kStyleControl = 52, kStyle = 53,
-                   kAppIdControl = 66, kAppId = 67;
-constexpr uint64_t kBlockControlHandle = 1, kStyleControlHandle = 3, kAppIdControlHandle = 9, kLayerHandle = 0x10,
-                   kAcadHandle = 0x12;
-constexpr uint64_t kFirstStyleHandle = 0x20, kFirstTextHandle = 0x80;
+constexpr uint16_t kLine = 19, kMText = 44, kStyleControl = 52, kStyle = 53, kAppIdControl = 66, kAppId = 67;
+constexpr uint16_t kText = 1, kAttribute = 2, kAttributeDefinition = 3, kLinearDimension = 21, kTolerance = 46;
+constexpr uint16_t kDimStyleControl = 68, kDimStyle = 69, kBlockControl = 48, kBlockHeader = 49;
+constexpr uint64_t kBlockControlHandle = 1, kModelSpaceHandle = 0x1F;
+constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kDimStyleControlHandle = 0x0A;
+constexpr uint64_t kLayerHandle = 0x10, kAcadHandle = 0x12;
+constexpr uint64_t kFirstStyleHandle = 0x20, kFirstDimStyleHandle = 0x60, kFirstBlockHandle = 0x70,
+                   kFirstTextHandle = 0x80;
 
 // One object being written: its data, its texts (a stream of their own
 // from 2007 on) and its handles.
@@ -187,14 +190,15 @@ public:
     BitWriter& data() { return data_; }
     BitWriter& handles() { return handles_; }
     BitWriter& eed() { return eed_; }
-    void text(const std::u16string& value) {
+    void text(const std::u16string& value, bool cut = false) {
+        constexpr uint16_t kCutLength = 0x7FFF;
         if (kind_ >= Kind::r2007) {
-            strings_.bs(uint16_t(value.size() + 1));
+            strings_.bs(cut ? kCutLength : uint16_t(value.size() + 1));
             for (char16_t c : value) strings_.rs(c);
             strings_.rs(0);
         } else {
             std::vector<uint8_t> bytes = encode8(value);
-            data_.bs(uint16_t(bytes.size()));
+            data_.bs(cut ? kCutLength : uint16_t(bytes.size()));
             for (uint8_t c : bytes) data_.rc(c);
         }
     }
@@ -291,10 +295,28 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         for (uint64_t entry : entries) o.handles().h(2, entry);
         out.emplace_back(handle, o.finish());
     };
+    // The model space's block, for a reader that finds the entities
+    // through it: one whose entities name no owner.
+    bool modelSpace = !drawing.entityTexts.empty();
+    if (modelSpace || !drawing.externalReferences.empty()) {
+        Object o(kind, kBlockControl, kBlockControlHandle, false);
+        o.common();
+        o.data().bl(uint32_t(drawing.externalReferences.size()));
+        nonEntityHandles(o, 0);
+        for (size_t i = 0; i < drawing.externalReferences.size(); ++i) o.handles().h(2, kFirstBlockHandle + i);
+        o.handles().h(3, modelSpace ? kModelSpaceHandle : 0);
+        o.handles().h(3, 0);  // no paper space
+        out.emplace_back(kBlockControlHandle, o.finish());
+    }
     std::vector<uint64_t> styleHandles;
     for (size_t i = 0; i < drawing.styles.size(); ++i) styleHandles.push_back(kFirstStyleHandle + i);
     control(kStyleControl, kStyleControlHandle, styleHandles);
     control(kAppIdControl, kAppIdControlHandle, {kAcadHandle});
+    if (!drawing.dimensionStyles.empty()) {
+        std::vector<uint64_t> dimStyleHandles;
+        for (size_t i = 0; i < drawing.dimensionStyles.size(); ++i) dimStyleHandles.push_back(kFirstDimStyleHandle + i);
+        control(kDimStyleControl, kDimStyleControlHandle, dimStyleHandles);
+    }
 
     {
         Object o(kind, kAppId, kAcadHandle, false);
@@ -304,6 +326,39 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         nonEntityHandles(o, kAppIdControlHandle);
         o.handles().h(5, 0);  // external reference
         out.emplace_back(kAcadHandle, o.finish());
+    }
+
+    if (modelSpace) {
+        Object o(kind, kBlockHeader, kModelSpaceHandle, false);
+        o.common();
+        tableEntry(o, u"*Model_Space");
+        BitWriter& d = o.data();
+        d.b(false);                        // not anonymous
+        d.b(false);                        // no attributes
+        d.b(false);                        // not an external reference
+        d.b(false);                        // not overlaid
+        d.b(false);                        // not loaded
+        if (kind != Kind::r2000) d.bl(0);  // no entities listed
+        d.point(0.0, 0.0, 0.0);            // base point
+        o.text(u"");                       // external reference's path
+        d.rc(0);                           // no inserts
+        o.text(u"");                       // description
+        d.bl(0);                           // no preview
+        if (kind >= Kind::r2007) {
+            d.bs(0);    // units
+            d.b(true);  // explodable
+            d.rc(0);    // scaling
+        }
+        nonEntityHandles(o, kBlockControlHandle);
+        o.handles().h(5, 0);  // external reference
+        o.handles().h(3, 0);  // its BLOCK entity
+        if (kind == Kind::r2000) {
+            o.handles().h(4, 0);  // first and last entity
+            o.handles().h(4, 0);
+        }
+        o.handles().h(3, 0);  // its ENDBLK entity
+        o.handles().h(5, 0);  // layout
+        out.emplace_back(kModelSpaceHandle, o.finish());
     }
 
     std::map<std::u16string, uint64_t> styleByName;
@@ -347,14 +402,22 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         out.emplace_back(handle, o.finish());
     }
 
-    uint64_t nextHandle = std::max<uint64_t>(kFirstTextHandle, kFirstStyleHandle + drawing.styles.size());
-    if (!drawing.externalReferences.empty()) {
-        std::vector<uint64_t> blockHandles;
-        for (size_t i = 0; i < drawing.externalReferences.size(); ++i) blockHandles.push_back(nextHandle + i);
-        control(kBlockControl, kBlockControlHandle, blockHandles);
+    // A dimension style's name and what a table entry has; the dimension
+    // variables after them no reader here reads.
+    for (size_t i = 0; i < drawing.dimensionStyles.size(); ++i) {
+        uint64_t handle = kFirstDimStyleHandle + i;
+        Object o(kind, kDimStyle, handle, false);
+        o.common();
+        tableEntry(o, drawing.dimensionStyles[i]);
+        nonEntityHandles(o, kDimStyleControlHandle);
+        o.handles().h(5, 0);  // external reference
+        out.emplace_back(handle, o.finish());
     }
-    for (const ExternalReference& x : drawing.externalReferences) {
-        uint64_t handle = nextHandle++;
+
+    uint64_t nextHandle = std::max<uint64_t>(kFirstTextHandle, kFirstStyleHandle + drawing.styles.size());
+    for (size_t i = 0; i < drawing.externalReferences.size(); ++i) {
+        const ExternalReference& x = drawing.externalReferences[i];
+        const uint64_t handle = kFirstBlockHandle + i;
         Object o(kind, kBlockHeader, handle, false);
         o.common();
         tableEntry(o, x.block);
@@ -431,6 +494,99 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         out.emplace_back(handle, o.finish());
     }
     while (linesWritten < drawing.lines) line(linesWritten++);
+
+    std::map<std::u16string, uint64_t> dimStyleByName;
+    for (size_t i = 0; i < drawing.dimensionStyles.size(); ++i)
+        dimStyleByName[drawing.dimensionStyles[i]] = kFirstDimStyleHandle + i;
+    for (const EntityText& t : drawing.entityTexts) {
+        bool dimension = t.entity == TextEntity::dimension || t.entity == TextEntity::tolerance;
+        const auto& names = dimension ? dimStyleByName : styleByName;
+        auto style = names.find(t.style);
+        uint64_t styleHandle = style == names.end() ? 0 : style->second;
+        uint64_t handle = nextHandle++;
+        constexpr uint16_t kTypes[] = {kText, kAttribute, kAttributeDefinition, kLinearDimension, kTolerance};
+        Object o(kind, kTypes[int(t.entity)], handle, true);
+        o.common();
+        BitWriter& d = o.data();
+        // A single-line text's place and shape: the elevation, the
+        // oblique angle and the justification left at their defaults, the
+        // alignment point, rotation and width factor given.
+        auto singleLine = [&] {
+            d.rc(0x01 | 0x04 | 0x20 | 0x40 | 0x80);
+            d.rd(1.0);  // insertion point
+            d.rd(2.0);
+            d.bb(3);  // alignment point: x in full, y its default
+            d.rd(4.0);
+            d.bb(0);
+            d.b(true);  // default extrusion
+            d.b(true);  // no thickness
+            d.rd(0.5);  // rotation
+            d.rd(2.5);  // height
+            d.rd(0.8);  // width factor
+            o.text(t.text, t.cut);
+        };
+        switch (t.entity) {
+        case TextEntity::text:
+            singleLine();
+            break;
+        case TextEntity::attribute:
+        case TextEntity::attributeDefinition:
+            singleLine();
+            if (kind == Kind::r2018) {
+                d.rc(0);  // the attribute's version
+                d.rc(1);  // single line
+            }
+            o.text(u"TAG");
+            d.bs(0);                              // field length
+            d.rc(0);                              // flags
+            if (kind >= Kind::r2007) d.b(false);  // position not locked
+            if (t.entity == TextEntity::attributeDefinition) {
+                if (kind == Kind::r2018) d.rc(0);  // the definition's version
+                o.text(u"Prompt?");
+            }
+            break;
+        case TextEntity::dimension:
+            if (kind == Kind::r2018) d.rc(0);  // the dimension's version
+            d.point(0.0, 0.0, 1.0);            // extrusion
+            d.rd(5.0);                         // text middle point
+            d.rd(6.0);
+            d.bd(0.0);  // elevation
+            d.rc(0);    // flags
+            o.text(t.text, t.cut);
+            d.bd(0.0);               // text rotation
+            d.bd(0.0);               // horizontal direction
+            d.point(1.0, 1.0, 1.0);  // insertion scale
+            d.bd(0.0);               // insertion rotation
+            d.bs(5);                 // attachment
+            d.bs(1);                 // line spacing style
+            d.bd(1.0);               // line spacing factor
+            d.bd(10.0);              // measurement
+            if (kind >= Kind::r2007) {
+                d.b(false);
+                d.b(false);  // arrows not flipped
+                d.b(false);
+            }
+            d.rd(0.0);  // clone insertion point
+            d.rd(0.0);
+            d.point(0.0, 0.0, 0.0);   // first extension line
+            d.point(10.0, 0.0, 0.0);  // second extension line
+            d.point(10.0, 5.0, 0.0);  // dimension line
+            d.bd(0.0);                // extension line rotation
+            d.bd(0.0);                // dimension rotation
+            break;
+        case TextEntity::tolerance:
+            d.point(1.0, 2.0, 0.0);  // insertion point
+            d.point(1.0, 0.0, 0.0);  // x direction
+            d.point(0.0, 0.0, 1.0);  // extrusion
+            o.text(t.text, t.cut);
+            break;
+        }
+        if (kind == Kind::r2000) o.handles().h(3, 0);  // extension dictionary
+        o.handles().h(5, kLayerHandle);
+        o.handles().h(5, styleHandle);
+        if (t.entity == TextEntity::dimension) o.handles().h(5, 0);  // its block
+        out.emplace_back(handle, o.finish());
+    }
     return out;
 }
 

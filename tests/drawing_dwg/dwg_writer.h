@@ -1,5 +1,6 @@
 // A small DWG writer for the tests: drawings holding text styles, the
-// registered application "ACAD" and multi-line texts, in the containers of
+// registered application "ACAD", dimension styles (their names), multi-line
+// texts and the other entities that hold text, in the containers of
 // 2000 (uncompressed), 2004 and 2018 (pages compressed with literals only,
 // which is a valid stream) and 2007 (Reed-Solomon coded pages, the objects
 // compressed with literals only).
@@ -41,6 +42,20 @@ struct ExternalReference {
     bool external = true;
 };
 
+// The entities beside MTEXT that hold text, each as AutoCAD writes it.
+enum class TextEntity { text, attribute, attributeDefinition, dimension, tolerance };
+
+struct EntityText {
+    TextEntity entity = TextEntity::text;
+    // A text style of the drawing by name; for a dimension and a tolerance
+    // a dimension style. None (a null handle) when it is not in the drawing.
+    std::u16string style;
+    std::u16string text;
+    // Its text's length runs past the object: an entity no reader can
+    // decode.
+    bool cut = false;
+};
+
 struct Drawing {
     Container container = Container::r2000;
     // The code page number of the file header (30: Windows-1252). A 2000
@@ -49,6 +64,9 @@ struct Drawing {
     std::vector<Style> styles;
     std::vector<MText> texts;
     std::vector<ExternalReference> externalReferences;
+    // After the MTEXTs.
+    std::vector<EntityText> entityTexts;
+    std::vector<std::u16string> dimensionStyles;
     // LINE entities, which name no font: the bulk of a real drawing, which a
     // reader must step over. Every `textEvery`-th entity is the next text.
     size_t lines = 0;

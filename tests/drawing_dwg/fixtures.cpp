@@ -56,6 +56,42 @@ Drawing withExternalReferences(Container container) {
 }
 
 const std::vector<std::u16string> kExternalReferences = {u"..\\xref\\B.dwg", u"C:\\项目\\C.dwg", u"D.dwg"};
+Drawing everyTextEntity(Container container) {
+    Drawing d;
+    d.container = container;
+    d.styles = {
+        {u"Standard", false, false, u"txt", u"", u""},
+        {u"Notes", false, false, u"romans", u"", u""},
+    };
+    d.dimensionStyles = {u"ISO-25", u"Mech"};
+    d.texts = {{u"Notes", u"{\\Fmtext;m}"}};
+    d.entityTexts = {
+        {TextEntity::text, u"Notes", u"Plain \\Fnot_a_code;", false},
+        {TextEntity::text, u"Missing", u"ä text", false},
+        {TextEntity::attribute, u"Standard", u"value", false},
+        {TextEntity::attributeDefinition, u"Notes", u"default", false},
+        {TextEntity::dimension, u"Mech", u"\\Fdimfont;<> mm", false},
+        {TextEntity::dimension, u"Missing", u"", false},
+        {TextEntity::tolerance, u"ISO-25", u"{\\Fgdt;j}%%v0.1%%v%%v%%v%%v", false},
+    };
+    return d;
+}
+
+const std::vector<std::string> kEveryTextEntity = {
+    "0 [Notes] {\\Fmtext;m}",
+    "1 [Notes] Plain \\Fnot_a_code;",
+    "1 [] ä text",
+    "2 [Standard] value",
+    "3 [Notes] default",
+    "4 [Mech] \\Fdimfont;<> mm",
+    "4 [] ",
+    "5 [ISO-25] {\\Fgdt;j}%%v0.1%%v%%v%%v%%v",
+};
+
+const std::vector<std::string> kEveryTextEntityFonts = {
+    "primary txt.shx <- txt [Standard]",    "primary romans.shx <- romans [Notes]", "inline mtext.shx <- mtext [Notes]",
+    "inline dimfont.shx <- dimfont [Mech]", "inline gdt.shx <- gdt [ISO-25]",
+};
 
 const std::vector<FixtureFile> kFixtureFiles = {
     {Container::r2000, "r2000.dwg"},

@@ -18,6 +18,14 @@ extern const std::vector<std::string> kEveryRole;
 // ordinary block that keeps a path), and the saved paths a reader gives.
 Drawing withExternalReferences(Container container);
 extern const std::vector<std::u16string> kExternalReferences;
+// Every entity beside MTEXT that holds text, in styles of the drawing and
+// in styles it lacks.
+Drawing everyTextEntity(Container container);
+// What readContents gives for its texts: "kind [style] text", the kinds
+// numbered as drawing::dwg::TextEntity numbers them.
+extern const std::vector<std::string> kEveryTextEntity;
+// What readDrawingFonts gives for it.
+extern const std::vector<std::string> kEveryTextEntityFonts;
 
 // The fixtures as files, one a container: for the independent reader and
 // as fuzz seeds.

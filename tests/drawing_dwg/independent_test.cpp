@@ -20,6 +20,23 @@ namespace {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
+// What the independent reader prints of `bytes`, one line each, after
+// writing them to `file`.
+std::vector<std::string> theirs(const std::vector<uint8_t>& bytes, const fs::path& file) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    int status = 0;
+    std::string out = jettest::run(std::string("node ") + quoted(DWG_STYLES_SCRIPT) + " " + quoted(DWG_NODE_MODULES) +
+                                       " " + quoted(file.string()) + " 2>/dev/null",
+                                   &status);
+    fs::remove(file);
+    EXPECT_EQ(status, 0) << file;
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
     ASSERT_TRUE(fs::exists(fs::path(DWG_NODE_MODULES) / "@mlightcad" / "libredwg-web" / "package.json"))
         << "the independent reader is not installed: run scripts/setup.sh";
@@ -28,8 +45,6 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
     for (const auto& [container, name] : dwgtest::kFixtureFiles) {
         std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyRole(container));
         fs::path file = folder / name;
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
         std::vector<std::string> ours;
         for (const auto& s : drawing::dwg::readContents(bytes).styles) {
@@ -41,16 +56,35 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
             ours.push_back(jet::format::toUtf8(s.name) + "\t" + flags + "\t" + jet::format::toUtf8(s.fontFile) + "\t" +
                            jet::format::toUtf8(s.bigFontFile));
         }
-        int status = 0;
-        std::string out = jettest::run(std::string("node ") + quoted(DWG_STYLES_SCRIPT) + " " +
-                                           quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
-                                       &status);
-        ASSERT_EQ(status, 0) << name;
-        std::vector<std::string> theirs;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) theirs.push_back(line);
-        EXPECT_EQ(ours, theirs) << name;
-        fs::remove(file);
+        // Its MTEXTs the independent reader does not see: it finds entities
+        // through the block of the model space, which this drawing lacks.
+        EXPECT_EQ(ours, theirs(bytes, file)) << name;
+    }
+}
+
+// The entities that hold text: their kind, style and text. The independent
+// reader gives an attribute only with the INSERT that owns it, and no
+// attribute definition's default value.
+TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
+    fs::path folder = fs::path(testing::TempDir()) / "dwg_independent";
+    fs::create_directories(folder);
+    constexpr const char* kKinds[] = {"MTEXT", "TEXT", "ATTRIB", "ATTDEF", "DIMENSION", "TOLERANCE"};
+    for (const auto& [container, name] : dwgtest::kFixtureFiles) {
+        std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyTextEntity(container));
+        drawing::dwg::Contents contents = drawing::dwg::readContents(bytes);
+        std::vector<std::string> ours(contents.styles.size());
+        for (const auto& t : contents.texts) {
+            if (t.entity == drawing::dwg::TextEntity::attribute) continue;
+            bool definition = t.entity == drawing::dwg::TextEntity::attributeDefinition;
+            ours.push_back(std::string("entity\t") + kKinds[int(t.entity)] + "\t" + jet::format::toUtf8(t.styleName) +
+                           "\t" + (definition ? "" : jet::format::toUtf8(t.text)));
+        }
+        std::vector<std::string> read = theirs(bytes, folder / name);
+        // The style lines are the other test's.
+        ASSERT_GE(read.size(), contents.styles.size()) << name;
+        for (size_t i = 0; i < contents.styles.size(); ++i) read[i].clear();
+        EXPECT_EQ(ours, read) << name;
+        EXPECT_EQ(ours.size(), contents.styles.size() + dwgtest::kEveryTextEntity.size() - 1) << name;
     }
 }
 

@@ -1,11 +1,15 @@
 // What an independent DWG reader (npm's @mlightcad/libredwg-web, a
 // WebAssembly build of an open-source DWG library; GPL, for the tests only)
-// reads of a drawing's text styles, for the test that compares it with this
-// reader. One drawing a process: the library does not survive an error.
+// reads of a drawing's text styles and of its entities that hold text, for
+// the test that compares it with this reader. One drawing a process: the
+// library does not survive an error.
 //
 //   node libredwg_styles.mjs <node_modules> <file.dwg>
 //     One style a line: name, flags, font file, big font file, separated
-//     by tabs.
+//     by tabs. Then one line an entity that holds text: "entity", its
+//     type, its style's name (a dimension's and a tolerance's: their
+//     dimension style's) and its text, separated by tabs; a text's line
+//     ends are shown as "\n".
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -20,4 +24,20 @@ const data = library.dwg_read_data(readFileSync(file), Dwg_File_Type.DWG);
 const database = library.convert(data);
 const lines = database.tables.STYLE.entries.map((s) =>
     [s.name, s.standardFlag, s.font, s.bigFont].map((v) => String(v ?? "")).join("\t"));
+// An attribute and an attribute definition keep their text's fields apart;
+// the library gives no attribute definition's default value.
+const texts = {
+    MTEXT: (e) => [e.styleName, e.text],
+    TEXT: (e) => [e.styleName, e.text],
+    ATTRIB: (e) => [e.text?.styleName, e.text?.text],
+    ATTDEF: (e) => [e.text?.styleName, e.text?.text],
+    DIMENSION: (e) => [e.styleName, e.text],
+    TOLERANCE: (e) => [e.styleName, e.text],
+};
+for (const e of database.entities) {
+    const read = texts[e.type];
+    if (!read) continue;
+    const [style, text] = read(e);
+    lines.push(["entity", e.type, style ?? "", String(text ?? "").replaceAll("\n", "\\n")].join("\t"));
+}
 process.stdout.write(lines.join("\n") + "\n");

@@ -147,12 +147,14 @@ n=$(printf '%s\n' "$union" | grep -c .)
 wait_until [ "$(count)" = "共 $n 条记录" ] || fail "count for the union: expected $n, got $(count)"
 expect "$(rows)" "$n" "rows for the union"
 
-# --- Only an unreadable file: the error line, the list as it was.
+# --- Only an unreadable file: the error line, and an empty list (nothing of
+# the drop before).
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$work/other/notes.txt")" || fail "the drop could not be made"
 gone() { ! has_line "$1"; }
 wait_until gone "second.dxf" || fail "the report of the drop before stays"
 state | grep -q "图纸无法读取：notes.txt（" || fail "no error line for notes.txt alone"
-expect "$(count)" "共 $n 条记录" "count after an unreadable drop"
+expect "$(count)" "共 0 条记录" "count after an unreadable drop"
+expect "$(rows)" 0 "rows after an unreadable drop"
 
 # --- While the about window is up the window takes no drop.
 at 468 12 click 1

@@ -136,14 +136,18 @@ protected:
     }
     static std::vector<UINT> flagSets() {
         std::vector<UINT> all;
-        for (UINT kind : {0u, UINT{LVFI_STRING}, UINT{LVFI_PARTIAL}, UINT{LVFI_STRING | LVFI_PARTIAL}, kSubstring})
+        for (UINT kind : {0u, UINT{LVFI_STRING}, UINT{LVFI_PARTIAL}, UINT{LVFI_STRING | LVFI_PARTIAL}, kSubstring,
+                          UINT{LVFI_PARAM}, UINT{LVFI_PARAM | LVFI_STRING}})
             for (UINT more : {0u, UINT{LVFI_WRAP}}) all.push_back(kind | more);
         return all;
     }
     static std::string flagNames(UINT flags) {
         std::string text;
-        const std::pair<UINT, const char*> known[] = {
-            {LVFI_STRING, "STRING"}, {LVFI_PARTIAL, "PARTIAL"}, {kSubstring, "SUBSTRING"}, {LVFI_WRAP, "WRAP"}};
+        const std::pair<UINT, const char*> known[] = {{LVFI_STRING, "STRING"},
+                                                      {LVFI_PARTIAL, "PARTIAL"},
+                                                      {kSubstring, "SUBSTRING"},
+                                                      {LVFI_WRAP, "WRAP"},
+                                                      {LVFI_PARAM, "PARAM"}};
         for (const auto& [flag, name] : known) {
             if (!(flags & flag)) continue;
             if (!text.empty()) text += '|';
@@ -197,6 +201,33 @@ TEST_F(FontListFindMessage, AnswersAsAnOrdinaryListViewForEveryStartFlagAndText)
     ListView_DeleteAllItems(ordinary_);
     const std::string whenEmpty = compare(findWide);
     EXPECT_TRUE(whenEmpty.empty()) << "the lists emptied:" << whenEmpty;
+}
+
+// LVFI_PARAM: the ordinary list's rows carry item data 0, as they do when
+// inserted with their text alone; the font list answers alike for every
+// value, start and flag, the text given or not.
+TEST_F(FontListFindMessage, ItemDataFindsAnswerAsTheOrdinaryListDoes) {
+    std::string differences;
+    for (LPARAM value : {LPARAM{0}, LPARAM{1}, LPARAM{-1}}) {
+        for (int start : starts()) {
+            for (UINT more : {0u, UINT{LVFI_WRAP}, UINT{LVFI_STRING}, UINT{LVFI_PARTIAL | LVFI_WRAP}}) {
+                auto ask = [&](HWND list) {
+                    LVFINDINFOW find{};
+                    find.flags = LVFI_PARAM | more;
+                    find.lParam = value;
+                    find.psz = L"hztxt.shx";
+                    return static_cast<int>(
+                        SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(&find)));
+                };
+                const int ours = ask(list_.hwnd()), theirs = ask(ordinary_);
+                if (ours != theirs)
+                    differences += "\n  item data " + std::to_string(value) + ", start " + std::to_string(start) +
+                                   ", PARAM|" + flagNames(more) + ": ours " + std::to_string(ours) +
+                                   ", the ordinary list " + std::to_string(theirs);
+            }
+        }
+    }
+    EXPECT_TRUE(differences.empty()) << differences;
 }
 
 // The ANSI form of the message, as a program of the system's code page sends

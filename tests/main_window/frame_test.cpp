@@ -80,6 +80,7 @@ const ControlCase kControlTable[] = {
     {L"透明标签_cad", 31, 5, 169, 18, true, false, L"Morvane  2011.8月"},
     {L"透明标签_官网1", 412, 4, 29, 18, true, false, L"留言"},
     {L"透明标签_官网", 370, 4, 29, 18, true, false, L"官网"},
+    {L"透明标签_打开图纸", 299, 4, 58, 18, true, false, L"打开图纸"},
     {L"图形按钮1", 552, 1, 28, 28, true, false, nullptr},
     {L"透明标签_关于", 454, 4, 29, 18, true, false, L"关于"},
     {L"图片框_搜索", 568, 96, 13, 13, true, false, nullptr},
@@ -137,16 +138,23 @@ class HeaderLinks : public MainWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(HeaderLinks, APressOpensItsAddress) {
     pressLabel(GetParam().label);
+    // A build without an account has no chat page: the link opens nothing.
+    if (GetParam().address.empty()) {
+        EXPECT_TRUE(opened.empty());
+        return;
+    }
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(utf8(opened[0]), utf8(GetParam().address));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HeaderLinks,
                          ::testing::Values(LinkCase{L"透明标签_官网", resources::homePageAddress},
-                                           LinkCase{L"透明标签_官网1", std::wstring(L"http://") + resources::chatHost +
-                                                                           L"/msgrd?V=1&Uin=" + resources::chatAccount +
-                                                                           L"&Site=" + resources::chatSiteLabel +
-                                                                           L"&Menu=yes"}));
+                                           LinkCase{L"透明标签_官网1",
+                                                    resources::chatAccount[0] == L'\0'
+                                                        ? std::wstring()
+                                                        : std::wstring(L"http://") + resources::chatHost +
+                                                              L"/msgrd?V=1&Uin=" + resources::chatAccount + L"&Site=" +
+                                                              resources::chatSiteLabel + L"&Menu=yes"}));
 
 TEST_F(MainWindowTest, PressesOnTheTitleAndTheCountOpenNothing) {
     for (const wchar_t* label : {L"透明标签_cad", L"透明标签_记录数"}) pressLabel(label);

@@ -44,10 +44,15 @@ TEST_F(MainWindowTest, TextTypedIntoThePanelSurvivesHideAndShow) {
     EXPECT_EQ(textOf(help), edited);
 }
 
-TEST(HelpText, ThirtyOneLinesOf564BytesInCodePage936) {
+// The help text's 24 lines of its two sections as they always were, then a
+// third on checking a drawing's fonts, then the empty lines that ended it:
+// 38 lines, 845 bytes in code page 936.
+TEST(HelpText, ItsSectionsThenTheDrawingSectionIn845BytesOfCodePage936) {
     std::wstring text = platform::loadTextResource(IDR_HELP_TEXT);
-    int bytes = WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    EXPECT_EQ(bytes, 564);
+    BOOL lossy = FALSE;
+    int bytes = WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
+    EXPECT_EQ(bytes, 845);
+    EXPECT_FALSE(lossy) << "every character exists in code page 936";
     std::vector<std::wstring> lines;
     size_t at = 0;
     while (at < text.size()) {
@@ -56,7 +61,7 @@ TEST(HelpText, ThirtyOneLinesOf564BytesInCodePage936) {
         lines.push_back(text.substr(at, end - at));
         at = end + 2;
     }
-    ASSERT_EQ(lines.size(), 31u);
+    ASSERT_EQ(lines.size(), 38u);
     const std::map<int, std::wstring> filled{
         {5, L"一.软件说明："},
         {7, L"  此软件搜集了2055个CAD字体文件。"},
@@ -69,13 +74,17 @@ TEST(HelpText, ThirtyOneLinesOf564BytesInCodePage936) {
         {20, L"  3、关闭AutoCAD；"},
         {22, L"  4、将字体文件复制到AutoCAD安装目录下面的fonts目录下；"},
         {24, L"  5、重新打开图纸。"},
+        {27, L"三.检查图纸的字体："},
+        {29, L"  把DWG或DXF图纸拖到本窗口上，或点击上方的“打开图纸”（也可按Ctrl+O）选择图纸，"},
+        {30, L"  这里就会列出图纸用到的每个字体：已安装的注明所在的文件夹，缺少的注明能否在本软件"},
+        {31, L"  中下载，无法读取的图纸注明原因。点击“显示字体列表”可看到缺少的字体，点击即可下载。"},
     };
-    for (int i = 1; i <= 31; ++i) {
+    for (int i = 1; i <= 38; ++i) {
         auto it = filled.find(i);
         EXPECT_EQ(utf8(lines[i - 1]), utf8(it == filled.end() ? L"" : it->second)) << "line " << i;
     }
-    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 31) << "no line break but CR LF";
-    EXPECT_EQ(std::count(text.begin(), text.end(), L'\r'), 31);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 38) << "no line break but CR LF";
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\r'), 38);
 }
 
 }  // namespace

@@ -174,11 +174,14 @@ TEST_F(DropTest, TheListHoldsTheCatalogueRowsOfTheMissingShxFilesOfEveryDrawing)
     EXPECT_EQ(messageBoxes, 0);
 }
 
-TEST_F(DropTest, AnUnreadableDropLeavesTheListAsItWas) {
+// Nothing readable, nothing missing: the list shows this drop's missing
+// files, none, never the drop's before.
+TEST_F(DropTest, AnUnreadableDropListsNothing) {
     drop({L"plan.dxf"});
-    const std::vector<Record> before = rows();
+    ASSERT_FALSE(rows().empty());
     drop({L"notes.txt", L"gone.dwg"});
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(rows(), std::vector<Record>{});
+    EXPECT_EQ(count(), L"共 0 条记录");
     EXPECT_NE(panel().find(L"图纸无法读取：gone.dwg（找不到文件）"), std::wstring::npos);
     EXPECT_EQ(panel().find(L"plan.dxf"), std::wstring::npos);
 }

@@ -197,14 +197,16 @@ std::wstring folded(std::wstring_view text) {
 // LVFI_PARTIAL or LVFI_SUBSTRING its beginning, LVFI_STRING alone the whole
 // name, letter case aside; with none of the three every row answers (so Wine's
 // list, the reference of the tests; Windows by its documentation takes
-// LVFI_WRAP alone as a search for the whole name). LVFI_PARAM finds nothing:
-// these rows carry no item data. LVFI_NEARESTXY means nothing in the list
-// arrangement and is passed over.
+// LVFI_WRAP alone as a search for the whole name). With LVFI_PARAM the item
+// data alone decides, and these rows carry none, which reads as 0: a find
+// for 0 takes the next row, any other value none. LVFI_NEARESTXY means
+// nothing in the list arrangement and is passed over.
 int FontListView::findRow(const LVFINDINFOW& find, int from, int wrapTo) const {
     const UINT flags = find.flags;
-    if (flags & LVFI_PARAM) return -1;
-    const bool beginning = (flags & (LVFI_PARTIAL | kFindSubstring)) != 0;
-    const bool byText = beginning || (flags & LVFI_STRING);
+    const bool byParam = (flags & LVFI_PARAM) != 0;
+    if (byParam && find.lParam != 0) return -1;
+    const bool beginning = !byParam && (flags & (LVFI_PARTIAL | kFindSubstring)) != 0;
+    const bool byText = beginning || (!byParam && (flags & LVFI_STRING));
     if (byText && !find.psz) return -1;
     const std::wstring wanted = byText ? folded(find.psz) : std::wstring();
     auto matches = [&](int row) {

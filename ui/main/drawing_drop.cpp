@@ -31,6 +31,7 @@
 #include "base/text.h"
 #include "drawing/font_references.h"
 #include "font_search/font_search.h"
+#include "font_search/unreadable.h"
 #include "jet/query/collation.h"
 #include "platform/dropped_files.h"
 #include "platform/font_places.h"
@@ -136,14 +137,14 @@ project_check::DrawingCheck checkDrawing(const std::u16string& path16, const Che
                 {saved, project_check::findExternalReference(saved, path16, shared.supportFolders, files)});
         check.readable = true;
     } catch (const drawing::DrawingError& e) {
-        check.why = base::fromUtf8(e.what());
+        check.why = font_search::unreadableReason(e);
     } catch (const std::bad_alloc&) {
         check.fonts.clear();
         check.why = u"内存不足，无法读取";
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // No file may end the program: whatever else the reader meets is
         // this drawing's error line too.
-        check.why = base::fromUtf8(e.what());
+        check.why = font_search::unreadableReason(drawing::DrawingError("unexpected"));
     }
     return check;
 }
@@ -295,9 +296,10 @@ void MainWindow::finishDrawingCheck(bool stoppedEarly) {
     KillTimer(hwnd(), kProgressTimer);
     std::unique_ptr<DrawingCheckRun> run = std::move(check_);
     project_check::Project& project = run->project;
-    if (project.readable() > 0) {
-        // The union of every drawing's missing SHX files, in the list's
-        // usual order, as a search result shows.
+    {
+        // The union of every readable drawing's missing SHX files, in the
+        // list's usual order, as a search result shows: none when nothing
+        // was readable, so that the list never shows an earlier drop's.
         std::vector<std::wstring> missing;
         for (const std::u16string& name : project.missingShxNames()) missing.push_back(toWide(name));
         std::vector<std::wstring> held;

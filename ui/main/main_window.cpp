@@ -88,6 +88,9 @@ bool MainWindow::createControls() {
         {.name = L"透明标签_官网", .x = 370, .y = 4, .width = 29, .height = 18, .kind = Label{
             .control = &MainWindow::homePageLink_, .text = L"官网", .look = {.textColor = kHeaderTextColor}},
          .pointer = Pointer::Hand},
+        {.name = L"透明标签_打开图纸", .x = 299, .y = 4, .width = 58, .height = 18, .kind = Label{
+            .control = &MainWindow::openDrawingLink_, .text = L"打开图纸", .look = {.textColor = kHeaderTextColor}},
+         .pointer = Pointer::Hand},
         {.name = L"图形按钮1", .x = 552, .y = 1, .width = 28, .height = 28, .kind = PictureButton{
             .control = &MainWindow::closeButton_, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
          .pointer = Pointer::Hand},
@@ -125,6 +128,7 @@ void MainWindow::bindHandlers() {
     chatLink_.onLeftButtonDown = [this](int, int, unsigned) { openChatPage(); };
     aboutLink_.onLeftButtonDown = [](int, int, unsigned) { about::showAboutWindow(); };
     helpLink_.onLeftButtonDown = [this](int, int, unsigned) { showInstructions(); };
+    openDrawingLink_.onLeftButtonDown = [this](int, int, unsigned) { openDrawings(); };
     showListButton_.onClick = [this] { hideInstructions(); };
 
     searchBox_.onGotFocus = [this] { OnSearchBoxGotFocus(); };
@@ -160,6 +164,14 @@ void MainWindow::onCreated() {
 
 void MainWindow::paintBackground(HDC dc) { background_.paint(dc); }
 
+bool MainWindow::onKeyDown(WPARAM key, bool ctrl, bool shift, bool alt) {
+    if (key == 'O' && ctrl && !shift && !alt) {
+        openDrawings();
+        return true;
+    }
+    return false;
+}
+
 bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -175,6 +187,8 @@ bool MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 void MainWindow::dragWindow() { platform::sendMessage(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0); }
 
 void MainWindow::openChatPage() {
+    // No account set: no page to chat on, as a link that fails opens nothing.
+    if (resources::chatAccount[0] == L'\0') return;
     std::wstring address = L"http://";
     address += resources::chatHost;
     address += L"/msgrd?V=1&Uin=";

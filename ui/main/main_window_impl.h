@@ -2,7 +2,8 @@
 // (main_window.cpp); its handlers are spread over the files of this folder
 // by the part of the window they serve: the frame and header links
 // (main_window.cpp), the font list (font_list.cpp), the search box
-// (search_box.cpp) and the instructions panel (instructions.cpp).
+// (search_box.cpp), the instructions panel (instructions.cpp), and the
+// drawings dropped (drawing_drop.cpp) or opened (open_drawings.cpp).
 #pragma once
 
 #include <windows.h>
@@ -70,6 +71,9 @@ public:
     // False when none was under way.
     bool stopDrawingCheck(bool report);
     bool drawingCheckRunning() const { return check_ != nullptr; }
+    // 打开图纸 and Ctrl+O (open_drawings.cpp): the Open dialog, then the
+    // report of the drawings picked in it.
+    void openDrawings();
 
     // The parts that tests and benchmarks drive and read.
     controls::FontListView& fontList() { return fontList_; }
@@ -84,6 +88,7 @@ protected:
     bool onEscape() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool onKeyDown(WPARAM key, bool ctrl, bool shift, bool alt) override;
 
 private:
     void bindHandlers();
@@ -110,6 +115,7 @@ private:
     controls::TransparentLabel titleText_;
     controls::TransparentLabel chatLink_;
     controls::TransparentLabel homePageLink_;
+    controls::TransparentLabel openDrawingLink_;
     controls::PictureButton closeButton_;
     controls::TransparentLabel aboutLink_;
     controls::PictureBox magnifier_;
@@ -120,6 +126,8 @@ private:
 
     controls::WindowBackground background_;
     std::vector<std::wstring> startDrawings_;
+    // Where the next Open dialog starts: the folder of the last pick.
+    std::wstring drawingFolder_;
     bool drawingReportShown_ = false;
     // Kept from check to check; a job holds the part of its check it
     // shares, so that a check replaced or stopped may go at once.

@@ -1,0 +1,42 @@
+// The standard dialogs that let the user pick what the program reads.
+//
+// Each is modal to its owner window (Windows disables the owner while it is
+// up, so the window takes no drop meanwhile) and only names files: nothing
+// is opened or written here. Where a dialog starts is the caller's: a window
+// remembers the folder of its last pick and hands it to the next dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One entry of a dialog's file type list.
+struct FileFilter {
+    std::wstring label;     // what the list shows: "图纸 (*.dwg;*.dxf)"
+    std::wstring patterns;  // what it matches, ";" between patterns: "*.dwg;*.dxf"
+};
+
+struct OpenDialogArgs {
+    HWND owner = nullptr;
+    std::wstring title;
+    // In the order listed; the first is chosen when the dialog opens.
+    std::vector<FileFilter> filters;
+    bool severalFiles = true;
+    // Where the dialog starts; empty for the system's choice.
+    std::wstring startFolder;
+};
+
+// What the user picked: full paths in the dialog's order, and the folder
+// they are in; both empty when the user cancelled or the dialog failed.
+struct FilePick {
+    std::vector<std::wstring> paths;
+    std::wstring folder;
+};
+
+// The standard Open dialog, for existing files only; returns once it is closed.
+FilePick pickFiles(const OpenDialogArgs& args);
+
+}  // namespace platform
