@@ -533,17 +533,17 @@ ObjectReader::PendingStyle readStyle(Parts parts, const ObjectHeader& header, ui
 std::u16string externalReferencePath(Parts parts, const ObjectHeader& header) {
     parts.readCommon(header, false, nullptr);
     BitReader& in = parts.data();
-    parts.name();                                    // the block's own name
-    in.b();                                          // referenced
-    if (!parts.atLeast(Release::r2007)) in.bs();     // the external reference it came from
-    in.b();                                          // from an external reference
-    in.b();                                          // anonymous
-    in.b();                                          // has attributes
+    parts.name();                                 // the block's own name
+    in.b();                                       // referenced
+    if (!parts.atLeast(Release::r2007)) in.bs();  // the external reference it came from
+    in.b();                                       // from an external reference
+    in.b();                                       // anonymous
+    in.b();                                       // has attributes
     const bool external = in.b();
-    in.b();                                          // overlaid
-    if (parts.atLeast(Release::r2000)) in.b();       // loaded
-    if (parts.atLeast(Release::r2004)) in.bl();      // owned objects
-    in.skip3Bd();                                    // base point
+    in.b();                                      // overlaid
+    if (parts.atLeast(Release::r2000)) in.b();   // loaded
+    if (parts.atLeast(Release::r2004)) in.bl();  // owned objects
+    in.skip3Bd();                                // base point
     std::u16string path = parts.name();
     return external ? path : std::u16string();
 }

@@ -19,10 +19,15 @@ void printUtf8(const std::wstring& text) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// The whole text, however long (a folder's report runs to many lines).
 std::wstring textOf(HWND hwnd) {
-    wchar_t buffer[4096] = {};
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 500,
-                        nullptr);
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 500, &length);
+    std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG, 500,
+                        &got);
+    buffer.resize(got < buffer.size() ? static_cast<size_t>(got) : 0);
     return buffer;
 }
 
