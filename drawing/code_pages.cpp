@@ -1,5 +1,8 @@
 #include "drawing/code_pages.h"
 
+#include <iterator>
+#include <vector>
+
 namespace drawing {
 
 namespace {
@@ -49,6 +52,41 @@ void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u1
             out += kUndefined;
         }
     }
+}
+
+uint16_t encodeCharacter(const CodePage& page, char16_t c) {
+    if (c < 0x80) return c;
+    if (!page.rows) {
+        for (unsigned b = 0x80; b <= 0xFF; ++b)
+            if (page.singles[b - 0x80] == c) return static_cast<uint16_t>(b);
+        return 0;
+    }
+    // The double-byte pages' tables read backwards, made at the first call
+    // (a static's initialisation is safe from any thread): a drawing asks
+    // for thousands of characters, each a lookup.
+    static const std::vector<std::vector<uint16_t>> reversed = [] {
+        std::vector<std::vector<uint16_t>> all(std::size(kCodePages));
+        for (size_t i = 0; i < std::size(kCodePages); ++i) {
+            const CodePage& p = kCodePages[i];
+            if (!p.rows) continue;
+            std::vector<uint16_t>& codes = all[i];
+            codes.assign(0x10000, 0);
+            for (unsigned b = 0xFF; b >= 0x80; --b) {
+                const char16_t* row = p.rows[b - 0x80];
+                if (!row) {
+                    if (p.singles[b - 0x80] != kUndefined) codes[p.singles[b - 0x80]] = static_cast<uint16_t>(b);
+                    continue;
+                }
+                for (unsigned t = p.lastTrail + 1u; t-- > p.firstTrail;)
+                    if (row[t - p.firstTrail] != kUndefined)
+                        codes[row[t - p.firstTrail]] = static_cast<uint16_t>(b << 8 | t);
+            }
+        }
+        return all;
+    }();
+    const size_t index = static_cast<size_t>(&page - kCodePages);
+    if (index >= std::size(kCodePages)) return 0;
+    return reversed[index][c];
 }
 
 }  // namespace drawing

@@ -35,4 +35,9 @@ const CodePage& defaultCodePage();
 // a lead byte without its trail byte too, the next byte then read afresh.
 void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u16string& out);
 
+// The code of `c` in `page`: the byte, or lead byte * 256 + trail byte;
+// 0 when the page has no code for it. Where a page gives one character two
+// codes, the lowest.
+uint16_t encodeCharacter(const CodePage& page, char16_t c);
+
 }  // namespace drawing

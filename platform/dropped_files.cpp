@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -11,43 +12,22 @@ namespace platform {
 
 namespace {
 
-// The array CommandLineToArgvW allocates, freed with its owner.
-class ArgumentArray {
-public:
-    ArgumentArray() : arguments_(CommandLineToArgvW(GetCommandLineW(), &count_)) {}
-    ~ArgumentArray() {
-        if (arguments_) LocalFree(arguments_);
-    }
-    ArgumentArray(const ArgumentArray&) = delete;
-    ArgumentArray& operator=(const ArgumentArray&) = delete;
-    int count() const { return arguments_ ? count_ : 0; }
-    const wchar_t* operator[](int i) const { return arguments_[i]; }
-
-private:
-    int count_ = 0;
-    wchar_t** arguments_;
-};
-
-// A folder's listing (FindFirstFileW), closed with FindClose.
+// A folder's listing, entry by entry.
 class FolderListing {
 public:
     explicit FolderListing(const std::wstring& folder)
         : find_(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &entry_, FindExSearchNameMatch, nullptr,
                                  0)) {}
-    ~FolderListing() {
-        if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
-    }
-    FolderListing(const FolderListing&) = delete;
-    FolderListing& operator=(const FolderListing&) = delete;
     // The entry at hand, or null once the listing is over.
-    const WIN32_FIND_DATAW* entry() const { return find_ != INVALID_HANDLE_VALUE && !over_ ? &entry_ : nullptr; }
-    void next() { over_ = !FindNextFileW(find_, &entry_); }
+    const WIN32_FIND_DATAW* entry() const { return find_ && !over_ ? &entry_ : nullptr; }
+    void next() { over_ = !FindNextFileW(find_.get(), &entry_); }
 
 private:
     WIN32_FIND_DATAW entry_{};
-    HANDLE find_;
+    FindHandle find_;
     bool over_ = false;
 };
+
 // `text` ends in `ending`, an ASCII text, letter case aside.
 bool endsWithAsciiFolded(std::wstring_view text, std::wstring_view ending) {
     if (text.size() < ending.size()) return false;
@@ -64,19 +44,15 @@ constexpr DWORD kReadChunk = 1u << 24;
 
 void acceptDroppedFiles(HWND window) { DragAcceptFiles(window, TRUE); }
 
-DroppedFiles::~DroppedFiles() {
-    if (drop_) DragFinish(drop_);
-}
-
 std::vector<std::wstring> DroppedFiles::paths() const {
     std::vector<std::wstring> paths;
     if (!drop_) return paths;
-    const UINT count = DragQueryFileW(drop_, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop_.get(), 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop_, i, nullptr, 0);
+        const UINT length = DragQueryFileW(drop_.get(), i, nullptr, 0);
         if (length == 0) continue;
         std::wstring path(static_cast<size_t>(length) + 1, L'\0');
-        const UINT got = DragQueryFileW(drop_, i, path.data(), length + 1);
+        const UINT got = DragQueryFileW(drop_.get(), i, path.data(), length + 1);
         path.resize(got <= length ? got : length);
         paths.push_back(std::move(path));
     }
@@ -84,9 +60,11 @@ std::vector<std::wstring> DroppedFiles::paths() const {
 }
 
 std::vector<std::wstring> commandLineArguments() {
-    const ArgumentArray arguments;
+    int count = 0;
+    const LocalMemory<wchar_t**> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     std::vector<std::wstring> out;
-    for (int i = 1; i < arguments.count(); ++i) out.emplace_back(arguments[i]);
+    if (!arguments) return out;
+    for (int i = 1; i < count; ++i) out.emplace_back(arguments.get()[i]);
     return out;
 }
 
@@ -142,7 +120,11 @@ std::vector<std::wstring> commandLineFiles(std::initializer_list<std::wstring_vi
     return out;
 }
 
-FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
+namespace {
+
+// Up to `count` bytes from the start of `path`, and its size; `limit`, when
+// given, refuses a larger file unread.
+FileBytes readStart(const std::wstring& path, uint64_t count, uint64_t limit) {
     FileBytes out;
     const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -156,11 +138,12 @@ FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
         out.error = GetLastError();
         return out;
     }
-    if (size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > limit) {
+    out.size = size.QuadPart < 0 ? 0 : static_cast<uint64_t>(size.QuadPart);
+    if (size.QuadPart < 0 || out.size > limit) {
         out.tooLarge = true;
         return out;
     }
-    out.bytes.resize(static_cast<size_t>(size.QuadPart));
+    out.bytes.resize(static_cast<size_t>(std::min(out.size, count)));
     size_t done = 0;
     while (done < out.bytes.size()) {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(out.bytes.size() - done, kReadChunk));
@@ -176,5 +159,11 @@ FileBytes readWholeFile(const std::wstring& path, uint64_t limit) {
     out.bytes.resize(done);
     return out;
 }
+
+}  // namespace
+
+FileBytes readWholeFile(const std::wstring& path, uint64_t limit) { return readStart(path, limit, limit); }
+
+FileBytes readFileStart(const std::wstring& path, uint64_t count) { return readStart(path, count, UINT64_MAX); }
 
 }  // namespace platform

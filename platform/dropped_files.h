@@ -4,6 +4,8 @@
 // never executed, never written.
 #pragma once
 
+#include "platform/owners.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -24,15 +26,12 @@ void acceptDroppedFiles(HWND window);
 class DroppedFiles {
 public:
     explicit DroppedFiles(HDROP drop) : drop_(drop) {}
-    ~DroppedFiles();
-    DroppedFiles(const DroppedFiles&) = delete;
-    DroppedFiles& operator=(const DroppedFiles&) = delete;
 
     // The full paths, in the order of the drop.
     std::vector<std::wstring> paths() const;
 
 private:
-    HDROP drop_;
+    DropHandle drop_;
 };
 
 // The arguments after the program's own name, as Windows splits a command
@@ -57,10 +56,15 @@ struct FileBytes {
     std::vector<uint8_t> bytes;
     DWORD error = ERROR_SUCCESS;  // why it could not be read
     bool tooLarge = false;        // larger than the limit: nothing read
+    uint64_t size = 0;            // the file's size, when it could be asked
 };
 
 // The whole file, opened for reading only and shared with every other
 // reader and writer.
 FileBytes readWholeFile(const std::wstring& path, uint64_t limit);
+
+// The file's first `count` bytes (all of it when it is shorter) and its
+// size, opened as readWholeFile opens it.
+FileBytes readFileStart(const std::wstring& path, uint64_t count);
 
 }  // namespace platform

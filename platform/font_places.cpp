@@ -13,17 +13,12 @@ class RegistryKey {
 public:
     RegistryKey() = default;
     RegistryKey(HKEY parent, const std::wstring& path, REGSAM view) {
-        if (parent && RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ | view, &key_) != ERROR_SUCCESS) key_ = nullptr;
+        HKEY key = nullptr;
+        if (parent && RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ | view, &key) == ERROR_SUCCESS) key_.reset(key);
     }
-    ~RegistryKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-    RegistryKey& operator=(RegistryKey&&) = delete;
-    RegistryKey(const RegistryKey&) = delete;
 
-    explicit operator bool() const { return key_ != nullptr; }
-    HKEY get() const { return key_; }
+    explicit operator bool() const { return static_cast<bool>(key_); }
+    HKEY get() const { return key_.get(); }
 
     // The names of the subkeys, in the registry's order.
     std::vector<std::wstring> subkeys() const {
@@ -32,7 +27,7 @@ public:
         for (DWORD i = 0;; ++i) {
             wchar_t name[256];  // a key name has at most 255 characters
             DWORD length = static_cast<DWORD>(std::size(name));
-            const LSTATUS status = RegEnumKeyExW(key_, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+            const LSTATUS status = RegEnumKeyExW(key_.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr);
             if (status == ERROR_NO_MORE_ITEMS) break;
             if (status == ERROR_SUCCESS) names.emplace_back(name, length);
             if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) break;
@@ -47,12 +42,12 @@ public:
         if (!key_) return {};
         for (int attempt = 0; attempt < 3; ++attempt) {
             DWORD type = 0, bytes = 0;
-            if (RegQueryValueExW(key_, value, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return {};
+            if (RegQueryValueExW(key_.get(), value, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return {};
             if (type != REG_SZ && type != REG_EXPAND_SZ) return {};
             std::wstring s(bytes / sizeof(wchar_t) + 1, L'\0');
             DWORD got = static_cast<DWORD>(s.size() * sizeof(wchar_t));
             const LSTATUS status =
-                RegQueryValueExW(key_, value, nullptr, &type, reinterpret_cast<BYTE*>(s.data()), &got);
+                RegQueryValueExW(key_.get(), value, nullptr, &type, reinterpret_cast<BYTE*>(s.data()), &got);
             if (status == ERROR_MORE_DATA) continue;  // grown since it was measured
             if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
             s.resize(std::min<size_t>(got / sizeof(wchar_t), s.size()));
@@ -77,7 +72,7 @@ public:
     }
 
 private:
-    HKEY key_ = nullptr;
+    RegistryHandle key_;
 };
 
 // Letter case aside, as key and face names compare.

@@ -2,15 +2,21 @@
 // gives its handle back the one way Windows asks for it, when the owner
 // goes, so that no early return or exception can leak one; this is the one
 // place that calls ReleaseDC, DeleteDC, DeleteObject, EndPaint, the
-// SelectObject that puts the displaced object back, CloseHandle, GlobalFree
-// and the uninitialisation of COM and OLE. (A C file's owner is
-// base/file.h.) Owners are neither copied nor, unless said, moved.
+// SelectObject that puts the displaced object back, CloseHandle, GlobalFree,
+// GlobalUnlock, LocalFree, RegCloseKey, DragFinish, FindClose,
+// UnhookWindowsHookEx, CloseClipboard and the uninitialisation of COM and
+// OLE. A handle that is one value is held by the generic owner
+// (base/owner.h) with its kind's traits; a scope that needs more than its
+// handle to end (a window's device context, a painting, a selection, a
+// lock, the clipboard, COM) has a class of its own, neither copied nor
+// moved. (A C file's owner is base/file.h.)
 #pragma once
+
+#include "base/owner.h"
 
 #include <windows.h>
 #include <ole2.h>
-
-#include <utility>
+#include <shellapi.h>
 
 namespace platform {
 
@@ -38,20 +44,13 @@ private:
 
 // A memory device context like `like` (null: like the screen), deleted
 // with DeleteDC.
-class MemoryDc {
+struct MemoryDcTraits : base::NullMeansNone<HDC> {
+    static bool close(Handle dc) { return DeleteDC(dc) != 0; }
+};
+
+class MemoryDc : public base::Owner<MemoryDcTraits> {
 public:
-    explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
-    ~MemoryDc() {
-        if (dc_) DeleteDC(dc_);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-
-    HDC get() const { return dc_; }
-    explicit operator bool() const { return dc_ != nullptr; }
-
-private:
-    HDC dc_;
+    explicit MemoryDc(HDC like) : Owner(CreateCompatibleDC(like)) {}
 };
 
 // A window's painting between BeginPaint and EndPaint.
@@ -91,70 +90,35 @@ private:
 };
 
 // A GDI object the program made (brush, bitmap, region, font), deleted
-// with DeleteObject. Moves; release() hands the object to whoever takes it
-// over (SetWindowRgn takes a region, for one).
-template <class Handle>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(Handle handle) : handle_(handle) {}
-    ~GdiObject() { reset(); }
-    GdiObject(GdiObject&& other) noexcept : handle_(other.release()) {}
-    GdiObject& operator=(GdiObject&& other) noexcept {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-
-    Handle get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    Handle release() { return std::exchange(handle_, nullptr); }
-    void reset(Handle handle = nullptr) {
-        if (handle_) DeleteObject(handle_);
-        handle_ = handle;
-    }
-
-private:
-    Handle handle_ = nullptr;
+// with DeleteObject. release() hands the object to whoever takes it over
+// (SetWindowRgn takes a region, for one).
+template <class Object>
+struct GdiObjectTraits : base::NullMeansNone<Object> {
+    static bool close(Object object) { return DeleteObject(object) != 0; }
 };
 
+template <class Object>
+using GdiObject = base::Owner<GdiObjectTraits<Object>>;
 using Brush = GdiObject<HBRUSH>;
 using Bitmap = GdiObject<HBITMAP>;
 using Region = GdiObject<HRGN>;
 using FontObject = GdiObject<HFONT>;
 
-// A kernel object's handle (a file, a thread, a process), closed with
-// CloseHandle. Null and INVALID_HANDLE_VALUE both mean none.
-class KernelHandle {
-public:
-    KernelHandle() = default;
-    explicit KernelHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    ~KernelHandle() { close(); }
-    KernelHandle(KernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    KernelHandle& operator=(KernelHandle&& other) noexcept {
-        if (this != &other) {
-            close();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    // Closes now; false when CloseHandle failed (for a file written to, the
-    // data may not have reached it), true also when there was no handle.
-    bool close() {
-        if (!handle_) return true;
-        return CloseHandle(std::exchange(handle_, nullptr)) != 0;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
+// A HANDLE for which null and INVALID_HANDLE_VALUE both mean none (what
+// fails gives one or the other).
+struct NullOrInvalidMeansNone {
+    using Handle = HANDLE;
+    static Handle none() { return nullptr; }
+    static bool valid(Handle handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 };
 
+// A kernel object's handle (a file, a thread, a process, an event), closed
+// with CloseHandle.
+struct KernelHandleTraits : NullOrInvalidMeansNone {
+    static bool close(Handle handle) { return CloseHandle(handle) != 0; }
+};
+
+using KernelHandle = base::Owner<KernelHandleTraits>;
 // A critical section: a lock between the program's threads, deleted with
 // DeleteCriticalSection. Lock holds it for a scope.
 class CriticalSection {
@@ -182,22 +146,57 @@ private:
 
 // Moveable global memory, freed with GlobalFree unless release() handed it
 // to a new owner (the clipboard takes it, for one).
-class GlobalMemory {
-public:
-    explicit GlobalMemory(SIZE_T bytes) : memory_(GlobalAlloc(GMEM_MOVEABLE, bytes)) {}
-    ~GlobalMemory() {
-        if (memory_) GlobalFree(memory_);
-    }
-    GlobalMemory(const GlobalMemory&) = delete;
-    GlobalMemory& operator=(const GlobalMemory&) = delete;
-
-    HGLOBAL get() const { return memory_; }
-    explicit operator bool() const { return memory_ != nullptr; }
-    HGLOBAL release() { return std::exchange(memory_, nullptr); }
-
-private:
-    HGLOBAL memory_;
+struct GlobalMemoryTraits : base::NullMeansNone<HGLOBAL> {
+    static bool close(Handle memory) { return GlobalFree(memory) == nullptr; }
 };
+
+class GlobalMemory : public base::Owner<GlobalMemoryTraits> {
+public:
+    explicit GlobalMemory(SIZE_T bytes) : Owner(GlobalAlloc(GMEM_MOVEABLE, bytes)) {}
+};
+
+// Memory the system allocated for the program with LocalAlloc (the array
+// of CommandLineToArgvW, for one), freed with LocalFree.
+template <class Pointer>
+struct LocalMemoryTraits : base::NullMeansNone<Pointer> {
+    static bool close(Pointer memory) { return LocalFree(reinterpret_cast<HLOCAL>(memory)) == nullptr; }
+};
+
+template <class Pointer>
+using LocalMemory = base::Owner<LocalMemoryTraits<Pointer>>;
+
+// An open registry key, closed with RegCloseKey.
+struct RegistryKeyTraits : base::NullMeansNone<HKEY> {
+    static bool close(Handle key) { return RegCloseKey(key) == ERROR_SUCCESS; }
+};
+
+using RegistryHandle = base::Owner<RegistryKeyTraits>;
+
+// The files a WM_DROPFILES carries, given back to the shell with
+// DragFinish, as the receiver of the message must.
+struct DropTraits : base::NullMeansNone<HDROP> {
+    static bool close(Handle drop) {
+        DragFinish(drop);
+        return true;
+    }
+};
+
+using DropHandle = base::Owner<DropTraits>;
+
+// A search of a folder (FindFirstFileW), ended with FindClose.
+struct FindTraits : NullOrInvalidMeansNone {
+    static bool close(Handle find) { return FindClose(find) != 0; }
+};
+
+using FindHandle = base::Owner<FindTraits>;
+
+// A hook procedure in a hook chain (SetWindowsHookExW), taken out with
+// UnhookWindowsHookEx.
+struct WindowsHookTraits : base::NullMeansNone<HHOOK> {
+    static bool close(Handle hook) { return UnhookWindowsHookEx(hook) != 0; }
+};
+
+using WindowsHook = base::Owner<WindowsHookTraits>;
 
 // Global memory locked while the owner lives (GlobalLock, GlobalUnlock).
 template <class T>
@@ -216,6 +215,23 @@ public:
 private:
     HGLOBAL memory_;
     T* data_;
+};
+
+// The clipboard opened for `owner` while the scope lives (OpenClipboard,
+// CloseClipboard); closed only when it opened.
+class ClipboardScope {
+public:
+    explicit ClipboardScope(HWND owner) : open_(OpenClipboard(owner) != 0) {}
+    ~ClipboardScope() {
+        if (open_) CloseClipboard();
+    }
+    ClipboardScope(const ClipboardScope&) = delete;
+    ClipboardScope& operator=(const ClipboardScope&) = delete;
+
+    explicit operator bool() const { return open_; }
+
+private:
+    bool open_;
 };
 
 // COM (apartment-threaded) or OLE initialised for the thread while the

@@ -158,12 +158,12 @@ bool copyText(HWND owner, std::wstring_view text) {
     }
     // Opened only once the text is ready, and only emptied once opened, so
     // that a failure anywhere leaves the clipboard with what it held.
-    if (!OpenClipboard(owner)) return false;
+    const ClipboardScope clipboard(owner);
+    if (!clipboard) return false;
     EmptyClipboard();
     const bool held = SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr;
     // Once set, the memory belongs to the clipboard.
     if (held) memory.release();
-    CloseClipboard();
     return held;
 }
 

@@ -224,7 +224,7 @@ std::vector<std::u16string> Project::missingShxNames() const {
         for (const Found& f : reachable(root)) {
             if (!f.check) continue;
             for (const font_search::FontStanding& s : f.check->fonts)
-                if (!s.found && s.shx && met.insert(key(s.reference.fileName)).second)
+                if (!s.usable() && s.shx && met.insert(key(s.reference.fileName)).second)
                     names.push_back(s.reference.fileName);
         }
     return names;
@@ -233,7 +233,7 @@ std::vector<std::u16string> Project::missingShxNames() const {
 void Project::markCatalogued(const std::function<bool(std::u16string_view)>& catalogued) {
     for (DrawingCheck& check : checks_)
         for (font_search::FontStanding& s : check.fonts)
-            s.inCatalogue = !s.found && s.shx && catalogued(s.reference.fileName);
+            s.inCatalogue = !s.usable() && s.shx && catalogued(s.reference.fileName);
 }
 
 std::u16string Project::nameOf(std::u16string_view path) const {
@@ -302,7 +302,7 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
             const std::u16string name = f.via.empty() ? nameOf(root) : nameOf(root) + u"（外部参照 " + f.via + u"）";
             for (const font_search::FontStanding& s : f.check->fonts) {
                 const std::u16string k = key(shownName(s));
-                if (s.found) {
+                if (s.usable()) {
                     if (installedKeys.insert(k).second) installed.push_back(&s);
                     continue;
                 }

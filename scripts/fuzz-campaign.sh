@@ -2,12 +2,22 @@
 # Runs the long fuzzing campaign of every libFuzzer target of the sanitizer
 # tree (CTest runs each of them only briefly).
 #
-# Usage: fuzz-campaign.sh [-n EXECUTIONS] [-j PROCESSES] [TARGET...]
+# Usage: fuzz-campaign.sh [-n EXECUTIONS] [-j PROCESSES] [-d FOLDER] [TARGET...]
 #   -n  executions per target (default 10000000)
 #   -j  fuzzing processes at once, all targets together (default
 #       $MORVANE_FUZZ_JOBS, else 4)
+#   -d  a folder of real drawings (default $MORVANE_DRAWINGS, else none)
+#       whose files seed the drawing targets, each target the ones of its
+#       form: DWG files by their container family, ASCII and binary DXF
 #   TARGET  only these (default: every target in build/san/fuzz-targets.txt)
 #
+# Each target runs with its own input limit (fuzz-targets.txt; the drawing
+# targets take inputs of 1.5 MB, as large as real drawings) and a time-out of
+# 10 s an input. Its memory limit there is the largest block one input may
+# ask for; the process may hold 2 GiB, as the corpus held in memory grows
+# with large inputs (the drawing targets cap what one input's read holds
+# themselves). The real drawings are linked, never copied, into
+# build/fuzz/<target>/drawings.
 # Each target's executions are cut into chunks, and the chunks of all the
 # targets are queued in turn to the processes, so a target that runs fast
 # leaves its processes to the slow ones once it is through. The chunks of one
@@ -24,10 +34,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVANE_BUILD:-$here/build}
 executions=10000000
 processes=${MORVANE_FUZZ_JOBS:-4}
-while getopts "n:j:h" option; do
+drawings=${MORVANE_DRAWINGS:-}
+while getopts "n:j:d:h" option; do
   case $option in
     n) executions=$OPTARG ;;
     j) processes=$OPTARG ;;
+    d) drawings=$OPTARG ;;
     *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
   esac
 done
@@ -39,11 +51,11 @@ shift $((OPTIND - 1))
 list=$build/san/fuzz-targets.txt
 [ -f "$list" ] || { echo "fuzz-campaign: no $list: is MORVANE_FUZZ on in build/san?" >&2; exit 1; }
 
-declare -A binary max_len seeds
+declare -A binary max_len seeds rss
 names=()
-while IFS='|' read -r name exe len seed_dirs; do
+while IFS='|' read -r name exe len seed_dirs rss_mb; do
   [ -n "$name" ] || continue
-  binary[$name]=$exe max_len[$name]=$len seeds[$name]=$seed_dirs
+  binary[$name]=$exe max_len[$name]=$len seeds[$name]=$seed_dirs rss[$name]=${rss_mb:-2048}
   names+=("$name")
 done < "$list"
 if [ $# -gt 0 ]; then
@@ -59,9 +71,38 @@ chunk=$(( executions / 20 ))
 [ "$chunk" -le "$executions" ] || chunk=$executions
 chunks=$(( (executions + chunk - 1) / chunk ))
 
+# Whether a real drawing is of the form a target reads: a DWG target's
+# family by the version its file begins with, a DXF target's by the binary
+# sentinel.
+of_form() { # target file
+  local start
+  start=$(head -c 22 "$2" | tr -d '\0')
+  case $1:$start in
+    dwg_r13_fuzz:AC1012* | dwg_r13_fuzz:AC1014* | dwg_r13_fuzz:AC1015*) ;;
+    dwg_r2004_fuzz:AC1018* | dwg_r2004_fuzz:AC1024* | dwg_r2004_fuzz:AC1027* | dwg_r2004_fuzz:AC1032*) ;;
+    dwg_r2007_fuzz:AC1021*) ;;
+    "drawing_dxf_binary_fuzz:AutoCAD Binary DXF"*) ;;
+    "drawing_dxf_ascii_fuzz:AutoCAD Binary DXF"*) false ;;
+    drawing_dxf_ascii_fuzz:*) [[ $2 == *.[dD][xX][fF] ]] ;;
+    *) false ;;
+  esac
+}
+
 campaign=$(date +%Y%m%d-%H%M%S)
 for t in "${names[@]}"; do
   mkdir -p "$build/fuzz/$t/corpus" "$build/fuzz/$t/findings" "$build/fuzz/$t/logs/$campaign"
+  [ -n "$drawings" ] || continue
+  [ -d "$drawings" ] || { echo "fuzz-campaign: no folder $drawings" >&2; exit 2; }
+  real=$build/fuzz/$t/drawings
+  rm -rf "$real"
+  mkdir -p "$real"
+  for f in "$drawings"/*; do
+    [ -f "$f" ] && of_form "$t" "$f" && ln -s "$(cd "$(dirname "$f")" && pwd)/$(basename "$f")" "$real/"
+  done
+  if [ -n "$(ls -A "$real")" ]; then
+    seeds[$t]=${seeds[$t]:+${seeds[$t]}:}$real
+    echo "fuzz-campaign: $t seeded with $(ls "$real" | wc -l) real drawings"
+  fi
 done
 
 # One chunk: <target> <chunk number> <executions>.
@@ -71,19 +112,21 @@ run_chunk() {
   local seed_args=()
   IFS=: read -r -a seed_args <<< "${seeds_of[$t]}"
   local start=$SECONDS
-  "${binary_of[$t]}" "$dir/corpus" "${seed_args[@]}" -runs="$runs" -max_len="${len_of[$t]}" -timeout=10 \
+  "${binary_of[$t]}" "$dir/corpus" "${seed_args[@]}" -runs="$runs" -max_len="${len_of[$t]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="${rss_of[$t]}" \
     -print_final_stats=1 -artifact_prefix="$dir/findings/" >"$log" 2>&1 || true
   echo "chunk::seconds: $(( SECONDS - start ))" >> "$log"
   echo "fuzz-campaign: $t chunk $number done ($(( SECONDS - start )) s)"
 }
 
-declare -A binary_of len_of seeds_of
-for t in "${names[@]}"; do binary_of[$t]=${binary[$t]} len_of[$t]=${max_len[$t]} seeds_of[$t]=${seeds[$t]}; done
+declare -A binary_of len_of seeds_of rss_of
+for t in "${names[@]}"; do
+  binary_of[$t]=${binary[$t]} len_of[$t]=${max_len[$t]} seeds_of[$t]=${seeds[$t]} rss_of[$t]=${rss[$t]}
+done
 export build campaign
 export -f run_chunk
 # Associative arrays do not cross into the processes that xargs starts; hand
 # them over as definitions.
-definitions=$(declare -p binary_of len_of seeds_of)
+definitions=$(declare -p binary_of len_of seeds_of rss_of)
 export definitions
 
 stamp=$(mktemp)

@@ -56,6 +56,13 @@ if [ ! -f "$build/node/node_modules/@mlightcad/libredwg-web/package.json" ]; the
   (cd "$build/node" && npm install --silent --no-audit --no-fund @mlightcad/libredwg-web@0.7 >/dev/null)
 fi
 
+# An independent SHX reader for the font check's tests (MIT; the tests run
+# it in node, the program never links it).
+if [ ! -f "$build/node/node_modules/@mlightcad/shx-parser/package.json" ]; then
+  mkdir -p "$build/node"
+  (cd "$build/node" && npm install --silent --no-audit --no-fund @mlightcad/shx-parser@1.4 >/dev/null)
+fi
+
 # libjpeg for the cross builds, from Debian's own source package.
 "$here/scripts/build-libjpeg.sh" i686-w64-mingw32
 "$here/scripts/build-libjpeg.sh" x86_64-w64-mingw32

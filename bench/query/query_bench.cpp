@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "base/owner.h"
 #include "bench/common/bench_common.h"
 #include "jet/format/database.h"
 #include "jet/format/header.h"
@@ -161,8 +162,8 @@ size_t mdbtoolsSearch(const std::string& file) {
     for (size_t i = 0; i < hitCount; ++i)
         total += std::strlen(arena + hits[i].name) + std::strlen(arena + hits[i].address);
     sink = total;
-    std::free(hits);
-    std::free(arena);
+    const base::MallocMemory<MdbHit> hitsGiven(hits);
+    const base::MallocMemory<char> arenaGiven(arena);
     mdb_free_tabledef(table);
     mdb_close(mdb);
     return hitCount;

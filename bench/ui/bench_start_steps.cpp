@@ -81,7 +81,7 @@ int startOnce() {
     auto window = ::ui::main::createMainWindow();
     loading = static_cast<::ui::main::MainWindow*>(window.get());
     stamp(L"window object (its background picture)");
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, paintReturned, nullptr, GetCurrentThreadId());
+    platform::WindowsHook hook(SetWindowsHookExW(WH_CALLWNDPROCRET, paintReturned, nullptr, GetCurrentThreadId()));
     if (!platform::loadWindow(std::move(window), false)) return 1;
     platform::startStepRecorder = nullptr;
     // Whatever is left to paint, as the message loop would run it.
@@ -94,7 +94,7 @@ int startOnce() {
         if (paint) stamp(name.c_str());
     }
     stamp(L"first paint complete");
-    if (hook) UnhookWindowsHookEx(hook);
+    hook.reset();
     for (const Stamp& s : stamps)
         std::printf("%.4f\t%.0f\t%s\n", s.ms, s.workingSetKiB, base::toUtf8(base::fromWide(s.step)).c_str());
     std::fflush(stdout);

@@ -20,8 +20,11 @@ namespace drawing::dwg {
 // a drawing protected by a password, and gives the drawing's code page.
 uint16_t readPlainHeader(std::span<const uint8_t> file);
 
-// Bounds what a file may have decompressed, all its pages together, by its
-// size: the memory a hostile file can ask for stays bounded.
+// Bounds the work of reading a file's pages by its size: every page read
+// takes the bytes it reads and the bytes it may write, every time it is read,
+// and every buffer its size, all the file's reads together. A map that lists
+// one page many times, or a page that expands a thousandfold, runs out of it
+// at once instead of holding the reader or its memory.
 class DecompressionBudget {
 public:
     explicit DecompressionBudget(uint64_t fileSize);

@@ -35,7 +35,7 @@ Contents readR13(std::span<const uint8_t> file, Release release, std::string for
     }
     if (!found) header.bad("no object map among its section locators");
     ObjectReader objects(release, codePage);
-    for (const MapEntry& entry : readObjectMap(map)) objects.read(file, entry.offset, entry.handle);
+    for (const MapEntry& entry : readObjectMap(map, file.size())) objects.read(file, entry.offset, entry.handle);
     return objects.finish(std::move(format));
 }
 

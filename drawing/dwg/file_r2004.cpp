@@ -196,6 +196,8 @@ private:
         if (plain.u32(0, "page type") != kDataPageType) page.bad("a data page does not begin with its type");
         auto data =
             page.bytes(address + kDataPageHeaderSize, plain.u32(kDataPageStoredSizeAt, "data size"), "page data");
+        // Counted at each read: the section map may list a page many times.
+        budget_.take(data.size() + out.size(), page);
         if (compressed) return decompress2004(data, out, Place{label});
         size_t size = std::min<size_t>(data.size(), out.size());
         std::copy_n(data.begin(), size, out.begin());
@@ -217,7 +219,8 @@ Contents readR2004(std::span<const uint8_t> file, Release release, std::string f
     std::vector<uint8_t> handles = container.section("AcDb:Handles");
     std::vector<uint8_t> objects = container.section("AcDb:AcDbObjects");
     ObjectReader reader(release, container.codePage());
-    for (const MapEntry& entry : readObjectMap(handles)) reader.read(objects, entry.offset, entry.handle);
+    for (const MapEntry& entry : readObjectMap(handles, objects.size()))
+        reader.read(objects, entry.offset, entry.handle);
     return reader.finish(std::move(format));
 }
 

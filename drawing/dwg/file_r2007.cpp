@@ -97,6 +97,9 @@ public:
                 where.bad(std::string("page ") + std::to_string(page.id) + " is not in the page map");
             if (page.offset > info.size || page.size > info.size - page.offset)
                 where.bad("a page lies outside the section");
+            // Counted at each read: the section map may list a page many times.
+            budget_.take(page.size, where);
+            budget_.take(page.stored, where);
             std::span<uint8_t> out(data.data() + page.offset, page.size);
             std::vector<uint8_t> stored;
             if (info.coded) {
@@ -230,7 +233,8 @@ Contents readR2007(std::span<const uint8_t> file, std::string format) {
     std::vector<uint8_t> handles = container.section(u"AcDb:Handles", "section AcDb:Handles");
     std::vector<uint8_t> objects = container.section(u"AcDb:AcDbObjects", "section AcDb:AcDbObjects");
     ObjectReader reader(Release::r2007, container.codePage());
-    for (const MapEntry& entry : readObjectMap(handles)) reader.read(objects, entry.offset, entry.handle);
+    for (const MapEntry& entry : readObjectMap(handles, objects.size()))
+        reader.read(objects, entry.offset, entry.handle);
     return reader.finish(std::move(format));
 }
 

@@ -1,7 +1,6 @@
 #include "drawing/dwg/objects.h"
 
 #include <iterator>
-
 #include <optional>
 
 namespace drawing::dwg {
@@ -18,6 +17,9 @@ constexpr uint16_t kDimensionStyleType = 69;
 // An object map section whose size is this holds no pairs and ends the map.
 constexpr uint16_t kLastMapSectionSize = 2;
 constexpr size_t kMapSectionCrcSize = 2;
+// The least room an object takes in the object data: its two-byte size and
+// a byte of data.
+constexpr uint64_t kSmallestObject = 3;
 
 // The code pages by the numbers that the file header gives them.
 // clang-format off
@@ -100,11 +102,17 @@ std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page) 
     return text;
 }
 
-std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data) {
+std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data, uint64_t objectBytes) {
     ByteReader map(data, Place{"object map"});
     std::vector<MapEntry> entries;
+    // The entries kept are bounded by what the object data can hold, not by
+    // the map's size: a map may repeat its entries far beyond that.
+    const uint64_t maxEntries = objectBytes / kSmallestObject;
     uint64_t at = 0;
-    while (map.contains(at, 2)) {
+    for (;;) {
+        // A map ends with its last section: one that stops before it (an
+        // empty map, or one cut short) has lost what it listed.
+        if (!map.contains(at, 2)) map.bad("it ends before its last section");
         uint16_t sectionSize = static_cast<uint16_t>(map.u8(at, "section size") << 8 | map.u8(at + 1, "section size"));
         if (sectionSize == kLastMapSectionSize) break;
         if (sectionSize < kLastMapSectionSize)
@@ -124,6 +132,9 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data) {
             if (offset + offsetStep < 0 || offset + offsetStep >= kLimit)
                 map.bad(std::string("an object offset outside the file at section offset ") + std::to_string(at));
             offset += offsetStep;
+            if (entries.size() >= maxEntries)
+                map.bad("it lists more objects than the drawing's " + std::to_string(objectBytes) +
+                        " bytes of objects could hold");
             entries.push_back({handle, static_cast<uint64_t>(offset)});
         }
         at = end + kMapSectionCrcSize;
@@ -563,6 +574,9 @@ ObjectReader::PendingText readText(Parts parts, const ObjectHeader& header, uint
 void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle) {
     Place place{"object", handle, true};
     ObjectHeader header = readHeader(ByteReader(objects, place), offset, release_);
+    objectBytes_ += uint64_t(header.data.data() - objects.data()) + header.data.size() - offset;
+    if (objectBytes_ > objects.size())
+        ByteReader(objects, place).bad("the object map lists more object data than the drawing holds");
     BitReader probe(header.data, place);
     header.type = release_ >= Release::r2010 ? probe.ot() : probe.bs();
     header.afterType = probe.position();

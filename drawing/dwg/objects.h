@@ -84,8 +84,11 @@ struct MapEntry {
 };
 
 // Reads an object map: sections of (handle, offset) pairs, each pair stored
-// as differences from the one before it.
-std::vector<MapEntry> readObjectMap(std::span<const uint8_t> map);
+// as differences from the one before it, ended by a section that holds none.
+// `objectBytes` is the size of the data its offsets point into: a map that
+// lists more objects than that could hold, or that ends before its last
+// section (an empty map among them), is damage.
+std::vector<MapEntry> readObjectMap(std::span<const uint8_t> map, uint64_t objectBytes);
 
 class ObjectReader {
 public:
@@ -113,6 +116,10 @@ public:
 private:
     Release release_;
     const CodePage* codePage_;
+    // The bytes of the objects read so far, sizes and data: objects do not
+    // overlap, so more than the data holds means the map lists some object
+    // again and again, each time to be read and kept once more.
+    uint64_t objectBytes_ = 0;
     std::vector<PendingStyle> styles_;
     std::vector<PendingText> texts_;
     std::vector<uint64_t> unreadTexts_;

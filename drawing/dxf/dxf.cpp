@@ -376,14 +376,26 @@ private:
         if (type == "SECTION") {
             record_ = Record::section;
             section_ = {};
+            inTable_ = false;
         } else if (type == "ENDSEC") {
             section_ = {};
+            inTable_ = false;
         } else if (type == "TABLE") {
             record_ = Record::table;
             table_ = {};
+            inTable_ = true;
         } else if (type == "ENDTAB") {
+            // A table's end without its start: the start was lost, and the
+            // records between would be read as no table's.
+            if (!inTable_) groups_.fail(g.place, "the end of a table that never began");
             table_ = {};
-        } else if (type == "STYLE" && section_ == "TABLES" && table_ == "STYLE") {
+            inTable_ = false;
+        } else if (type == "STYLE") {
+            // Styles stand nowhere but in the STYLE table: one met elsewhere
+            // means the section's or the table's start was lost, and the
+            // drawing's styles with it.
+            if (section_ != "TABLES" || table_ != "STYLE")
+                groups_.fail(g.place, "a STYLE record outside the STYLE table of the TABLES section");
             record_ = Record::style;
             style_ = {};
         } else if (type == "MTEXT" || type == "TEXT" || type == "ATTRIB" || type == "ATTDEF" || type == "DIMENSION" ||
@@ -671,6 +683,7 @@ private:
     FontCollector& out_;
     Record record_ = Record::other;
     std::string_view section_, table_, variable_;
+    bool inTable_ = false;  // between a TABLE and its ENDTAB
     std::string_view version_;
     std::string_view codePageName_;
     const CodePage* codePage_ = nullptr;

@@ -183,6 +183,10 @@ void scanRowBatches(const Pages& pages, const TableDef& def, const TableLayout& 
     std::vector<uint32_t> standing;
     const std::vector<uint32_t> map = readUsageMap(pages, layout.usedPagesMap, "table's page usage map");
     const TableReading table{pages, def, layout, map.size()};
+    // The live rows found, against the count the table definition keeps:
+    // a page whose row count or slots were damaged loses rows with no other
+    // trace.
+    uint64_t found = 0;
     auto flush = [&] {
         if (!batch.empty()) to.rows(table, batch);
         batch.clear();
@@ -213,10 +217,12 @@ void scanRowBatches(const Pages& pages, const TableDef& def, const TableLayout& 
                     flush();
                     uint16_t number = i;
                     batch.push_back({followOverflow(pages, def, page.rowBytes(slot), map[k], number, moved), number});
+                    ++found;
                     flush();
                     continue;
                 }
                 batch.push_back({page.rowBytes(slot), i});
+                ++found;
             }
             flush();
         }
@@ -227,6 +233,10 @@ void scanRowBatches(const Pages& pages, const TableDef& def, const TableLayout& 
             if (!moved.count(pointer))
                 fail(pageName(pointerPage(pointer)), "row " + std::to_string(pointerRow(pointer)) +
                                                          " stands moved, but no overflow pointer reaches it");
+    if (found != def.rowCount) [[unlikely]]
+        fail(pageName(def.definitionPage), "the definition of table " + toUtf8(def.name) + " counts " +
+                                               std::to_string(def.rowCount) + " rows, but its pages hold " +
+                                               std::to_string(found));
 }
 
 void scanStoredRows(const Pages& pages, const TableDef& def, const TableLayout& layout,

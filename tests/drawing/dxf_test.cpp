@@ -296,6 +296,44 @@ TEST(DrawingDispatch, EachKindOfUnreadableFileIsToldApart) {
     for (const Case& c : cases) EXPECT_EQ(failureOf(c.bytes), c.failure) << c.what << ": " << errorOf(c.bytes);
 }
 
+// The start of the TABLES section or of its STYLE table lost (zeroed, as a
+// damaged disk gives it back): the styles after it are no table's, and the
+// drawing is damaged rather than one without styles.
+TEST(DxfReader, StylesWithoutTheirTableStartAreDamage) {
+    const std::string zeroed(6, '\0');
+    const std::vector<Group> whole = drawingtest::drawingGroups("AC1018", "ANSI_936", {{"S", 0, "txt", "", ""}}, {});
+    auto at = [&](int code, const std::string& value, const std::string& next) {
+        for (size_t i = 0; i + 1 < whole.size(); ++i)
+            if (whole[i].code == code && whole[i].value == value && (next.empty() || whole[i + 1].value == next))
+                return i;
+        ADD_FAILURE() << value << " not in the drawing";
+        return size_t(0);
+    };
+    struct Case {
+        const char* what;
+        size_t group;
+    };
+    const Case cases[] = {
+        {"the TABLES section's start", at(0, "SECTION", "TABLES")},
+        {"the TABLES section's name", at(2, "TABLES", "")},
+        {"the STYLE table's start", at(0, "TABLE", "STYLE")},
+        {"the STYLE table's name", at(0, "TABLE", "STYLE") + 1},
+    };
+    for (DxfForm form : {DxfForm::ascii, DxfForm::binary}) {
+        ASSERT_EQ(errorOf(drawingtest::writeDxf(whole, form)), "");
+        for (const Case& c : cases) {
+            std::vector<Group> damaged = whole;
+            damaged[c.group].value = zeroed;
+            EXPECT_NE(errorOf(drawingtest::writeDxf(damaged, form)).find("a STYLE record outside the STYLE table"),
+                      std::string::npos)
+                << c.what << ": " << errorOf(drawingtest::writeDxf(damaged, form));
+        }
+    }
+    EXPECT_EQ(errorOf(drawingtest::writeDxf({{0, "SECTION"}, {2, "TABLES"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}},
+                                            DxfForm::ascii)),
+              "DXF line 5: the end of a table that never began");
+}
+
 TEST(DxfReader, EveryCutOfADrawingFailsCleanly) {
     // Cut anywhere, a drawing never reads as if whole, and never crashes.
     const std::vector<Style> styles = {{"Standard", 0, "txt", "gbcbig", ""}, {"T", 0, "", "", "SimSun"}};

@@ -1,5 +1,6 @@
 // libFuzzer targets for the DXF reader, one a form: any input must read or
-// raise DrawingError; nothing else may happen. Built twice, with
+// raise DrawingError; nothing else may happen, and what is read goes on to
+// the report, as the window takes it. Built twice, with
 // MORVANE_FUZZ_BINARY_DXF for the binary form, where an input that does not
 // begin with the binary sentinel is given one, so that the fuzzer's work
 // goes to the groups rather than to finding the sentinel again.
@@ -14,9 +15,12 @@
 #include <vector>
 
 #include "drawing/dxf/dxf.h"
+#include "tests/drawing/fuzz_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    drawingtest::InputMemoryCap cap;
     drawing::FontCollector collector;
+    std::string format;
     try {
 #ifdef MORVANE_FUZZ_BINARY_DXF
         std::span<const uint8_t> input(data, size);
@@ -27,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             withSentinel.insert(withSentinel.end(), data, data + size);
             input = withSentinel;
         }
-        (void)drawing::dxf::readBinaryFonts(input, collector);
+        format = drawing::dxf::readBinaryFonts(input, collector);
 #else
-        (void)drawing::dxf::readAsciiFonts({data, size}, collector);
+        format = drawing::dxf::readAsciiFonts({data, size}, collector);
 #endif
-    } catch (const drawing::DrawingError&) {
+    } catch (const drawing::DrawingError& e) {
+        (void)drawingtest::fuzzReport(e);
+        return 0;
     }
-    (void)collector.finish("fuzz");
+    (void)drawingtest::fuzzReport(collector.finish(format));
     return 0;
 }

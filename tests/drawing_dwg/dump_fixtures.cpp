@@ -11,11 +11,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dwg_fixture_dump <folder>\n");
         return 2;
     }
+    // Each container twice: its styles of every role, and its entities that
+    // hold text.
     for (const auto& [container, name] : dwgtest::kFixtureFiles) {
-        std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyRole(container));
-        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return 1;
+        for (bool texts : {false, true}) {
+            std::vector<uint8_t> bytes =
+                dwgtest::writeDwg(texts ? dwgtest::everyTextEntity(container) : dwgtest::everyRole(container));
+            std::ofstream out(std::string(argv[1]) + "/" + (texts ? "texts_" : "") + name, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (!out) return 1;
+        }
     }
     return 0;
 }

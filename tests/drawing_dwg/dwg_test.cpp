@@ -229,6 +229,59 @@ TEST(DwgErrors, EveryCutIsADamagedDrawing) {
     }
 }
 
+// A hostile file: what it asks the reader to do (read a page again and
+// again, read an object again and again) or what it lacks (an object map
+// that ends as maps end) makes it damaged, for any container.
+struct HostileCase {
+    const char* name;
+    Container container;
+    dwgtest::Damage damage;
+    const char* message;
+};
+
+TEST(DwgErrors, HostileMapsAreDamage) {
+    auto pages = [](uint32_t repeats) { return dwgtest::Damage{.objectMapPageRepeats = repeats}; };
+    auto entries = [](size_t repeats) { return dwgtest::Damage{.objectMapRepeats = repeats}; };
+    auto cut = [](size_t size) { return dwgtest::Damage{.objectMapSize = size}; };
+    std::vector<HostileCase> cases = {
+        // Each listing of the page expands to 1 MiB: 4 GiB to write for a
+        // file of 70 KB.
+        {"map page listed 4,000 times", Container::r2004, pages(4000), "more decompressed data"},
+        {"map page listed 4,000 times", Container::r2018, pages(4000), "more decompressed data"},
+    };
+    for (const ContainerCase& c : kContainers) {
+        cases.push_back({"entries twice", c.container, entries(2), "more object data than the drawing holds"});
+        cases.push_back({"entries 30,000 times", c.container, entries(30000), "object map"});
+        cases.push_back({"empty map", c.container, cut(0), "object map: it ends before its last section"});
+        cases.push_back({"map of one byte", c.container, cut(1), "object map: it ends before its last section"});
+        cases.push_back({"map without its last section", c.container, dwgtest::Damage{.lastMapSection = false},
+                         "object map: it ends before its last section"});
+    }
+    for (const HostileCase& c : cases) {
+        dwgtest::Drawing d = everyRole(c.container);
+        d.damage = c.damage;
+        std::vector<uint8_t> file = dwgtest::writeDwg(d);
+        try {
+            drawing::dwg::readContents(file);
+            ADD_FAILURE() << c.name << " (container " << int(c.container) << "): read";
+        } catch (const drawing::DrawingError& e) {
+            EXPECT_EQ(e.kind(), drawing::DrawingErrorKind::damaged) << c.name;
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.name << " (container " << int(c.container) << "): " << e.what();
+        }
+    }
+}
+
+// A page listed once, expanding to 1 MiB, reads: what fails above is the
+// repeats.
+TEST(DwgErrors, AnExpandingMapPageListedOnceReads) {
+    for (Container container : {Container::r2004, Container::r2018}) {
+        dwgtest::Drawing d = everyRole(container);
+        d.damage.objectMapPageRepeats = 1;
+        EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(dwgtest::writeDwg(d))), kEveryRole);
+    }
+}
+
 TEST(DwgErrors, NotADwgFile) {
     EXPECT_FALSE(drawing::dwg::looksLikeDwg(std::vector<uint8_t>{'A', 'C', '1', '0', 'x', '5'}));
     EXPECT_TRUE(drawing::dwg::looksLikeDwg(std::vector<uint8_t>{'A', 'C', '1', '0', '1', '5'}));

@@ -592,8 +592,8 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
 
 // The object map: (handle, offset) differences, in sections of at most
 // 2032 bytes, each with its size before and its CRC after, then an empty
-// section.
-std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>& entries) {
+// section; with the drawing's damage planted.
+std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>& entries, const Damage& damage) {
     auto modular = [](std::vector<uint8_t>& out, int64_t value, bool isSigned) {
         bool negative = value < 0;
         uint64_t magnitude = negative ? uint64_t(-value) : uint64_t(value);
@@ -618,19 +618,25 @@ std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>&
     // Each section counts its differences afresh.
     std::vector<uint8_t> pairs;
     uint64_t handle = 0, offset = 0;
-    for (auto [h, o] : entries) {
-        if (pairs.size() > 2032 - 2 - 20) {
-            section(pairs);
-            pairs.clear();
-            handle = offset = 0;
+    for (size_t repeat = 0; repeat < damage.objectMapRepeats; ++repeat) {
+        for (auto [h, o] : entries) {
+            if (pairs.size() > 2032 - 2 - 20) {
+                section(pairs);
+                pairs.clear();
+                handle = offset = 0;
+            }
+            modular(pairs, int64_t(h - handle), false);
+            modular(pairs, int64_t(o) - int64_t(offset), true);
+            handle = h;
+            offset = o;
         }
-        modular(pairs, int64_t(h - handle), false);
-        modular(pairs, int64_t(o) - int64_t(offset), true);
-        handle = h;
-        offset = o;
+        // Handles only grow within a section: a repeat starts its own.
+        if (!pairs.empty()) section(pairs);
+        pairs.clear();
+        handle = offset = 0;
     }
-    section(pairs);
-    section({});
+    if (damage.lastMapSection) section({});
+    if (out.size() > damage.objectMapSize) out.resize(damage.objectMapSize);
     return out;
 }
 
@@ -676,7 +682,7 @@ std::vector<uint8_t> write2000(const Drawing& drawing) {
         body.insert(body.end(), bytes.begin(), bytes.end());
     }
     size_t mapAt = kFileHeaderSize + body.size();
-    std::vector<uint8_t> map = objectMap(entries);
+    std::vector<uint8_t> map = objectMap(entries, drawing.damage);
     body.insert(body.end(), map.begin(), map.end());
 
     std::vector<uint8_t> out = {'A', 'C', '1', '0', '1', '5', 0, 0, 0, 0, 0, 0x0F, 1};
@@ -731,6 +737,31 @@ std::vector<uint8_t> literalStream(const std::vector<uint8_t>& data) {
     return out;
 }
 
+// A stream that gives `data`, then repeats its last byte until `size`
+// bytes are written (less 2 at most): far copies from one byte back, each a
+// long count of up to 0x8000 bytes.
+std::vector<uint8_t> expandingStream(const std::vector<uint8_t>& data, size_t size) {
+    std::vector<uint8_t> out = literalStream(data);
+    out.pop_back();  // the end code, written again after the copies
+    size_t written = std::max<size_t>(data.size(), 4);
+    constexpr size_t kShortest = 0x22, kLongest = 0x8000;
+    while (size - written >= kShortest) {
+        size_t count = std::min(size - written, kLongest);
+        // 0x20: a count of 0x21 plus one 0xFF for each zero byte plus the
+        // last byte, which is not zero; then the offset, 0: one byte back.
+        size_t rest = count - 0x21;
+        size_t zeros = (rest - 1) / 0xFF;
+        out.push_back(0x20);
+        out.insert(out.end(), zeros, 0);
+        out.push_back(uint8_t(rest - zeros * 0xFF));
+        out.push_back(0);
+        out.push_back(0);
+        written += count;
+    }
+    out.push_back(0x11);
+    return out;
+}
+
 std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     constexpr uint32_t kPageSize = 0x7400;
     struct Section {
@@ -748,7 +779,7 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     std::vector<Section> sections = {
         {"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), 1},
         {"AcDb:Classes", framed(kClassesBegin, kClassesEnd, {}), 2},
-        {"AcDb:Handles", objectMap(entries), 3},
+        {"AcDb:Handles", objectMap(entries, drawing.damage), 3},
         {"AcDb:AcDbObjects", objectData, 4},
     };
 
@@ -764,18 +795,24 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
         uint64_t offset;
     };
     std::map<uint32_t, std::vector<PageOfSection>> sectionPages;
+    // The object map's page as a hostile file writes it: one page that
+    // expands to the largest size a reader takes, listed many times.
+    constexpr uint32_t kExpandedPageSize = 1u << 20;
+    const uint32_t repeats = drawing.damage.objectMapPageRepeats;
+    auto pageSizeOf = [&](const Section& s) { return s.id == 3 && repeats > 0 ? kExpandedPageSize : kPageSize; };
     uint32_t nextPage = 1;
     for (const Section& s : sections) {
+        const bool expanded = pageSizeOf(s) != kPageSize;
         for (uint64_t offset = 0; offset < s.data.size() || offset == 0; offset += kPageSize) {
             size_t length = std::min<size_t>(kPageSize, s.data.size() - offset);
             std::vector<uint8_t> plain(s.data.begin() + offset, s.data.begin() + offset + length);
-            std::vector<uint8_t> stored = literalStream(plain);
+            std::vector<uint8_t> stored = expanded ? expandingStream(plain, kExpandedPageSize) : literalStream(plain);
             size_t address = out.size();
             std::vector<uint8_t> header;
             le32(header, 0x4163043B);
             le32(header, s.id);
             le32(header, uint32_t(stored.size()));
-            le32(header, kPageSize);
+            le32(header, pageSizeOf(s));
             le32(header, uint32_t(offset));
             le32(header, 0);
             le32(header, pageChecksum(0, stored.data(), stored.size()));
@@ -789,8 +826,9 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
             while ((out.size() - address) % 0x20) out.push_back(0);
             uint32_t number = nextPage++;
             pages.push_back({number, uint32_t(out.size() - address)});
-            sectionPages[s.id].push_back({number, uint32_t(stored.size()), offset});
-            if (s.data.empty()) break;
+            for (uint32_t r = 0; r < std::max(1u, expanded ? repeats : 1u); ++r)
+                sectionPages[s.id].push_back({number, uint32_t(stored.size()), offset});
+            if (s.data.empty() || expanded) break;
         }
     }
 
@@ -818,9 +856,9 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     le32(sectionMap, 0);
     le32(sectionMap, uint32_t(sections.size()));
     for (const Section& s : sections) {
-        le64(sectionMap, s.data.size());
+        le64(sectionMap, pageSizeOf(s) == kPageSize ? s.data.size() : pageSizeOf(s));
         le32(sectionMap, uint32_t(sectionPages[s.id].size()));
-        le32(sectionMap, kPageSize);
+        le32(sectionMap, pageSizeOf(s));
         le32(sectionMap, 1);
         le32(sectionMap, 2);  // compressed
         le32(sectionMap, s.id);
@@ -993,7 +1031,7 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<Section> sections = {
         {u"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), false},
         {u"AcDb:Classes", framed(kClassesBegin, kClassesEnd, {}), false},
-        {u"AcDb:Handles", objectMap(entries), false},
+        {u"AcDb:Handles", objectMap(entries, drawing.damage), false},
         {u"AcDb:AcDbObjects", objectData, true},
     };
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,23 @@ struct ExternalReference {
     // An ordinary block (not an external reference) that still keeps a
     // path, which names no drawing.
     bool external = true;
+};
+
+// Damage that a hostile file carries, planted where the reader's bounds
+// must hold; none by default.
+struct Damage {
+    // 2004 and later: the object map's page listed this many times in the
+    // section map, the page expanding to 1 MiB (the largest page a reader
+    // takes) at each read. 0: listed once, as written.
+    uint32_t objectMapPageRepeats = 0;
+    // The object map's entries written this many times over, each time in
+    // sections of their own.
+    size_t objectMapRepeats = 1;
+    // The object map cut to its first bytes (its locator's or its section's
+    // size says so); SIZE_MAX keeps it whole.
+    size_t objectMapSize = SIZE_MAX;
+    // Whether the object map ends with its last, empty section.
+    bool lastMapSection = true;
 };
 
 // The entities beside MTEXT that hold text, each as AutoCAD writes it.
@@ -71,6 +89,7 @@ struct Drawing {
     // reader must step over. Every `textEvery`-th entity is the next text.
     size_t lines = 0;
     size_t textEvery = 0;
+    Damage damage;
 };
 
 std::vector<uint8_t> writeDwg(const Drawing& drawing);

@@ -1,13 +1,15 @@
 // libFuzzer target of the DWG reader for one container family
 // (DWG_FUZZ_FAMILY: 0 R13 to 2000, 1 2004 and later, 2 2007). The first bytes are
 // set to one of the family's versions, chosen by the sixth, so that
-// mutations explore the family's layout instead of the version check.
+// mutations explore the family's layout instead of the version check. What
+// is read goes on to the report, as the window takes it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "drawing/dwg/dwg.h"
+#include "tests/drawing/fuzz_report.h"
 
 namespace {
 
@@ -23,14 +25,16 @@ const char* const kFamilies[][4] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 6) return 0;
+    drawingtest::InputMemoryCap cap;
     std::vector<uint8_t> bytes(data, data + size);
     const char* const* versions = kFamilies[DWG_FUZZ_FAMILY];
     size_t count = 0;
     while (count < 4 && versions[count]) ++count;
     std::memcpy(bytes.data(), versions[bytes[5] % count], 6);
     try {
-        drawing::dwg::readContents(bytes);
-    } catch (const drawing::DrawingError&) {
+        (void)drawingtest::fuzzReport(drawing::readDrawingFonts(bytes));
+    } catch (const drawing::DrawingError& e) {
+        (void)drawingtest::fuzzReport(e);
     }
     return 0;
 }

@@ -6,54 +6,61 @@
 //                             once the program that filled it is gone
 #include <windows.h>
 
+#include "platform/owners.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-// Another program may hold the clipboard open for a moment.
-bool openClipboard() {
+// Runs `use` with the clipboard open, or gives 2 when it cannot be opened:
+// another program may hold it open for a moment.
+template <class Use>
+int withClipboard(Use use) {
     for (int i = 0; i < 50; ++i) {
-        if (OpenClipboard(nullptr)) return true;
+        const platform::ClipboardScope clipboard(nullptr);
+        if (clipboard) return use();
         Sleep(20);
     }
-    return false;
+    return 2;
 }
 
 int get() {
-    if (!openClipboard()) return 2;
-    int rc = 1;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
-            std::wstring wide(text);
-            GlobalUnlock(data);
-            int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                        nullptr);
-            std::string out(static_cast<size_t>(n), '\0');
-            WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                                nullptr);
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            rc = 0;
+    return withClipboard([] {
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        if (!data) return 1;
+        std::wstring wide;
+        {
+            const platform::GlobalLockScope<const wchar_t> text(data);
+            if (!text.get()) return 1;
+            wide = text.get();
         }
-    }
-    CloseClipboard();
-    return rc;
+        int n =
+            WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return 0;
+    });
 }
 
 int hold(const wchar_t* text) {
     const size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    platform::GlobalMemory memory(bytes);
     if (!memory) return 2;
-    void* copy = GlobalLock(memory);
-    if (!copy) return 2;
-    std::memcpy(copy, text, bytes);
-    GlobalUnlock(memory);
-    if (!openClipboard()) return 2;
-    EmptyClipboard();
-    const bool held = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    CloseClipboard();
-    if (!held) return 2;
+    {
+        const platform::GlobalLockScope<void> copy(memory.get());
+        if (!copy.get()) return 2;
+        std::memcpy(copy.get(), text, bytes);
+    }
+    const int rc = withClipboard([&] {
+        EmptyClipboard();
+        if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return 2;
+        memory.release();  // the clipboard's now
+        return 0;
+    });
+    if (rc != 0) return rc;
     std::fputs("holding\n", stdout);
     std::fflush(stdout);
     MSG msg;

@@ -50,3 +50,23 @@ drawing_winpath() { # linux path
   local p=$1
   echo "Z:${p//\//\\}"
 }
+
+# A Windows path as a registry file writes it (each "\" doubled).
+drawing_reg_path() { # linux path
+  local p
+  p=$(drawing_winpath "$1")
+  echo "${p//\\/\\\\}"
+}
+
+# Plants AutoCAD's keys: every key of an earlier test removed, then the
+# keys given (REGEDIT4 syntax, UTF-8) on standard input.
+drawing_plant_keys() { # scratch folder
+  {
+    printf 'REGEDIT4\n\n'
+    printf '[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]\n'
+    printf '[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Autodesk]\n'
+    printf '[-HKEY_CURRENT_USER\\Software\\Autodesk]\n\n'
+    cat
+  } > "$1/plant.reg"
+  drawing_reg_import "$1/plant.reg"
+}

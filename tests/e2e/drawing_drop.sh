@@ -42,23 +42,17 @@ rows_of() { printf '%s\n' "$catalogue" | awk -F'\t' -v names="$*" '
 # the 64-bit view, and a 32-bit one), a support folder of the current
 # profile, and the drawings' folders.
 mkdir -p "$work/AutoCAD 2021/Fonts" "$work/AutoCAD 2010 x86/Fonts" "$work/支持文件" "$work/图纸" "$work/other"
-echo "AutoCAD-86 shapes 1.0" > "$work/AutoCAD 2021/Fonts/TXT.SHX"
-echo "AutoCAD-86 bigfont 1.0" > "$work/AutoCAD 2010 x86/Fonts/gbcbig.shx"
-echo "AutoCAD-86 shapes 1.0" > "$work/支持文件/ltypeshp.shx"
-echo "AutoCAD-86 shapes 1.0" > "$work/图纸/own.shx"
-reg() { local p; p=$(drawing_winpath "$1"); echo "${p//\\/\\\\}"; }
-cat > "$work/plant.reg" <<REG
-REGEDIT4
-
-[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk]
-[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Autodesk]
-[-HKEY_CURRENT_USER\\Software\\Autodesk]
-
+make_shx="python3 $(dirname "$0")/make_shx.py"
+$make_shx "$work/AutoCAD 2021/Fonts/TXT.SHX" text 32-126
+$make_shx "$work/AutoCAD 2010 x86/Fonts/gbcbig.shx" bigfont gbk:总 gbk:图
+$make_shx "$work/支持文件/ltypeshp.shx" shapes 1 2 3
+$make_shx "$work/图纸/own.shx" text 32-126
+drawing_plant_keys "$work" <<REG
 [HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R24.0\\ACAD-4101:804]
-"AcadLocation"="$(reg "$work/AutoCAD 2021")"
+"AcadLocation"="$(drawing_reg_path "$work/AutoCAD 2021")"
 
 [HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Autodesk\\AutoCAD\\R18.0\\ACAD-8001:409]
-"AcadLocation"="$(reg "$work/AutoCAD 2010 x86")\\\\"
+"AcadLocation"="$(drawing_reg_path "$work/AutoCAD 2010 x86")\\\\"
 
 [HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD]
 "CurVer"="R24.0"
@@ -70,9 +64,8 @@ REGEDIT4
 @="<<未命名配置>>"
 
 [HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD\\R24.0\\ACAD-4101:804\\Profiles\\<<未命名配置>>\\General]
-"ACAD"="C:\\\\no such folder;$(reg "$work/支持文件")"
+"ACAD"="C:\\\\no such folder;$(drawing_reg_path "$work/支持文件")"
 REG
-drawing_reg_import "$work/plant.reg"
 
 # The first drawing: every role, found in each place or missing.
 plan=$work/图纸/plan.dxf

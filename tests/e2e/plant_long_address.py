@@ -6,7 +6,7 @@
 Page 9, the first data page of 数据表1 in the built catalogue, becomes a
 page holding one row: the name LONGADDR.SHX and an address of the given
 number of characters, stored compressed (one byte a character) so that
-4,000 of them fit the page. With a column maximum, the definition of
+4,000 of them fit the page; the table's definition counts the rows left. With a column maximum, the definition of
 下载地址 declares that many characters instead of its 255, so that the
 reader takes the row as the file describes it.
 """
@@ -18,6 +18,9 @@ ROWS_PAGE = 9            # the first data page of 数据表1
 DEFINITION_PAGE = 6      # its definition
 ADDRESS_LENGTH_AT = 63 + 23  # 下载地址's block is the first; its length field
 ROW_TABLE = 14           # a data page's first row offset
+ROW_COUNT_AT = 12        # a data page's row count
+DEFINITION_ROWS_AT = 16  # a table definition's count of live rows
+GONE = 0xC000            # a slot's flags: deleted, moved
 NAME = "LONGADDR.SHX"
 
 
@@ -42,6 +45,11 @@ def main():
     path, characters = sys.argv[1], int(sys.argv[2])
     address = "http://fonts.example/" + "a" * (characters - len("http://fonts.example/"))
     data = bytearray(open(path, "rb").read())
+    old = data[ROWS_PAGE * PAGE:(ROWS_PAGE + 1) * PAGE]
+    slots = struct.unpack_from("<%dH" % struct.unpack_from("<H", old, ROW_COUNT_AT)[0], old, ROW_TABLE)
+    live = struct.unpack_from("<I", data, DEFINITION_PAGE * PAGE + DEFINITION_ROWS_AT)[0]
+    live -= sum(1 for s in slots if not s & GONE)
+    struct.pack_into("<I", data, DEFINITION_PAGE * PAGE + DEFINITION_ROWS_AT, live + 1)
     r = row(address)
     assert len(r) <= PAGE - ROW_TABLE - 2, "the row does not fit a page"
     page = bytearray(PAGE)

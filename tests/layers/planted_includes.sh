@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The layer check on a copy of the program's sources with one include planted
-# at a time: each way of writing an include upwards (beside the file, climbing
-# with "..", in angle brackets) must fail it and be named with its file and
-# line; includes that stay in their layer or go down must still pass. The
-# real tree is never touched.
+# The layer check on a copy of the program's sources and README with includes
+# planted: every pair of folders that README's table forbids, and each way of
+# writing an include (beside the file, climbing with "..", in angle
+# brackets), must fail it and be named with its file and line; every pair the
+# table permits must still pass; a table the check cannot read exactly must
+# fail it. The real tree is never touched.
 # Usage: planted_includes.sh <source tree> <check_layers.sh> <work folder>
 set -euo pipefail
 source_root=${1:?usage: planted_includes.sh <source tree> <check_layers.sh> <work folder>}
@@ -14,10 +15,11 @@ tree="$work/tree"
 rm -rf "$tree"
 mkdir -p "$tree"
 trap 'rm -rf "$tree"' EXIT
-# Only what the check reads: the program's folders, their sources.
+# Only what the check reads: README, the program's folders, their sources.
 (cd "$source_root" &&
-  find resources jet platform catalogue ui app -type f \
-    \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' -o -name '*.in' \) -print0 |
+  { printf 'README.md\0'
+    find base resources jet drawing font_search platform catalogue ui app tools -type f \
+      \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' -o -name '*.in' \) -print0; } |
   tar -cf - --null -T -) | tar -xf - -C "$tree"
 
 failures=0
@@ -27,6 +29,23 @@ fail() {
 }
 
 bash "$check" "$tree" >/dev/null || fail "the unchanged copy breaks the rule: $(bash "$check" "$tree")"
+
+# What the table lets each folder use, as the check reads it.
+declare -A may_use
+while IFS=: read -r folder used; do may_use[$folder]=$used; done < <(bash "$check" --rules "$tree")
+[ "${#may_use[@]}" -gt 0 ] || fail "the check reads no folder from the table"
+# Uses the table forbids, whatever else it comes to permit: the upward and
+# sideways steps a reader of the layers would expect to be refused.
+for pair in drawing/:jet/format/ platform/:drawing/ platform/:jet/query/ platform/:font_search/ \
+  font_search/:platform/ font_search/:catalogue/ drawing/:font_search/ jet/query/:jet/writer/ \
+  jet/writer/:jet/query/ jet/format/:jet/query/ base/:resources/ resources/:base/ catalogue/:ui/controls/ \
+  ui/controls/:ui/about/ ui/about/:ui/main/ ui/main/:app/ ui/main/:jet/writer/ tools/:platform/; do
+  from=${pair%%:*} to=${pair#*:}
+  [ -n "${may_use[$from]+set}" ] || { fail "the table has no row for $from"; continue; }
+  for used in ${may_use[$from]}; do
+    case $to in "$used"*) fail "the table lets $from use $to" ;; esac
+  done
+done
 
 # file | planted line | "breaks" or "holds" | what the case shows
 cases=(
@@ -47,7 +66,22 @@ cases=(
   'ui/controls/planted.cpp|#include "list_view.h"|holds|a header beside the file'
   'platform/planted.cpp|#include <windows.h>|holds|a system header'
   'platform/planted.cpp|#include "../../../elsewhere/ui/x.h"|holds|a path out of the tree is not the program'"'"'s'
+  'drawing/dwg/planted.cpp|#include "../../jet/format/x.h"|breaks|a subfolder is held by its folder'"'"'s row'
+  'drawing/shx/planted.cpp|#include "../dxf/x.h"|holds|subfolders of one row use each other'
+  'ui/main/planted.cpp|#include "../x.h"|breaks|a header in a top folder that no row holds'
 )
+# Every pair of the table's folders, one include from each to the other:
+# refused unless the first's row names the second.
+for from in "${!may_use[@]}"; do
+  for to in "${!may_use[@]}"; do
+    [ "$from" != "$to" ] || continue
+    outcome=breaks
+    for used in ${may_use[$from]}; do
+      case $to in "$used"*) outcome=holds ;; esac
+    done
+    cases+=("${from}pair.cpp|#include <${to}x.h>|$outcome|$from using $to")
+  done
+done
 # Every case in a file of its own, so that the report names each by its
 # file; the cases that break the rule are planted together, then those that
 # keep it.
@@ -59,6 +93,7 @@ plant() {
     i=$((i + 1))
     [ "$outcome" = "$expect" ] || continue
     file="${file%.*}_$i.${file##*.}"
+    mkdir -p "$(dirname "$tree/$file")"
     printf '// planted: %s\n%s\n' "$what" "$line" >"$tree/$file"
     planted+=("$file|$line|$what")
   done
@@ -85,5 +120,25 @@ plant holds
 output=$(bash "$check" "$tree" 2>&1) || fail "an include that keeps the rule fails it: $output"
 unplant
 
+# A table the check cannot read exactly is refused, not guessed at.
+tables=(
+  's/^\(| `ui\/main\/` |.*| \)`ui\/about\/`,[^|]*|$/\1`ui\/about\/` and above |/|a vague cell'
+  's/^\(| `ui\/about\/` |.*| \)`ui\/controls\/`,/\1`ui\/contrls\/`,/|a folder that no row names'
+  's/^\(| `platform\/` |.*| \)`base\/`/\1`base`/|a folder without its slash'
+  's/^| Folder | What | May use |$/| Folder | What | Uses |/|no table'
+)
+cp "$tree/README.md" "$work/README.md.kept"
+for t in "${tables[@]}"; do
+  edit=${t%|*} what=${t##*|}
+  sed "$edit" "$work/README.md.kept" >"$tree/README.md"
+  if cmp -s "$work/README.md.kept" "$tree/README.md"; then
+    fail "the README edit for $what changed nothing"
+  elif output=$(bash "$check" "$tree" 2>&1); then
+    fail "a table with $what passes: $output"
+  fi
+done
+cp "$work/README.md.kept" "$tree/README.md"
+rm "$work/README.md.kept"
+
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
-echo "all ${#cases[@]} planted includes judged as the compiler would find them"
+echo "all ${#cases[@]} planted includes judged as README's table says, and ${#tables[@]} unreadable tables refused"

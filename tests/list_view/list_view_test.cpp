@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "jet/format/text.h"
+#include "platform/owners.h"
 #include "platform/platform.h"
 #include "tests/controls/test_host.h"
 #include "ui/controls/control.h"
@@ -270,14 +271,12 @@ protected:
 
     static std::wstring clipboardText() {
         std::wstring text = L"(no text)";
-        if (!OpenClipboard(nullptr)) return L"(not opened)";
+        const platform::ClipboardScope clipboard(nullptr);
+        if (!clipboard) return L"(not opened)";
         if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = chars;
-                GlobalUnlock(data);
-            }
+            const platform::GlobalLockScope<const wchar_t> chars(data);
+            if (chars.get()) text = chars.get();
         }
-        CloseClipboard();
         return text;
     }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/catalogue_records.h"
+#include "tests/shx/shx_writer.h"
 #include "tests/support/dxf_writer.h"
 #include "tests/support/message_pump.h"
 #include <windows.h>
@@ -64,14 +65,18 @@ struct Style {
     std::string name, font, bigFont;
 };
 
+void writeBytes(const std::wstring& path, const void* bytes, size_t size) {
+    const platform::KernelHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    WriteFile(f.get(), bytes, static_cast<DWORD>(size), &written, nullptr);
+}
+
 void writeDxf(const std::wstring& path, const std::vector<Style>& styles, const std::vector<std::string>& texts) {
     tests::support::DxfWriter dxf;
     for (const Style& s : styles) dxf.style(s.name, 0, s.font, s.bigFont);
     for (const auto& t : texts) dxf.mtext("Standard", t);
     const std::string d = dxf.finish();
-    const platform::KernelHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD written = 0;
-    WriteFile(f.get(), d.data(), static_cast<DWORD>(d.size()), &written, nullptr);
+    writeBytes(path, d.data(), d.size());
 }
 
 // An HDROP as the shell hands it over.
@@ -80,11 +85,10 @@ HGLOBAL dropOf(const std::vector<std::wstring>& paths) {
     for (const auto& p : paths) list += p + L'\0';
     list += L'\0';
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
+    const platform::GlobalLockScope<DROPFILES> drop(memory);
+    drop.get()->pFiles = sizeof(DROPFILES);
+    drop.get()->fWide = TRUE;
+    std::memcpy(drop.get() + 1, list.data(), list.size() * sizeof(wchar_t));
     return memory;
 }
 
@@ -98,7 +102,10 @@ protected:
         folder_ = std::wstring(temp) + L"morvane-drop-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
         // own.shx stands beside the drawing; the rest is missing here.
-        writeDxf(folder_ + L"\\own.shx", {}, {});
+        std::vector<uint16_t> printable;
+        for (uint16_t c = 0x21; c < 0x7F; ++c) printable.push_back(c);
+        const std::vector<uint8_t> font = tests::shx::writeFont({drawing::shx::Kind::textFont, printable});
+        writeBytes(folder_ + L"\\own.shx", font.data(), font.size());
         writeDxf(folder_ + L"\\plan.dxf", {{"Standard", "TXT", "hztxt.shx"}, {"Own", "own", ""}},
                  {"{\\Fromans|c0;A}{\\Fmorvane_none.shx;B}"});
         writeDxf(folder_ + L"\\second.dxf", {{"Other", "gbcbig", "HZTXT.SHX"}}, {});

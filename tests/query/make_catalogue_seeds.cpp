@@ -65,8 +65,16 @@ std::vector<uint8_t> cutCatalogue(std::vector<uint8_t> file) {
     file.resize(size_t(kCutPages) * kPageSize);
     cutMap(file, layout.usedPagesMap, kCutPages);
     cutMap(file, layout.freePagesMap, kCutPages);
-    jet::Database cut(file);
-    const size_t rows = cut.readRows(*cut.findTable(u"数据表1")).size();
+    // The live rows left, counted on the pages: a reader refuses a table
+    // whose definition counts other than its pages hold.
+    const Pages cut(file);
+    size_t rows = 0;
+    for (uint32_t number = 0; number < kCutPages; ++number) {
+        if (file[size_t(number) * kPageSize] != uint8_t(PageType::Data)) continue;
+        const DataPage page(cut.page(number, PageType::Data, "cut catalogue"));
+        if (page.owner() != definition) continue;
+        for (uint16_t i = 0; i < page.rowCount(); ++i) rows += page.slot(i).deleted ? 0 : 1;
+    }
     const size_t count = size_t(definition) * kPageSize + table_definition_layout::kRowCountOffset;
     for (size_t i = 0; i < 4; ++i) file[count + i] = uint8_t(rows >> 8 * i);
     return file;

@@ -126,6 +126,8 @@ void onePageRow(Bytes& b, size_t characters) {
     row.present = {0, 1, 2};
     const Bytes bytes = jetfixture::encodeRow(row);
     ASSERT_LE(bytes.size(), P - 16);
+    // The definition counts the rows the page now holds.
+    jetfixture::put32(b, kDefinition * P + 16, uint32_t(kLiveRows - liveRowsOn(b, kFirstRows) + 1));
     std::fill_n(b.begin() + kFirstRows * P + 2, P - 2, 0);
     jetfixture::put16(b, kFirstRows * P + 2, uint16_t(P - 16 - bytes.size()));
     jetfixture::put32(b, kFirstRows * P + 4, kDefinition);
@@ -202,12 +204,32 @@ const Planted kPlanted[] = {
          return std::string();
      },
      [](const Bytes& built) { return kLiveRows - liveRowsOn(built, kFirstRows) + 1; }},
-    {"row_count_hint_at_its_most",
+    // The definition's row count and the rows found disagree: rows were
+    // lost, or the count is damaged; either way the table is not what its
+    // file says it is.
+    {"definition_row_count_at_its_most",
      [](Bytes& b) {
          patch(b, kDefinition * P + 16, {0x07, 0x08, 0x00, 0x00}, {0xff, 0xff, 0xff, 0xff});
-         return std::string();
-     },
-     [](const Bytes&) { return kLiveRows; }},
+         return std::string("page 6: the definition of table 数据表1 counts 4294967295 rows, but its pages hold 2055");
+     }},
+    {"definition_row_count_one_short",
+     [](Bytes& b) {
+         patch(b, kDefinition * P + 16, {0x07, 0x08, 0x00, 0x00}, {0x06, 0x08, 0x00, 0x00});
+         return std::string("page 6: the definition of table 数据表1 counts 2054 rows, but its pages hold 2055");
+     }},
+    {"definition_row_count_zero",
+     [](Bytes& b) {
+         patch(b, kDefinition * P + 16, {0x07, 0x08, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x00});
+         return std::string("page 6: the definition of table 数据表1 counts 0 rows, but its pages hold 2055");
+     }},
+    // A data page whose row count is zeroed: its rows go missing.
+    {"page_row_count_zero",
+     [](Bytes& b) {
+         const int lost = liveRowsOn(b, kFirstRows);
+         jetfixture::put16(b, kFirstRows * P + 12, 0);
+         return "page 6: the definition of table 数据表1 counts 2055 rows, but its pages hold " +
+                std::to_string(kLiveRows - lost);
+     }},
 };
 
 class PlantedCatalogue : public ::testing::TestWithParam<Planted> {

@@ -38,9 +38,15 @@ Bytes catalogueRow(const Bytes& address, const std::optional<Bytes>& name) {
     return jetfixture::encodeRow(row);
 }
 
-// Page 9, the table's first page of rows, holding `rows` in place of its own.
+// Page 9, the table's first page of rows, holding `rows` in place of its
+// own; the table's definition counts them.
 void plantRows(Bytes& b, const std::vector<Bytes>& rows) {
     const size_t page = kFirstRows * P;
+    const size_t count = kDefinition * P + 16;
+    uint32_t live = uint32_t(b[count] | b[count + 1] << 8 | b[count + 2] << 16 | uint32_t(b[count + 3]) << 24);
+    for (size_t row = 0; row < size_t(b[page + 12] | b[page + 13] << 8); ++row)
+        live -= (b[page + 14 + 2 * row + 1] & 0xC0) == 0;  // neither deleted nor moved
+    jetfixture::put32(b, count, live + uint32_t(rows.size()));
     std::fill_n(b.begin() + page + 2, P - 2, 0);
     jetfixture::put32(b, page + 4, kDefinition);
     jetfixture::put16(b, page + 12, uint16_t(rows.size()));

@@ -33,9 +33,9 @@ public:
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (path_ + L"\\" + key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
                                   &k, nullptr),
                   ERROR_SUCCESS);
+        const platform::RegistryHandle created(k);
         RegSetValueExW(k, value, 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
                        static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(k);
     }
 
 private:

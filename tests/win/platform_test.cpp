@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/owners.h"
 #include "platform/platform.h"
 
 using namespace platform;
@@ -246,6 +247,7 @@ TEST(OpenAddress, TheShellShowsNothingWhenTheAddressCannotBeOpened) {
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Morvane tests\\No classes", 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &empty, nullptr),
               ERROR_SUCCESS);
+    platform::RegistryHandle emptyKey(empty);
     ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, empty), ERROR_SUCCESS);
     windowsShown = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, lookForWindows);
@@ -257,7 +259,7 @@ TEST(OpenAddress, TheShellShowsNothingWhenTheAddressCannotBeOpened) {
     }
     KillTimer(nullptr, timer);
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
-    RegCloseKey(empty);
+    emptyKey.reset();
     SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Morvane tests");
     EXPECT_EQ(windowsShown, 0);
     setShellOpenFunction(previous);

@@ -1,7 +1,8 @@
 #include "tools/pictures/jpeg_writer.h"
 
+#include "base/owner.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -24,6 +25,7 @@ std::vector<std::uint8_t> encodeJpeg(int width, int height, const std::vector<Rg
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
     err.error_exit = failed;
+    // libjpeg's buffer, grown by it as it writes; owned once it is done.
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<std::uint8_t> out;
@@ -58,11 +60,11 @@ std::vector<std::uint8_t> encodeJpeg(int width, int height, const std::vector<Rg
         out.assign(buffer, buffer + size);
     } catch (...) {
         jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
+        const base::MallocMemory<unsigned char> written(buffer);
         throw;
     }
     jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
+    const base::MallocMemory<unsigned char> written(buffer);
     return out;
 }
 

@@ -93,7 +93,7 @@ struct Skinned {
 };
 
 SkinScheme currentScheme = SkinScheme::Off;
-HHOOK hook = nullptr;
+platform::WindowsHook hook;
 DWORD skinThread = 0;
 // Never freed: a window destroyed during the program's static destruction
 // still reaches the skin's handling and must find its registry intact.
@@ -551,7 +551,7 @@ LRESULT CALLBACK creationHook(int code, WPARAM wp, LPARAM lp) {
     return platform::calledByWindows([&] {
         if (code == HCBT_CREATEWND && currentScheme != SkinScheme::Off)
             SetWindowSubclass(reinterpret_cast<HWND>(wp), creationProc, kCreationSubclassId, 0);
-        return CallNextHookEx(hook, code, wp, lp);
+        return CallNextHookEx(hook.get(), code, wp, lp);
     });
 }
 
@@ -571,8 +571,7 @@ BOOL CALLBACK restyleTopLevel(HWND hwnd, LPARAM) {
 }
 
 void removeSkin() {
-    if (hook) UnhookWindowsHookEx(hook);
-    hook = nullptr;
+    hook.reset();
     auto all = std::move(skinned);
     skinned.clear();  // a moved-from map is not promised to be empty
     for (auto& [hwnd, state] : all) {
@@ -590,7 +589,7 @@ void switchSkinOn(SkinScheme wanted) {
     currentScheme = wanted;
     skinThread = GetCurrentThreadId();
     EnumThreadWindows(skinThread, restyleTopLevel, 0);
-    hook = SetWindowsHookExW(WH_CBT, creationHook, nullptr, skinThread);
+    hook.reset(SetWindowsHookExW(WH_CBT, creationHook, nullptr, skinThread));
 }
 
 SkinScheme skinScheme() { return currentScheme; }

@@ -70,6 +70,17 @@ public:
         return platform::folderHasFile(toWide(folder), toWide(fileName));
     }
     bool hasFamily(std::u16string_view family) const override { return platform::hasFontFamily(toWide(family)); }
+    bool readFileStart(std::u16string_view folder, std::u16string_view fileName, uint64_t count,
+                       std::vector<uint8_t>& bytes, uint64_t& fileSize) const override {
+        std::wstring path = toWide(folder);
+        path += L'\\';
+        path += toWide(fileName);
+        platform::FileBytes file = platform::readFileStart(path, count);
+        if (file.error != ERROR_SUCCESS || file.tooLarge) return false;
+        bytes = std::move(file.bytes);
+        fileSize = file.size;
+        return true;
+    }
 };
 
 // The places every drawing shares, looked up afresh for each drop: an
@@ -131,6 +142,9 @@ project_check::DrawingCheck checkDrawing(const std::u16string& path16, const Che
         places.push_back({fromWide(folderOf(path)), font_search::PlaceKind::drawingFolder});
         const ThisComputer computer;
         check.fonts = font_search::locateFonts(fonts, places, computer);
+        // A font's shapes are not kept past its drawing's check: a folder's
+        // checks would otherwise hold a copy of every font for each drawing.
+        for (font_search::FontStanding& s : check.fonts) s.shapes.reset();
         const TheseFiles files;
         for (const std::u16string& saved : fonts.externalReferences)
             check.references.push_back(
