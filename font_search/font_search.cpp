@@ -104,7 +104,6 @@ constexpr char16_t kInList[] = u"缺少，可在列表中下载";
 constexpr char16_t kNotInList[] = u"缺少，目录中没有";
 constexpr char16_t kUnreadable[] = u"图纸无法读取：";
 
-
 // What a file of the kind is called, and what a role needs, in the line
 // that says a file found is of the wrong kind.
 std::u16string_view kindText(drawing::shx::Kind kind) {
