@@ -1,9 +1,11 @@
 #include "catalogue/catalogue_queries.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "base/file_name.h"
 #include "base/text.h"
 #include "jet/query/record_set.h"
 
@@ -89,18 +91,31 @@ bool CatalogueRecordSet::OpenNameSearch(const std::wstring& text) noexcept {
     }
 }
 
-bool CatalogueRecordSet::openFontNames(const std::vector<std::wstring>& names) noexcept {
+std::optional<std::vector<std::u16string>> CatalogueRecordSet::openFontNames(
+    std::span<const std::u16string> names) noexcept {
     try {
         // Jet has no empty list: the empty name, which no font has, stands
         // for none.
-        static const std::vector<std::wstring> kNone{std::wstring()};
-        const std::vector<std::wstring>& values = names.empty() ? kNone : names;
+        std::vector<std::wstring> values;
+        for (const std::u16string& name : names) values.push_back(base::toWide(name));
+        if (values.empty()) values.emplace_back();
         std::wstring query = std::wstring(L"select * from ") + kCatalogueTable + L" where " + kNameColumn + L" in (";
         for (size_t i = 0; i < values.size(); ++i) query += i == 0 ? L"?" : L", ?";
         query += std::wstring(L") order by ") + kFullListingOrder;
-        return openQuery(query, values);
+        if (!openQuery(query, values)) return std::nullopt;
+        // The catalogue's own comparison may take two names as one that
+        // Windows tells apart: only a row of a name asked for is an answer.
+        std::unordered_set<std::u16string> asked, answered;
+        for (const std::u16string& name : names) asked.insert(base::foldedFileName(name));
+        std::vector<std::u16string> held;
+        for (int32_t k = 0, n = RecordCount(); k < n; ++k) {
+            const std::u16string_view name = FieldTextAt(k, kNameField);
+            std::u16string folded = base::foldedFileName(name);
+            if (asked.count(folded) && answered.insert(std::move(folded)).second) held.emplace_back(name);
+        }
+        return held;
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
 }
 

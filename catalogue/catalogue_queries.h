@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,10 +76,13 @@ public:
     // The rows of 数据表1 whose 字体名 is LIKE "%" + text + "%", by 字体名; the
     // pattern is only ever the value of the query's bound parameter.
     bool OpenNameSearch(const std::wstring& text) noexcept;
-    // The rows of 数据表1 whose 字体名 equals any of `names` as the catalogue
-    // compares texts (letter case aside), by 字体名; every name only ever the
-    // value of one of the query's bound parameters. No names: no rows.
-    bool openFontNames(const std::vector<std::wstring>& names) noexcept;
+    // Which of these names the catalogue holds: opens the rows of 数据表1
+    // whose 字体名 equals any of `names` (letter case aside), by 字体名, and
+    // answers with the names of those rows that are one of `names` as file
+    // names compare (base::sameFileName), each once, in the rows' order;
+    // nothing when the query fails. Every name is only ever the value of one
+    // of the query's bound parameters. No names: no rows.
+    std::optional<std::vector<std::u16string>> openFontNames(std::span<const std::u16string> names) noexcept;
 
     int32_t RecordCount() const noexcept;  // −1 when no result is open
     void MoveToIndex(int32_t k) noexcept;  // k rows after the first; errors swallowed

@@ -1,6 +1,7 @@
 #include "drawing/code_pages.h"
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace drawing {
@@ -31,6 +32,11 @@ const CodePage* findCodePage(std::string_view name) {
 }
 
 const CodePage& defaultCodePage() { return *findCodePage("ANSI_1252"); }
+
+const CodePage& windowsCodePage(uint32_t number) {
+    const CodePage* page = findCodePage("ANSI_" + std::to_string(number));
+    return page ? *page : defaultCodePage();
+}
 
 void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u16string& out) {
     out.reserve(out.size() + bytes.size());

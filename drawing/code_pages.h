@@ -27,8 +27,12 @@ struct CodePage {
 
 // The page of that name, or null.
 const CodePage* findCodePage(std::string_view name);
-// The page drawings are in when they do not say: Windows' Western page.
+// The page drawings are in when they do not say and the caller names none:
+// Windows' Western page.
 const CodePage& defaultCodePage();
+// Windows' ANSI code page of that number (what GetACP() answers), or the
+// default page for a number this reader has no table of.
+const CodePage& windowsCodePage(uint32_t number);
 
 // Appends the text of `bytes` in `page` to `out`. Bytes below 0x80 are
 // ASCII; a byte or pair that the page leaves undefined becomes U+FFFD, and

@@ -80,16 +80,24 @@ struct FontReference {
     std::vector<std::u16string> styles;
 };
 
+// The most distinct (name, role) pairs kept of one drawing; more than any
+// real drawing names, few enough for a report a person reads.
+inline constexpr size_t kMaxFontReferences = 1000;
+
 struct DrawingFonts {
     // What was read, e.g. "DXF AC1015" or "DWG AC1032".
     std::string format;
     // One entry per distinct (file name, role), names compared as Windows
-    // compares file names (case-insensitive), in the order first met.
+    // compares file names (base::sameFileName), in the order first met; at
+    // most kMaxFontReferences.
     std::vector<FontReference> references;
     // The drawings attached as external references, each path as the
     // drawing saved it (absolute, relative to the drawing, or a bare file
     // name), once each (letter case aside), in the order first met.
     std::vector<std::u16string> externalReferences;
+    // True when the drawing names more than kMaxFontReferences: those after
+    // the last one kept are not in `references`.
+    bool moreNotKept = false;
 };
 
 // Collects what a reader finds and merges it into DrawingFonts.
@@ -99,7 +107,8 @@ public:
 
     // A text style record. `flags` is the style's standard flags (bit 1: the
     // style loads a shape file, named by `fontFile`). `trueTypeFamily` is the
-    // family named in the style's extended data, or empty.
+    // family named in the style's extended data, or empty; with a family, a
+    // TrueType `fontFile` (".ttf", ".ttc", ".otf") is not a font of its own.
     void addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
                   std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
     // The whole text of one text entity (every chunk joined, in order), and
@@ -123,6 +132,7 @@ private:
     void add(std::u16string_view written, FontRole role, std::u16string_view styleName);
 
     std::vector<FontReference> references_;
+    bool moreNotKept_ = false;
     // Folded file name and role -> index in references_.
     std::unordered_map<std::u16string, size_t> index_;
     // Folded style name, NUL, and the key in index_ of a reference it uses.
@@ -135,22 +145,19 @@ private:
 // the folder (and drive) dropped, ".shx" added when it has no extension.
 std::u16string lookupFileName(std::u16string_view written);
 
-// The name as Windows upper-cases file names for comparing: two names are
-// the same file name when their keys are equal.
-std::u16string fileNameKey(std::u16string_view name);
-
-// `a` and `b` are the same name to Windows: compared code unit by code unit
-// after the upper-casing that Windows file names get.
-bool sameFileName(std::u16string_view a, std::u16string_view b);
-
 // Replaces every `\U+XXXX` escape (a Unicode character in four hexadecimal
 // digits) and every `\M+nXXXX` escape (a double-byte character of an Asian
 // code page) by its character: how drawings before AutoCAD 2007 store what
 // their code page lacks. Anything else is kept as it is.
 std::u16string decodeUnicodeEscapes(std::u16string_view text);
 
-// Reads the font references of a DXF (ASCII or binary) or DWG drawing.
-// Throws DrawingError when the bytes are not a drawing it can read.
-DrawingFonts readDrawingFonts(std::span<const uint8_t> bytes);
+// Windows' Western code page, the ANSI code page of a caller that names none.
+inline constexpr uint32_t kWesternCodePage = 1252;
+
+// Reads the font references of a DXF (ASCII or binary) or DWG drawing; a DXF
+// before AutoCAD 2007 that names no code page is read in `ansiCodePage`,
+// the computer's (AutoCAD's reading; the program passes GetACP()). Throws
+// DrawingError when the bytes are not a drawing it can read.
+DrawingFonts readDrawingFonts(std::span<const uint8_t> bytes, uint32_t ansiCodePage = kWesternCodePage);
 
 }  // namespace drawing

@@ -1,37 +1,102 @@
 #include "font_search/font_search.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "base/file_name.h"
 
 namespace font_search {
 
 namespace {
 
-// The upper case Windows' file systems give a UTF-16 unit, as far as names
-// of fonts reach: ASCII, Latin-1, Greek, Cyrillic and the full-width forms.
-char16_t upper(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
-    if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
-    if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
-    if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 0x20);
-    return c;
-}
+using drawing::FontRole;
 
 bool endsWith(std::u16string_view name, std::u16string_view ending) {
-    return name.size() >= ending.size() && sameFileName(name.substr(name.size() - ending.size()), ending);
+    return name.size() >= ending.size() && base::sameFileName(name.substr(name.size() - ending.size()), ending);
 }
 
 bool isTrueTypeFile(std::u16string_view name) {
     return endsWith(name, u".ttf") || endsWith(name, u".ttc") || endsWith(name, u".otf");
 }
 
-std::u16string folded(std::u16string_view name) {
-    std::u16string out(name);
-    for (char16_t& c : out) c = upper(c);
-    return out;
+bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// A name Windows could give a file: short enough, and none of the
+// characters that no file name holds (the control characters, NUL among
+// them, and those of paths and wildcards).
+bool isFileName(std::u16string_view name) {
+    if (name.empty() || name.size() > kMaxFileNameLength || name == u"." || name == u"..") return false;
+    return std::none_of(name.begin(), name.end(), [](char16_t c) {
+        return c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos;
+    });
 }
+
+// The folder part of a written font path joined to the drawing's folder
+// where it is relative, "." and ".." taken away; empty when the name has
+// no folder, or one that names no place to look in.
+std::u16string writtenFolder(std::u16string_view written, std::u16string_view drawingFolder) {
+    size_t end = written.size();
+    while (end > 0 && !isSeparator(written[end - 1])) --end;
+    if (end == 0) return {};
+    std::u16string_view part = written.substr(0, end - 1);
+    std::u16string joined;
+    const bool drive = part.size() >= 2 && part[1] == u':';
+    if (drive && (part.size() == 2 || isSeparator(part[2]))) {
+        joined = part;  // "C:\fonts"; "C:" alone is the drive itself
+    } else if (drive) {
+        return {};  // "C:fonts": relative to a current folder of that drive, which a drop has none of
+    } else if (part.size() >= 2 && isSeparator(part[0]) && isSeparator(part[1])) {
+        joined = part;  // a network share
+    } else if (!part.empty() && isSeparator(part[0])) {
+        if (drawingFolder.size() < 2 || drawingFolder[1] != u':') return {};
+        joined = std::u16string(drawingFolder.substr(0, 2)) + std::u16string(part);
+    } else {
+        if (drawingFolder.empty()) return {};
+        joined = std::u16string(drawingFolder) + u'\\' + std::u16string(part);
+    }
+    // Each part once, "." dropped and ".." taking the part before it away
+    // (never the drive or the share's root).
+    std::vector<std::u16string_view> parts;
+    size_t keep = joined.size() >= 2 && isSeparator(joined[0]) && isSeparator(joined[1]) ? 2 : 1;
+    const std::u16string_view all(joined);
+    for (size_t i = 0; i <= all.size();) {
+        size_t j = i;
+        while (j < all.size() && !isSeparator(all[j])) ++j;
+        const std::u16string_view p = all.substr(i, j - i);
+        if (p == u"..") {
+            if (parts.size() > keep) parts.pop_back();
+        } else if (p != u"." && (!p.empty() || parts.empty())) {
+            parts.push_back(p);
+        }
+        i = j + 1;
+    }
+    std::u16string folder;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) folder += u'\\';
+        folder += parts[i];
+    }
+    return folder;
+}
+
+// Each folder listed once, its names hashed as Windows compares them: a
+// drawing that names thousands of fonts costs one listing per folder.
+class Listings {
+public:
+    explicit Listings(const Computer& computer) : computer_(computer) {}
+
+    bool holds(const std::u16string& folder, const std::u16string& foldedName) {
+        auto [at, inserted] = folders_.try_emplace(base::foldedFileName(folder));
+        if (inserted)
+            for (const std::u16string& name : computer_.filesIn(folder)) at->second.insert(base::foldedFileName(name));
+        return at->second.count(foldedName) != 0;
+    }
+
+private:
+    const Computer& computer_;
+    std::unordered_map<std::u16string, std::unordered_set<std::u16string>> folders_;
+};
 
 // What opening a file found told of it.
 struct FileCheck {
@@ -58,18 +123,17 @@ FileFault faultOf(drawing::shx::Fault f) {
 
 // Reads as much of an SHX file as its tables need: its first bytes, then
 // what the reader asks for (each time more, and never past the file).
-FileCheck checkShxFile(const Computer& computer, std::u16string_view folder, std::u16string_view fileName) {
+FileCheck checkShxFile(const Computer& computer, const std::u16string& path) {
     FileCheck check;
-    std::vector<uint8_t> bytes;
-    uint64_t size = 0;
     uint64_t asked = drawing::shx::kFirstRead;
     for (;;) {
-        if (!computer.readFileStart(folder, fileName, asked, bytes, size) || bytes.size() < std::min(asked, size)) {
+        const FileStart start = computer.readStart(path, size_t(asked));
+        if (!start.opened || start.bytes.size() < std::min(asked, start.size)) {
             check.fault = FileFault::unreadable;
             return check;
         }
-        drawing::shx::Reading r = drawing::shx::read(bytes, size);
-        if (r.needed <= bytes.size()) {
+        drawing::shx::Reading r = drawing::shx::read(start.bytes, start.size);
+        if (r.needed <= start.bytes.size()) {
             check.fault = faultOf(r.font.fault);
             check.kind = r.font.kind;
             if (r.font.usable()) check.shapes = std::make_shared<const drawing::shx::Font>(std::move(r.font));
@@ -83,26 +147,75 @@ FileCheck checkShxFile(const Computer& computer, std::u16string_view folder, std
     }
 }
 
-FileCheck checkTrueTypeFile(const Computer& computer, std::u16string_view folder, std::u16string_view fileName) {
-    constexpr uint64_t kSignatureSize = 4;
+FileCheck checkTrueTypeFile(const Computer& computer, const std::u16string& path) {
+    constexpr size_t kSignatureSize = 4;
     FileCheck check;
-    std::vector<uint8_t> bytes;
-    uint64_t size = 0;
-    if (!computer.readFileStart(folder, fileName, kSignatureSize, bytes, size))
+    const FileStart start = computer.readStart(path, kSignatureSize);
+    if (!start.opened)
         check.fault = FileFault::unreadable;
-    else if (size == 0)
+    else if (start.size == 0)
         check.fault = FileFault::empty;
-    else if (!drawing::shx::looksLikeTrueType(bytes))
+    else if (!drawing::shx::looksLikeTrueType(start.bytes))
         check.fault = FileFault::notTrueType;
     return check;
+}
+
+// The files of a drawing, its references merged by file name (letter case
+// aside; a family apart from a file of the same name).
+std::vector<FontFile> filesOf(const drawing::DrawingFonts& fonts) {
+    std::vector<FontFile> files;
+    std::unordered_map<std::u16string, size_t> index;
+    std::unordered_map<std::u16string, std::unordered_set<std::u16string>> styles;
+    for (const drawing::FontReference& ref : fonts.references) {
+        const bool family = ref.role == FontRole::trueTypeFamily;
+        std::u16string key = base::foldedFileName(ref.fileName);
+        key += family ? u'F' : u'N';
+        auto [at, inserted] = index.try_emplace(key, files.size());
+        if (inserted) {
+            FontFile f;
+            f.name = ref.fileName;
+            f.family = family;
+            if (!family && ref.written.find_first_of(u"\\/") != std::u16string::npos) f.writtenPath = ref.written;
+            files.push_back(std::move(f));
+        }
+        FontFile& f = files[at->second];
+        if (std::find(f.roles.begin(), f.roles.end(), ref.role) == f.roles.end()) f.roles.push_back(ref.role);
+        std::unordered_set<std::u16string>& seen = styles[key];
+        for (const std::u16string& s : ref.styles)
+            if (seen.insert(base::foldedFileName(s)).second) f.styles.push_back(s);
+    }
+    return files;
 }
 
 // The texts of the report.
 constexpr char16_t kLineEnd[] = u"\r\n";
 constexpr char16_t kInstalled[] = u"已安装";
-constexpr char16_t kInList[] = u"缺少，可在列表中下载";
-constexpr char16_t kNotInList[] = u"缺少，目录中没有";
+constexpr char16_t kMissing[] = u"缺少，";
+constexpr char16_t kInList[] = u"可在列表中下载";
+constexpr char16_t kNotInList[] = u"本软件未收录";
+constexpr char16_t kInstallTrueType[] = u"请在 Windows 中安装此 TrueType 字体";
 constexpr char16_t kUnreadable[] = u"图纸无法读取：";
+constexpr char16_t kNoFonts[] = u"  图纸中没有指定字体。";
+constexpr char16_t kAllFound[] = u"所需字体均已找到。";
+// Where a name is cut in the report, and how many styles a line names.
+constexpr size_t kShownNameLength = 60;
+constexpr size_t kShownStyles = 10;
+
+std::u16string_view roleText(FontRole role) {
+    switch (role) {
+    case FontRole::primaryFont:
+        return u"字体";
+    case FontRole::bigFont:
+        return u"大字体";
+    case FontRole::shapeFile:
+        return u"形文件";
+    case FontRole::inlineInText:
+        return u"文字中指定";
+    case FontRole::trueTypeFamily:
+        return u"TrueType 字体";
+    }
+    return u"";
+}
 
 // What a file of the kind is called, and what a role needs, in the line
 // that says a file found is of the wrong kind.
@@ -120,11 +233,11 @@ std::u16string_view kindText(drawing::shx::Kind kind) {
     return u"";
 }
 
-std::u16string_view neededText(drawing::FontRole role) {
+std::u16string_view neededText(FontRole role) {
     switch (role) {
-    case drawing::FontRole::bigFont:
+    case FontRole::bigFont:
         return u"大字体";
-    case drawing::FontRole::shapeFile:
+    case FontRole::shapeFile:
         return u"形文件";
     default:
         return u"字体";
@@ -132,8 +245,8 @@ std::u16string_view neededText(drawing::FontRole role) {
 }
 
 // Why the file found cannot serve, after "the file of that name in <folder>".
-std::u16string whyUnusable(const FontStanding& s) {
-    switch (s.fault) {
+std::u16string whyUnusable(const FontFile& f) {
+    switch (f.fault) {
     case FileFault::none:
         return u"";
     case FileFault::unreadable:
@@ -150,12 +263,12 @@ std::u16string whyUnusable(const FontStanding& s) {
         return u"已损坏";
     case FileFault::wrongKind: {
         // A Latin word is set off from the Chinese around it by a space.
-        const std::u16string_view kind = kindText(s.kind);
+        const std::u16string_view kind = kindText(f.kind);
         std::u16string why = u"是";
         if (kind[0] < 0x80) why += u' ';
         why += kind;
         why += u"，不能用作";
-        why += neededText(s.reference.role);
+        why += neededText(f.faultRole);
         return why;
     }
     }
@@ -171,163 +284,183 @@ std::u16string decimal(size_t n) {
     return digits;
 }
 
-}  // namespace
-
-std::u16string_view roleText(drawing::FontRole role) {
-    switch (role) {
-    case drawing::FontRole::primaryFont:
-        return u"字体";
-    case drawing::FontRole::bigFont:
-        return u"大字体";
-    case drawing::FontRole::shapeFile:
-        return u"形文件";
-    case drawing::FontRole::inlineInText:
-        return u"文字中指定";
-    case drawing::FontRole::trueTypeFamily:
-        return u"TrueType 字体";
-    }
-    return u"";
+// A name as a line shows it: whole when it is not too long for a line.
+std::u16string shownName(std::u16string_view name) {
+    if (name.size() <= kShownNameLength) return std::u16string(name);
+    return std::u16string(name.substr(0, kShownNameLength)) + u"…";
 }
 
-bool sameFileName(std::u16string_view a, std::u16string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char16_t x, char16_t y) { return upper(x) == upper(y); });
+std::u16string whereItStands(const FontFile& f) {
+    if (f.notAFileName) {
+        if (f.name.size() > kMaxFileNameLength) return u"名称长 " + decimal(f.name.size()) + u" 个字符，不是字体文件名";
+        return u"名称中有文件名不能有的字符，不是字体文件名";
+    }
+    if (f.usable()) return f.folder.empty() ? std::u16string(kInstalled) : kInstalled + (u"：" + f.folder);
+    std::u16string text = kMissing;
+    text += f.trueType ? kInstallTrueType : f.catalogueName.empty() ? kNotInList : kInList;
+    // A file found that cannot serve says where it is and why.
+    if (f.found) text += u"（" + f.folder + u" 中的同名文件" + whyUnusable(f) + u"）";
+    return text;
+}
+
+}  // namespace
+
+bool servesRole(drawing::shx::Kind kind, FontRole role) {
+    using drawing::shx::Kind;
+    switch (role) {
+    case FontRole::primaryFont:
+        return kind == Kind::textFont || kind == Kind::unicodeFont;
+    case FontRole::bigFont:
+        return kind == Kind::bigFont;
+    case FontRole::shapeFile:
+        return kind == Kind::shapeFile || kind == Kind::textFont;
+    case FontRole::inlineInText:
+        return kind != Kind::shapeFile;
+    case FontRole::trueTypeFamily:
+        return false;
+    }
+    return false;
 }
 
 std::vector<Place> searchOrder(std::span<const Place> places) {
     std::vector<Place> ordered(places.begin(), places.end());
     std::stable_sort(ordered.begin(), ordered.end(), [](const Place& a, const Place& b) { return a.kind < b.kind; });
     std::vector<Place> distinct;
+    std::unordered_set<std::u16string> met;
     for (Place& p : ordered) {
         if (p.folder.empty()) continue;
-        const bool met = std::any_of(distinct.begin(), distinct.end(),
-                                     [&](const Place& d) { return sameFileName(d.folder, p.folder); });
-        if (!met) distinct.push_back(std::move(p));
+        if (met.insert(base::foldedFileName(p.folder)).second) distinct.push_back(std::move(p));
     }
     return distinct;
 }
 
-bool servesRole(drawing::shx::Kind kind, drawing::FontRole role) {
-    using drawing::shx::Kind;
-    switch (role) {
-    case drawing::FontRole::primaryFont:
-        return kind == Kind::textFont || kind == Kind::unicodeFont;
-    case drawing::FontRole::bigFont:
-        return kind == Kind::bigFont;
-    case drawing::FontRole::shapeFile:
-        return kind == Kind::shapeFile || kind == Kind::textFont;
-    case drawing::FontRole::inlineInText:
-        return kind != Kind::shapeFile;
-    case drawing::FontRole::trueTypeFamily:
-        return false;
-    }
-    return false;
-}
-
-std::vector<FontStanding> locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
-                                      const Computer& computer) {
+DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
+                            const Computer& computer) {
     const std::vector<Place> order = searchOrder(places);
-    // Folded folder and file name -> what opening it told.
-    std::unordered_map<std::u16string, FileCheck> checked;
-    std::vector<FontStanding> standings;
-    for (const drawing::FontReference& ref : fonts.references) {
-        FontStanding s;
-        s.reference = ref;
-        if (ref.role == drawing::FontRole::trueTypeFamily) {
-            s.found = !ref.fileName.empty() && computer.hasFamily(ref.fileName);
-            if (s.found) {
-                const auto fontsFolder = std::find_if(order.begin(), order.end(),
-                                                      [](const Place& p) { return p.kind == PlaceKind::windowsFonts; });
-                if (fontsFolder != order.end()) s.folder = fontsFolder->folder;
-            }
-        } else {
-            const bool trueType = isTrueTypeFile(ref.fileName);
-            s.shx = endsWith(ref.fileName, u".shx");
-            for (const Place& p : order) {
-                if (p.kind == PlaceKind::windowsFonts && !trueType) continue;
-                if (!ref.fileName.empty() && computer.hasFile(p.folder, ref.fileName)) {
-                    s.found = true;
-                    s.folder = p.folder;
-                    break;
-                }
-            }
-            if (s.found && (s.shx || trueType)) {
-                std::u16string key = folded(s.folder);
-                key += u'\\';
-                key += folded(ref.fileName);
-                auto at = checked.find(key);
-                if (at == checked.end())
-                    at = checked
-                             .emplace(std::move(key), s.shx ? checkShxFile(computer, s.folder, ref.fileName)
-                                                            : checkTrueTypeFile(computer, s.folder, ref.fileName))
-                             .first;
-                const FileCheck& check = at->second;
-                s.fault = check.fault;
-                s.kind = check.kind;
-                if (s.shx && s.fault == FileFault::none && !servesRole(check.kind, ref.role))
-                    s.fault = FileFault::wrongKind;
-                if (s.fault == FileFault::none) s.shapes = check.shapes;
+    const auto drawingFolder =
+        std::find_if(order.begin(), order.end(), [](const Place& p) { return p.kind == PlaceKind::drawingFolder; });
+    const auto fontsFolder =
+        std::find_if(order.begin(), order.end(), [](const Place& p) { return p.kind == PlaceKind::windowsFonts; });
+    Listings listings(computer);
+    DrawingStanding standing{filesOf(fonts), fonts.moreNotKept};
+    for (FontFile& f : standing.files) {
+        if (f.family) {
+            f.trueType = true;
+            f.found = computer.hasFamily(f.name);
+            if (f.found && fontsFolder != order.end()) f.folder = fontsFolder->folder;
+            continue;
+        }
+        f.trueType = isTrueTypeFile(f.name);
+        f.shx = endsWith(f.name, u".shx");
+        if (!isFileName(f.name)) {
+            f.notAFileName = true;
+            continue;
+        }
+        const std::u16string folded = base::foldedFileName(f.name);
+        // The folder the drawing writes first, then the usual places.
+        if (!f.writtenPath.empty()) {
+            std::u16string written =
+                writtenFolder(f.writtenPath, drawingFolder != order.end() ? drawingFolder->folder : u"");
+            if (!written.empty() && listings.holds(written, folded)) {
+                f.found = true;
+                f.folder = std::move(written);
             }
         }
-        standings.push_back(std::move(s));
+        for (auto p = order.begin(); !f.found && p != order.end(); ++p) {
+            if (p->kind == PlaceKind::windowsFonts && !f.trueType) continue;
+            if (listings.holds(p->folder, folded)) {
+                f.found = true;
+                f.folder = p->folder;
+            }
+        }
+        if (f.found && (f.shx || f.trueType)) {
+            const std::u16string path = f.folder + u'\\' + f.name;
+            FileCheck check = f.shx ? checkShxFile(computer, path) : checkTrueTypeFile(computer, path);
+            f.fault = check.fault;
+            f.kind = check.kind;
+            if (f.shx && f.fault == FileFault::none)
+                for (FontRole role : f.roles)
+                    if (!servesRole(check.kind, role)) {
+                        f.fault = FileFault::wrongKind;
+                        f.faultRole = role;
+                        break;
+                    }
+            if (f.fault == FileFault::none) f.shapes = std::move(check.shapes);
+        }
     }
-    return standings;
+    return standing;
 }
 
-std::vector<std::u16string> missingShxNames(std::span<const std::vector<FontStanding>> drawings) {
+std::vector<std::u16string> catalogueQuestions(std::span<const DrawingStanding> drawings) {
     std::vector<std::u16string> names;
-    for (const auto& fonts : drawings)
-        for (const FontStanding& s : fonts) {
-            if (s.usable() || !s.shx) continue;
-            const bool met = std::any_of(names.begin(), names.end(), [&](const std::u16string& n) {
-                return sameFileName(n, s.reference.fileName);
-            });
-            if (!met) names.push_back(s.reference.fileName);
+    std::unordered_set<std::u16string> met;
+    auto ask = [&](std::u16string_view name) {
+        if (met.insert(base::foldedFileName(name)).second) names.emplace_back(name);
+    };
+    for (const DrawingStanding& d : drawings)
+        for (const FontFile& f : d.files) {
+            if (!f.missing() || !f.shx || f.notAFileName) continue;
+            ask(f.name);
+            if (f.name.size() > kCatalogueNameLength) ask(std::u16string_view(f.name).substr(0, kCatalogueNameLength));
         }
     return names;
 }
 
-std::u16string drawingReport(std::u16string_view drawingName, std::span<const FontStanding> fonts) {
+void catalogueAnswer(std::span<DrawingStanding> drawings, std::span<const std::u16string> held) {
+    std::unordered_map<std::u16string, std::u16string_view> byName;
+    for (const std::u16string& name : held) byName.try_emplace(base::foldedFileName(name), name);
+    for (DrawingStanding& d : drawings)
+        for (FontFile& f : d.files) {
+            f.catalogueName.clear();
+            if (!f.missing() || !f.shx || f.notAFileName) continue;
+            auto at = byName.find(base::foldedFileName(f.name));
+            if (at == byName.end() && f.name.size() > kCatalogueNameLength)
+                at = byName.find(base::foldedFileName(std::u16string_view(f.name).substr(0, kCatalogueNameLength)));
+            if (at != byName.end()) f.catalogueName = at->second;
+        }
+}
+
+std::u16string drawingReport(std::u16string_view drawingName, const DrawingStanding& standing) {
     std::u16string report(drawingName);
     report += kLineEnd;
-    // Counted by file name: a file missing in two roles is one file to get.
-    std::vector<std::u16string> missing;
-    size_t inList = 0;
-    for (const FontStanding& s : fonts) {
+    size_t missing = 0;
+    // The list holds a catalogue name once however many files of the
+    // drawing it stands for (two long names may share a cut form).
+    std::unordered_set<std::u16string> inList;
+    for (const FontFile& f : standing.files) {
         report += u"  ";
-        report += s.reference.fileName.empty() ? s.reference.written : s.reference.fileName;
+        report += shownName(f.name);
         report += u"  ";
-        report += roleText(s.reference.role);
-        report += u"  ";
-        if (s.usable()) {
-            report += kInstalled;
-            if (!s.folder.empty()) {
-                report += u"：";
-                report += s.folder;
-            }
-        } else {
-            report += s.inCatalogue ? kInList : kNotInList;
-            if (s.found) {
-                report += u"（";
-                report += s.folder;
-                report += u" 中的同名文件";
-                report += whyUnusable(s);
-                report += u"）";
-            }
-            const bool met = std::any_of(missing.begin(), missing.end(), [&](const std::u16string& n) {
-                return sameFileName(n, s.reference.fileName);
-            });
-            if (!met) {
-                missing.push_back(s.reference.fileName);
-                inList += s.inCatalogue ? 1 : 0;
-            }
+        for (size_t i = 0; i < f.roles.size(); ++i) {
+            if (i > 0) report += u"、";
+            report += roleText(f.roles[i]);
         }
+        if (!f.styles.empty()) {
+            report += u"  样式 ";
+            for (size_t i = 0; i < f.styles.size() && i < kShownStyles; ++i) {
+                if (i > 0) report += u"、";
+                report += shownName(f.styles[i]);
+            }
+            if (f.styles.size() > kShownStyles) report += u" 等 " + decimal(f.styles.size()) + u" 个";
+        }
+        report += u"  ";
+        report += whereItStands(f);
         report += kLineEnd;
+        if (f.missing()) {
+            ++missing;
+            if (!f.catalogueName.empty()) inList.insert(base::foldedFileName(f.catalogueName));
+        }
     }
-    if (fonts.empty()) report += u"  图纸中没有指定字体。" + std::u16string(kLineEnd);
-    report += u"缺少 " + decimal(missing.size()) + u" 个字体，其中 " + decimal(inList) + u" 个可在列表中下载。";
-    report += kLineEnd;
-    return report;
+    if (standing.files.empty()) report += kNoFonts + std::u16string(kLineEnd);
+    if (standing.moreNotListed)
+        report += u"  图纸中的字体名超过 " + decimal(drawing::kMaxFontReferences) + u" 个，只列出了前 " +
+                  decimal(drawing::kMaxFontReferences) + u" 个。" + kLineEnd;
+    if (missing > 0)
+        report += u"缺少 " + decimal(missing) + u" 个字体，其中 " + decimal(inList.size()) + u" 个可在列表中下载。" +
+                  kLineEnd;
+    else if (!standing.files.empty())
+        report += kAllFound + std::u16string(kLineEnd);
+    return shownText(std::move(report));
 }
 
 std::u16string unreadableReport(std::u16string_view drawingName, std::u16string_view why) {
@@ -339,7 +472,23 @@ std::u16string unreadableReport(std::u16string_view drawingName, std::u16string_
         line += u"）";
     }
     line += kLineEnd;
-    return line;
+    return shownText(std::move(line));
+}
+
+std::u16string_view roleName(FontRole role) { return roleText(role); }
+
+std::u16string standingText(const FontFile& file) { return whereItStands(file); }
+
+std::u16string shownFileName(std::u16string_view name) { return shownName(name); }
+
+std::u16string listHint(int32_t rows) {
+    if (rows <= 0) return {};
+    return u"按“显示字体列表”查看可下载的字体（共 " + decimal(size_t(rows)) + u" 条记录）。" + kLineEnd;
+}
+
+std::u16string shownText(std::u16string text) {
+    std::replace(text.begin(), text.end(), u'\0', u'\uFFFD');
+    return text;
 }
 
 }  // namespace font_search

@@ -1,12 +1,18 @@
 // Where a drawing's fonts stand on this computer, and the report that says it.
 //
-// AutoCAD looks for a font file in the drawing's own folder, then in the
-// support file search path of the user's current profile, then in the Fonts
-// folder of its installation; a TrueType family it takes from the fonts
-// Windows has. This module follows that order over the places it is given;
-// what the computer holds it learns only through a Computer, so that the
-// rules stay portable and the lookups (registry, file system, GDI) stay on
-// the Windows side.
+// AutoCAD looks for a font file at the path the drawing writes, then in the
+// drawing's own folder, in the support file search path of the user's
+// current profile, then in the Fonts folder of its installation; a TrueType
+// family it takes from the fonts Windows has. This module follows that order
+// over the places it is given; what the computer holds it learns only
+// through a Computer, so that the rules stay portable and the lookups
+// (registry, file system, GDI) stay on the Windows side.
+//
+// A drawing is outside input, and so are the names it writes: each folder is
+// listed once however many names are looked for in it, names are matched by
+// hashing, a name no Windows file can have is never looked up, and what one
+// drawing reports is bounded (drawing::kMaxFontReferences), so that the work
+// grows with the drawing and not with the square of its names.
 #pragma once
 
 #include <cstdint>
@@ -29,19 +35,25 @@ struct Place {
     PlaceKind kind = PlaceKind::autocadFonts;
 };
 
+// The start of a file as a Computer reads it.
+struct FileStart {
+    bool opened = false;         // false: the file could not be opened for reading
+    uint64_t size = 0;           // the whole file's size
+    std::vector<uint8_t> bytes;  // its first bytes, at most as many as asked for
+};
+
 // What this computer holds, asked for and never changed.
 class Computer {
 public:
     virtual ~Computer() = default;
-    // True when `folder` holds a file named `fileName`, compared as Windows
-    // compares file names.
-    virtual bool hasFile(std::u16string_view folder, std::u16string_view fileName) const = 0;
+    // The names of the files (not folders) in `folder`, as the file system
+    // writes them; none when the folder cannot be listed.
+    virtual std::vector<std::u16string> filesIn(std::u16string_view folder) const = 0;
+    // The file at `path` (a folder and a name joined by "\"), opened to read
+    // only: its size and its first `limit` bytes (fewer when it is shorter).
+    virtual FileStart readStart(std::u16string_view path, size_t limit) const = 0;
     // True when Windows has the TrueType family, by its family name.
     virtual bool hasFamily(std::u16string_view family) const = 0;
-    // The first `count` bytes of the file (all of it when it is shorter)
-    // and its size in `fileSize`; false when it cannot be read.
-    virtual bool readFileStart(std::u16string_view folder, std::u16string_view fileName, uint64_t count,
-                               std::vector<uint8_t>& bytes, uint64_t& fileSize) const = 0;
 };
 
 // Why a file found by its name cannot serve the font's role. AutoCAD shows
@@ -54,27 +66,7 @@ enum class FileFault : uint8_t {
     notTrueType,  // a .ttf/.ttc/.otf file without a TrueType signature
     cutShort,     // shorter than its own tables say
     damaged,      // its header or tables contradict themselves
-    wrongKind,    // a usable SHX file of another kind than the role needs
-};
-
-// One font of a drawing and where it was found.
-struct FontStanding {
-    drawing::FontReference reference;
-    bool found = false;
-    std::u16string folder;  // where it was found; empty when not found
-    // An SHX file (by its role or its extension), the only kind the catalogue lists.
-    bool shx = false;
-    // Set by the caller once it has asked the catalogue (missing SHX files only).
-    bool inCatalogue = false;
-    // For a file found: why it cannot serve, and for wrongKind the kind it is.
-    FileFault fault = FileFault::none;
-    drawing::shx::Kind kind = drawing::shx::Kind::textFont;
-    // The SHX file's shapes, when it is found and can serve.
-    std::shared_ptr<const drawing::shx::Font> shapes;
-
-    // Found, and the file can serve the role: the only standing the report
-    // calls installed.
-    bool usable() const { return found && fault == FileFault::none; }
+    wrongKind,    // a usable SHX file of another kind than a role needs
 };
 
 // The file kinds an SHX file may be for the role: a text font or a Unicode
@@ -86,37 +78,101 @@ bool servesRole(drawing::shx::Kind kind, drawing::FontRole role);
 // The largest SHX file read: several times the largest real font.
 constexpr uint64_t kLargestShxFile = uint64_t(64) << 20;
 
-// True when the two names are one file name to Windows (letter case aside).
-bool sameFileName(std::u16string_view a, std::u16string_view b);
+// The longest name a Windows file can have; a longer one names no file.
+inline constexpr size_t kMaxFileNameLength = 255;
+// How many characters of its name the catalogue keeps: a longer name is
+// there cut to this length.
+inline constexpr size_t kCatalogueNameLength = 20;
 
-// A role as the report names it ("字体", "大字体", ...).
-std::u16string_view roleText(drawing::FontRole role);
+// One font file (or TrueType family) of a drawing, whatever roles it has:
+// one line of the report.
+struct FontFile {
+    // The name as the drawing first writes it (its file name, its family).
+    std::u16string name;
+    // The path as first written, when it holds a folder; empty otherwise.
+    std::u16string writtenPath;
+    bool family = false;  // a TrueType family, found by name among Windows' fonts
+    // Its roles and the styles that use it, each once, in the order first met.
+    std::vector<drawing::FontRole> roles;
+    std::vector<std::u16string> styles;
+
+    // Not the name of any Windows file (too long, or a character no file
+    // name has): never looked up, neither in folders nor in the catalogue.
+    bool notAFileName = false;
+    bool found = false;     // a file or family of that name is on this computer
+    std::u16string folder;  // where the file was found; Windows' fonts for a family
+    // For a file found: why it cannot serve (the font then counts as
+    // missing), for wrongKind the kind it is and the first role it cannot
+    // serve in.
+    FileFault fault = FileFault::none;
+    drawing::shx::Kind kind = drawing::shx::Kind::textFont;
+    drawing::FontRole faultRole = drawing::FontRole::primaryFont;
+    // The SHX file's shapes, when it is found and can serve.
+    std::shared_ptr<const drawing::shx::Font> shapes;
+    // An SHX file, the only kind the catalogue lists.
+    bool shx = false;
+    // A TrueType file or family: Windows installs it, the catalogue has none.
+    bool trueType = false;
+    // Set by catalogueAnswer: the catalogue's name of this file (its own, or
+    // its cut form), or empty when the catalogue does not hold it.
+    std::u16string catalogueName;
+
+    bool usable() const { return found && fault == FileFault::none; }
+    bool missing() const { return !usable(); }
+};
+
+// One drawing's fonts, one entry per file in the drawing's order.
+struct DrawingStanding {
+    std::vector<FontFile> files;
+    bool moreNotListed = false;  // the drawing names more fonts than are kept
+};
 
 // The places in search order: the kinds' order, and within a kind the order
 // given; a folder met before (letter case aside) is left out.
 std::vector<Place> searchOrder(std::span<const Place> places);
 
-// Where each of the drawing's fonts stands, in the drawing's order. A file
-// is looked for in the places of every kind but the Windows fonts folder,
-// which holds TrueType files (".ttf", ".ttc", ".otf") and not SHX files; a
-// family is found by name, and then stands in the Windows fonts folder.
-// A file found is opened and checked: an SHX file's kind and tables (as far
-// as they reach, never the whole file but for a Unicode font), a TrueType
-// file's signature; each file once however many fonts name it.
-std::vector<FontStanding> locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
-                                      const Computer& computer);
+// Where each of the drawing's fonts stands. A font written with a folder is
+// looked for there first (a relative folder from the drawing's folder, the
+// first place of kind drawingFolder), then by its bare name in the places.
+// A file is looked for in the places of every kind but the Windows fonts
+// folder, which holds TrueType files (".ttf", ".ttc", ".otf") and not SHX
+// files; a family is found by name, and then stands in the Windows fonts
+// folder. A file found is opened and checked: an SHX file's kind and
+// tables (as far as they reach, never the whole file but for a Unicode
+// font) against every role it has, a TrueType file's signature.
+DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
+                            const Computer& computer);
 
-// The distinct names of the missing SHX files (letter case aside), in the
-// order first met, over every drawing given; a file found that cannot serve
-// is missing too.
-std::vector<std::u16string> missingShxNames(std::span<const std::vector<FontStanding>> drawings);
+// The names to ask the catalogue for: each missing SHX file's name and, for
+// a name longer than the catalogue keeps, its cut form; every name once
+// (letter case aside), in the order first met over every drawing given.
+std::vector<std::u16string> catalogueQuestions(std::span<const DrawingStanding> drawings);
+
+// Takes the catalogue's answer, the names it holds of those asked: each
+// missing SHX file gets its catalogue name, its own before its cut form.
+void catalogueAnswer(std::span<DrawingStanding> drawings, std::span<const std::u16string> held);
 
 // The report of one drawing, lines ended by CR LF: the drawing's file name,
-// a line for each font (name, role, where it stands), and a last line with
-// how many are missing and how many of those the list holds.
-std::u16string drawingReport(std::u16string_view drawingName, std::span<const FontStanding> fonts);
+// a line for each font file (name, roles, styles, where it stands), and a
+// last line with how many files are missing and how many of those the list
+// holds, or that every font was found.
+std::u16string drawingReport(std::u16string_view drawingName, const DrawingStanding& standing);
 
 // The one line of a file that could not be read, with why.
 std::u16string unreadableReport(std::u16string_view drawingName, std::u16string_view why);
+
+// A role as a report names it ("字体", "大字体", ...); where a file stands
+// as its line says it ("已安装：<folder>", "缺少，可在列表中下载", ...); a
+// name as a line shows it (a long one cut).
+std::u16string_view roleName(drawing::FontRole role);
+std::u16string standingText(const FontFile& file);
+std::u16string shownFileName(std::u16string_view name);
+
+// The line that closes the report of a drop whose list holds `rows` rows
+// of downloadable files (none for 0 rows).
+std::u16string listHint(int32_t rows);
+
+// `text` as a control can show it whole: a NUL would end it there.
+std::u16string shownText(std::u16string text);
 
 }  // namespace font_search

@@ -78,7 +78,7 @@ bool isFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<std::wstring> filesInFolder(const std::wstring& folder) {
+std::vector<std::wstring> filesUnder(const std::wstring& folder) {
     std::vector<std::wstring> files;
     std::vector<std::wstring> folders = {folder};
     while (!folders.empty()) {

@@ -181,11 +181,17 @@ bool hasFontFamily(std::wstring_view family) {
     return search.found;
 }
 
-bool folderHasFile(std::wstring_view folder, std::wstring_view fileName) {
-    if (folder.empty() || fileName.empty() || fileName == L"." || fileName == L"..") return false;
-    if (fileName.find_first_of(L"\\/:*?\"<>|") != std::wstring_view::npos) return false;
-    const DWORD attributes = GetFileAttributesW(joined(folder, fileName).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+std::vector<std::wstring> filesInFolder(std::wstring_view folder) {
+    std::vector<std::wstring> names;
+    // A folder with a wildcard of its own would list what it matches.
+    if (folder.empty() || folder.find_first_of(L"*?") != std::wstring_view::npos) return names;
+    WIN32_FIND_DATAW found{};
+    const FolderListing listing(FindFirstFileW(joined(folder, L"*").c_str(), &found));
+    if (!listing) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+    } while (FindNextFileW(listing.get(), &found));
+    return names;
 }
 
 }  // namespace platform

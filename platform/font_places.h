@@ -39,9 +39,8 @@ std::wstring windowsFontsFolder();
 // True when Windows has a font of that family name (letter case aside).
 bool hasFontFamily(std::wstring_view family);
 
-// True when `folder` holds a file (not a folder) named `fileName`; a name
-// that is not a plain file name (a folder part, "..", a drive) is never
-// looked up.
-bool folderHasFile(std::wstring_view folder, std::wstring_view fileName);
+// The names of the files (not folders) directly in `folder`, as the file
+// system writes them, listed once; none when it cannot be listed.
+std::vector<std::wstring> filesInFolder(std::wstring_view folder);
 
 }  // namespace platform

@@ -144,6 +144,13 @@ private:
     CriticalSection& section_;
 };
 
+// A listing of a folder's entries (FindFirstFileW), ended with FindClose.
+struct FolderListingTraits : NullOrInvalidMeansNone {
+    static bool close(Handle handle) { return FindClose(handle) != 0; }
+};
+
+using FolderListing = base::Owner<FolderListingTraits>;
+
 // Moveable global memory, freed with GlobalFree unless release() handed it
 // to a new owner (the clipboard takes it, for one).
 struct GlobalMemoryTraits : base::NullMeansNone<HGLOBAL> {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "drawing/font_references.h"
+#include "base/file_name.h"
 
 namespace project_check {
 
@@ -19,10 +19,10 @@ constexpr std::u16string_view kDwgExtension = u".dwg";
 
 bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-std::u16string key(std::u16string_view path) { return drawing::fileNameKey(path); }
+std::u16string key(std::u16string_view path) { return base::foldedFileName(path); }
 
 bool endsWith(std::u16string_view name, std::u16string_view ending) {
-    return name.size() >= ending.size() && drawing::sameFileName(name.substr(name.size() - ending.size()), ending);
+    return name.size() >= ending.size() && base::sameFileName(name.substr(name.size() - ending.size()), ending);
 }
 
 // A path's root ("C:", "\\server\share", "" for one that starts with "\")
@@ -75,13 +75,16 @@ void appendSteps(std::vector<std::u16string_view>& steps, std::u16string_view pa
     }
 }
 
-std::u16string_view missingText(const font_search::FontStanding& s) {
-    if (s.reference.role == drawing::FontRole::trueTypeFamily) return u"缺少，请在 Windows 中安装此 TrueType 字体";
-    return s.inCatalogue ? u"缺少，可在列表中下载" : u"缺少，本软件未收录";
-}
-
-const std::u16string& shownName(const font_search::FontStanding& s) {
-    return s.reference.fileName.empty() ? s.reference.written : s.reference.fileName;
+// A font file's line in a folder's report: its name, its roles and where
+// it stands, as a drawing's report gives them (the styles left out: they
+// differ from drawing to drawing).
+std::u16string fileLine(const font_search::FontFile& file) {
+    std::u16string line = u"  " + font_search::shownFileName(file.name) + u"  ";
+    for (size_t i = 0; i < file.roles.size(); ++i) {
+        if (i > 0) line += u"、";
+        line += font_search::roleName(file.roles[i]);
+    }
+    return line + u"  " + font_search::standingText(file);
 }
 
 }  // namespace
@@ -136,7 +139,7 @@ std::u16string findExternalReference(std::u16string_view saved, std::u16string_v
     for (const std::u16string& support : supportFolders)
         if (!support.empty()) candidates.push_back(joinPath(support, bare));
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (i == 1 && drawing::sameFileName(candidates[0], candidates[1])) continue;
+        if (i == 1 && base::sameFileName(candidates[0], candidates[1])) continue;
         if (files.isFile(candidates[i])) return candidates[i];
     }
     return {};
@@ -186,6 +189,8 @@ std::vector<std::u16string> Project::add(DrawingCheck check) {
     known_[key(check.path)] = checks_.size();
     for (const Reference& r : check.references)
         if (!r.found.empty() && known_.try_emplace(key(r.found), kNotRead).second) met.push_back(r.found);
+    fonts_.push_back(std::move(check.fonts));
+    check.fonts = {};
     checks_.push_back(std::move(check));
     return met;
 }
@@ -207,9 +212,10 @@ std::vector<Project::Found> Project::reachable(const std::u16string& path) const
         std::u16string k = key(at);
         if (!met.insert(k).second) continue;
         auto found = known_.find(k);
-        const DrawingCheck* check =
-            found != known_.end() && found->second != kNotRead ? &checks_[found->second] : nullptr;
-        out.push_back({check, root ? std::u16string() : std::u16string(fileNameOf(at))});
+        const bool read = found != known_.end() && found->second != kNotRead;
+        const DrawingCheck* check = read ? &checks_[found->second] : nullptr;
+        out.push_back(
+            {check, read ? &fonts_[found->second] : nullptr, root ? std::u16string() : std::u16string(fileNameOf(at))});
         if (!check) continue;
         for (auto r = check->references.rbegin(); r != check->references.rend(); ++r)
             if (!r->found.empty()) stack.emplace_back(r->found, false);
@@ -217,28 +223,13 @@ std::vector<Project::Found> Project::reachable(const std::u16string& path) const
     return out;
 }
 
-std::vector<std::u16string> Project::missingShxNames() const {
-    std::vector<std::u16string> names;
-    std::unordered_set<std::u16string> met;
-    for (const std::u16string& root : roots_)
-        for (const Found& f : reachable(root)) {
-            if (!f.check) continue;
-            for (const font_search::FontStanding& s : f.check->fonts)
-                if (!s.usable() && s.shx && met.insert(key(s.reference.fileName)).second)
-                    names.push_back(s.reference.fileName);
-        }
-    return names;
-}
+std::vector<std::u16string> Project::catalogueQuestions() const { return font_search::catalogueQuestions(fonts_); }
 
-void Project::markCatalogued(const std::function<bool(std::u16string_view)>& catalogued) {
-    for (DrawingCheck& check : checks_)
-        for (font_search::FontStanding& s : check.fonts)
-            s.inCatalogue = !s.usable() && s.shx && catalogued(s.reference.fileName);
-}
+void Project::catalogueAnswer(std::span<const std::u16string> held) { font_search::catalogueAnswer(fonts_, held); }
 
 std::u16string Project::nameOf(std::u16string_view path) const {
     if (!folder_.empty() && path.size() > folder_.size() + 1 && isSeparator(path[folder_.size()]) &&
-        drawing::sameFileName(path.substr(0, folder_.size()), folder_))
+        base::sameFileName(path.substr(0, folder_.size()), folder_))
         return std::u16string(path.substr(folder_.size() + 1));
     return std::u16string(fileNameOf(path));
 }
@@ -255,7 +246,7 @@ std::u16string Project::drawingsReport(bool stoppedEarly) const {
             if (!f.check) continue;
             const std::u16string name = f.via.empty() ? nameOf(root) : u"外部参照 " + f.via;
             if (!report.empty()) report += kLineEnd;
-            report += f.check->readable ? font_search::drawingReport(name, f.check->fonts)
+            report += f.check->readable ? font_search::drawingReport(name, *f.fonts)
                                         : font_search::unreadableReport(name, f.check->why);
             for (const Reference& r : f.check->references)
                 if (r.found.empty()) report += u"  外部参照 " + r.saved + u"  找不到" + kLineEnd;
@@ -265,13 +256,13 @@ std::u16string Project::drawingsReport(bool stoppedEarly) const {
 
 std::u16string Project::folderReport(bool stoppedEarly) const {
     struct Missing {
-        const font_search::FontStanding* standing;
+        const font_search::FontFile* file;
         size_t drawings = 0;
         std::vector<std::u16string> names;
     };
     std::vector<Missing> missing;
     std::unordered_map<std::u16string, size_t> missingIndex;
-    std::vector<const font_search::FontStanding*> installed;
+    std::vector<const font_search::FontFile*> installed;
     std::unordered_set<std::u16string> installedKeys;
     std::vector<std::u16string> lostReferences, unreadable;
     const size_t read = readable();
@@ -300,14 +291,15 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
         for (const Found& f : reachable(root)) {
             if (!f.check) continue;
             const std::u16string name = f.via.empty() ? nameOf(root) : nameOf(root) + u"（外部参照 " + f.via + u"）";
-            for (const font_search::FontStanding& s : f.check->fonts) {
-                const std::u16string k = key(shownName(s));
-                if (s.usable()) {
-                    if (installedKeys.insert(k).second) installed.push_back(&s);
+            for (const font_search::FontFile& file : f.fonts->files) {
+                std::u16string k = key(file.name);
+                if (file.family) k += u'\0';  // a family and a file of one name are two fonts
+                if (file.usable()) {
+                    if (installedKeys.insert(k).second) installed.push_back(&file);
                     continue;
                 }
                 auto [at, inserted] = missingIndex.try_emplace(k, missing.size());
-                if (inserted) missing.push_back({&s, 0, {}});
+                if (inserted) missing.push_back({&file, 0, {}});
                 if (!counted.insert(k).second) continue;
                 Missing& m = missing[at->second];
                 ++m.drawings;
@@ -326,7 +318,9 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
     report += u"。";
     report += kLineEnd;
     size_t inList = 0;
-    for (const Missing& m : missing) inList += m.standing->inCatalogue ? 1 : 0;
+    std::unordered_set<std::u16string> catalogued;
+    for (const Missing& m : missing)
+        if (!m.file->catalogueName.empty() && catalogued.insert(key(m.file->catalogueName)).second) ++inList;
     if (missing.empty())
         report += u"所需字体均已找到。";
     else
@@ -339,9 +333,7 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
         report += u"缺少的字体：";
         report += kLineEnd;
         for (const Missing& m : missing) {
-            report += u"  " + shownName(*m.standing) + u"  " +
-                      std::u16string(font_search::roleText(m.standing->reference.role)) + u"  " +
-                      std::u16string(missingText(*m.standing)) + u"  " + groupedDecimal(m.drawings) + u" 张图纸：";
+            report += fileLine(*m.file) + u"  " + groupedDecimal(m.drawings) + u" 张图纸：";
             for (size_t i = 0; i < m.names.size(); ++i) report += (i ? u"、" : u"") + m.names[i];
             if (m.drawings > m.names.size()) report += u" 等";
             report += kLineEnd;
@@ -351,11 +343,7 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
         report += kLineEnd;
         report += u"已安装的字体：";
         report += kLineEnd;
-        for (const font_search::FontStanding* s : installed) {
-            report += u"  " + shownName(*s) + u"  " + std::u16string(font_search::roleText(s->reference.role));
-            if (!s->folder.empty()) report += u"  " + s->folder;
-            report += kLineEnd;
-        }
+        for (const font_search::FontFile* file : installed) report += fileLine(*file) + kLineEnd;
     }
     if (!lostReferences.empty()) {
         report += kLineEnd;

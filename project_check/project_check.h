@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,8 +71,8 @@ struct Reference {
 struct DrawingCheck {
     std::u16string path;
     bool readable = false;
-    std::u16string why;  // when not readable: why, in the user's words
-    std::vector<font_search::FontStanding> fonts;
+    std::u16string why;                  // when not readable: why, in the user's words
+    font_search::DrawingStanding fonts;  // when readable
     std::vector<Reference> references;
 };
 
@@ -99,11 +98,10 @@ public:
     // The drawings checked that could be read.
     size_t readable() const;
 
-    // The distinct names of the missing SHX files (letter case aside) over
-    // every drawing checked, in the order first met.
-    std::vector<std::u16string> missingShxNames() const;
-    // Marks each missing SHX file whose name `catalogued` holds.
-    void markCatalogued(const std::function<bool(std::u16string_view)>& catalogued);
+    // The names to ask the catalogue for, over every drawing checked
+    // (font_search::catalogueQuestions), and its answer taken.
+    std::vector<std::u16string> catalogueQuestions() const;
+    void catalogueAnswer(std::span<const std::u16string> held);
 
     // The report, lines ended by CR LF. For a folder: the summary, every
     // missing font file with how many drawings need it and the first three,
@@ -115,7 +113,8 @@ public:
 
 private:
     struct Found {
-        const DrawingCheck* check;  // null: not read (yet)
+        const DrawingCheck* check;                  // null: not read (yet)
+        const font_search::DrawingStanding* fonts;  // the check's
         // The referring chain's last drawing, for "外部参照 B.dwg"; empty
         // for the drawing itself.
         std::u16string via;
@@ -131,6 +130,9 @@ private:
     // Folded path -> index in checks_, or npos while it waits to be read.
     std::unordered_map<std::u16string, size_t> known_;
     std::vector<DrawingCheck> checks_;
+    // Each check's fonts, moved out of it: the catalogue's questions and
+    // answer take them all at once.
+    std::vector<font_search::DrawingStanding> fonts_;
 };
 
 }  // namespace project_check

@@ -31,7 +31,7 @@ morvane_start_wine
 
 # A drawing that needs fonts of every kind; one of them stands beside it.
 mkdir -p "$work/图纸"
-echo "AutoCAD-86 shapes 1.0" > "$work/图纸/tssdeng.shx"
+python3 "$here/tests/e2e/make_shx.py" "$work/图纸/tssdeng.shx" text 32-126
 python3 "$here/tests/e2e/make_dxf.py" "$work/图纸/总平面图.dxf" \
   'style:Standard|0|txt|gbcbig.shx|' 'style:尺寸|0|tssdeng.shx|hztxt.shx|' 'style:说明|0|||SimSun' \
   'mtext:Standard|{\Fromans|c0;总平面图}{\Fhzfs.shx;说明}{\fMorvane Sans|b0;图例}'

@@ -3,7 +3,9 @@
 // catalogue asked for the missing ones, the list and the report filled and
 // painted), against reading the file's bytes alone, for a 1 MB and a 20 MB
 // drawing written here and one of the same fonts with nothing else, in the
-// same run, rounds interleaved.
+// same run, rounds interleaved. The drawings lie in a folder of their own
+// beside an installation of 200 SHX files, twenty of which their styles
+// name, so that looking fonts up meets a folder as full as a real one.
 //
 // Usage: bench_drop.exe [runs]    (default 11)
 #include "bench/ui/bench_common.h"
@@ -17,6 +19,9 @@
 namespace bench::ui {
 namespace {
 
+constexpr int kInstalledFiles = 200;
+constexpr int kInstalledNamed = 20;
+
 // An ASCII DXF of about `bytes` bytes: five text styles, then entities as
 // drawings hold them, mostly lines, every fiftieth a multi-line text whose
 // codes switch fonts.
@@ -27,6 +32,10 @@ std::string drawingOf(size_t bytes) {
     dxf.style("HZ", 0, "tssdeng.shx", "hztxt.shx");
     dxf.style("Own", 0, "morvane_none.shx", "");
     dxf.style("Plain", 0, "simplex", "chineset");
+    for (int i = 0; i < kInstalledNamed; ++i) {
+        const std::string n = std::to_string(i * 10);
+        dxf.style(std::string("Installed").append(n), 0, std::string("bench").append(n).append(".shx"), "");
+    }
     for (size_t i = 0; dxf.size() < bytes; ++i) {
         if (i % 50 == 0)
             dxf.mtext("Standard",
@@ -60,6 +69,30 @@ size_t readBytesAlone(const std::wstring& path) {
     return got;
 }
 
+// The installation beside the drawings: small text fonts as a download
+// gives them, each with its header and a shape table of one shape.
+bool writeInstallation(const std::wstring& folder) {
+    // The header; the first and last shape numbers and the count; shape 0
+    // (the font's information) and its length; its name, above, below,
+    // modes and end; the closing "EOF".
+    static const char kFont[] =
+        "AutoCAD-86 shapes 1.0\r\n\x1a"
+        "\x00\x00\x00\x00\x01\x00"
+        "\x00\x00\x0a\x00"
+        "bench\x00\x08\x02\x00\x00"
+        "EOF";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 0; i < kInstalledFiles; ++i)
+        if (!writeDrawing(folder + L"\\bench" + std::to_wstring(i) + L".shx", std::string(kFont, sizeof kFont - 1)))
+            return false;
+    return true;
+}
+
+void removeInstallation(const std::wstring& folder) {
+    for (int i = 0; i < kInstalledFiles; ++i) DeleteFileW((folder + L"\\bench" + std::to_wstring(i) + L".shx").c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
 }  // namespace bench::ui
 
@@ -73,15 +106,22 @@ int wmain(int argc, wchar_t** argv) {
     }
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"morvane-bench-drop";
+    if (!writeInstallation(folder)) {
+        std::fprintf(stderr, "bench_drop: cannot write the installation\n");
+        return 1;
+    }
     std::printf(
         "drop: the report shown for a dropped drawing (read, fonts read and looked for, catalogue\n"
-        "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile\n");
+        "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile;\n"
+        "      the drawing's folder holds %d SHX files, %d of them named by its styles\n",
+        kInstalledFiles, kInstalledNamed);
     std::printf("%-10s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
     // The smallest drawing of the same fonts first: what a drop costs beyond
     // reading the drawing (the places looked up, the query, the list, the
     // report and its paint).
     for (const size_t megabytes : {size_t(0), size_t(1), size_t(20)}) {
-        const std::wstring path = std::wstring(temp) + L"morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf";
+        const std::wstring path = folder + L"\\morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf";
         if (!writeDrawing(path, drawingOf(megabytes << 20))) {
             std::fprintf(stderr, "bench_drop: cannot write the drawing\n");
             return 1;
@@ -104,5 +144,6 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%-10s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
                     read / static_cast<size_t>(runs));
     }
+    removeInstallation(folder);
     return 0;
 }

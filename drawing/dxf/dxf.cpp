@@ -318,7 +318,7 @@ struct Kept {
 template <class Groups>
 class Reader {
 public:
-    Reader(Groups& groups, FontCollector& out) : groups_(groups), out_(out) {}
+    Reader(Groups& groups, FontCollector& out, const CodePage& ansi) : groups_(groups), out_(out), ansi_(ansi) {}
 
     std::string read() {
         Group g;
@@ -667,7 +667,7 @@ private:
         if (utf8_) return base::fromUtf8(view(bytes));
         std::u16string out;
         if (codePage_ || codePageName_.empty()) {
-            appendDecoded(codePage_ ? *codePage_ : defaultCodePage(), bytes, out);
+            appendDecoded(codePage_ ? *codePage_ : ansi_, bytes, out);
             return out;
         }
         for (uint8_t b : bytes) {
@@ -681,6 +681,7 @@ private:
 
     Groups& groups_;
     FontCollector& out_;
+    const CodePage& ansi_;  // for a file that names no code page
     Record record_ = Record::other;
     std::string_view section_, table_, variable_;
     bool inTable_ = false;  // between a TABLE and its ENDTAB
@@ -727,17 +728,17 @@ bool looksLikeAsciiDxf(std::span<const uint8_t> bytes) {
     return false;
 }
 
-std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out) {
+std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out, const CodePage& ansi) {
     AsciiGroups groups(bytes);
-    return Reader<AsciiGroups>(groups, out).read();
+    return Reader<AsciiGroups>(groups, out, ansi).read();
 }
 
-std::string readBinaryFonts(std::span<const uint8_t> bytes, FontCollector& out) {
+std::string readBinaryFonts(std::span<const uint8_t> bytes, FontCollector& out, const CodePage& ansi) {
     if (!isBinaryDxf(bytes))
         throw DrawingError("binary DXF byte 0: the file does not begin as a binary DXF file",
                            DrawingErrorKind::notADrawing);
     BinaryGroups groups(bytes);
-    return Reader<BinaryGroups>(groups, out).read();
+    return Reader<BinaryGroups>(groups, out, ansi).read();
 }
 
 }  // namespace drawing::dxf

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "drawing/code_pages.h"
 #include "drawing/font_references.h"
 
 namespace drawing::dxf {
@@ -19,7 +20,11 @@ bool looksLikeAsciiDxf(std::span<const uint8_t> bytes);
 
 // Hand every text style and MTEXT entity to `out`; return the format read
 // ("DXF AC1015"). Throw DrawingError naming the line or the byte offset.
-std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out);
-std::string readBinaryFonts(std::span<const uint8_t> bytes, FontCollector& out);
+// `ansi` is the code page of a file before AutoCAD 2007 that names none:
+// AutoCAD reads such a file in the computer's own.
+std::string readAsciiFonts(std::span<const uint8_t> bytes, FontCollector& out,
+                           const CodePage& ansi = defaultCodePage());
+std::string readBinaryFonts(std::span<const uint8_t> bytes, FontCollector& out,
+                            const CodePage& ansi = defaultCodePage());
 
 }  // namespace drawing::dxf

@@ -38,31 +38,24 @@ TEST(LookupFileName, DropsTheFolderAndAddsShxOnlyWithoutAnExtension) {
             << jet::format::toUtf8(written);
 }
 
-TEST(SameFileName, FoldsCaseAsWindowsFileNamesDo) {
-    EXPECT_TRUE(drawing::sameFileName(u"TXT.SHX", u"txt.shx"));
-    EXPECT_TRUE(drawing::sameFileName(u"ÉCRIT.shx", u"écrit.SHX"));
-    EXPECT_TRUE(drawing::sameFileName(u"ŁÓDŹ", u"łódź"));
-    EXPECT_TRUE(drawing::sameFileName(u"ШРИФТ", u"шрифт"));
-    EXPECT_TRUE(drawing::sameFileName(u"ΓΡΑΜΜΑ", u"γραμμα"));
-    EXPECT_TRUE(drawing::sameFileName(u"ＡＢＣ", u"ａｂｃ"));
-    EXPECT_FALSE(drawing::sameFileName(u"txt.shx", u"txt.sh"));
-    EXPECT_FALSE(drawing::sameFileName(u"宋体", u"黑体"));
-    // Windows does not fold the German sharp s into "SS".
-    EXPECT_FALSE(drawing::sameFileName(u"straße", u"STRASSE"));
-}
-
 TEST(FontCollector, GivesEachRoleOfAStyle) {
     FontCollector c;
     c.addStyle(u"Standard", 0, u"txt", u"", u"");
     c.addStyle(u"Chinese", 0, u"gbenor.shx", u"GBCBIG", u"");
     c.addStyle(u"", 1, u"ltypeshp.shx", u"ignored.shx", u"");
+    // A TrueType style naming its file and its family: the family decides.
     c.addStyle(u"Song", 0, u"simsun.ttc", u"", u"宋体");
+    c.addStyle(u"YaHei", 0, u"C:\\Windows\\Fonts\\msyh.TTF", u"", u"Microsoft YaHei");
     c.addStyle(u"Arial", 0, u"", u"", u"Arial");
+    // A TrueType file without a family, and an SHX file beside a family, stay.
+    c.addStyle(u"File", 0, u"arialuni.ttf", u"", u"");
+    c.addStyle(u"Odd", 0, u"romans", u"", u"Odd Sans");
     const std::vector<std::string> expected = {
-        "primary txt.shx <- txt [Standard]",       "primary gbenor.shx <- gbenor.shx [Chinese]",
-        "big GBCBIG.shx <- GBCBIG [Chinese]",      "shape ltypeshp.shx <- ltypeshp.shx []",
-        "primary simsun.ttc <- simsun.ttc [Song]", "truetype 宋体 <- 宋体 [Song]",
-        "truetype Arial <- Arial [Arial]",
+        "primary txt.shx <- txt [Standard]",  "primary gbenor.shx <- gbenor.shx [Chinese]",
+        "big GBCBIG.shx <- GBCBIG [Chinese]", "shape ltypeshp.shx <- ltypeshp.shx []",
+        "truetype 宋体 <- 宋体 [Song]",       "truetype Microsoft YaHei <- Microsoft YaHei [YaHei]",
+        "truetype Arial <- Arial [Arial]",    "primary arialuni.ttf <- arialuni.ttf [File]",
+        "primary romans.shx <- romans [Odd]", "truetype Odd Sans <- Odd Sans [Odd]",
     };
     EXPECT_EQ(show(c.finish("test")), expected);
 }
@@ -83,6 +76,21 @@ TEST(FontCollector, MergesByFileNameAndRoleKeepingEveryStyleAndTheFirstSpelling)
         "inline hebtxt.shx <- hebtxt [Notes]",
     };
     EXPECT_EQ(show(fonts), expected);
+}
+
+TEST(FontCollector, KeepsAtMostTheBoundOfNamesAndSaysSo) {
+    FontCollector c;
+    std::u16string text;
+    for (int i = 0; i < 100000; ++i) text += u"\\Fname" + jet::format::fromUtf8(std::to_string(i)) + u";x";
+    c.addMText(u"Notes", text);
+    c.addMText(u"Other", u"\\Fname7;x");  // a name kept gains its style past the bound
+    const drawing::DrawingFonts fonts = c.finish("test");
+    ASSERT_EQ(fonts.references.size(), drawing::kMaxFontReferences);
+    EXPECT_TRUE(fonts.moreNotKept);
+    EXPECT_EQ(show(fonts.references[7]), "inline name7.shx <- name7 [Notes, Other]");
+    FontCollector few;
+    few.addStyle(u"Standard", 0, u"txt", u"", u"");
+    EXPECT_FALSE(few.finish("test").moreNotKept);
 }
 
 TEST(FontCollector, ShapeFileCountsOnlyItsFontFile) {

@@ -98,8 +98,7 @@ TEST(DxfReader, EveryFormAndReleaseGivesEveryRole) {
         "big GBCBIG.shx <- GBCBIG [Chinese]",
         "shape ltypeshp.shx <- ltypeshp.shx []",
         "truetype SimSun <- SimSun [Song]",
-        "primary arial.ttf <- arial.ttf [Arial]",
-        "truetype Arial <- Arial [Arial]",
+        "truetype Arial <- Arial [Arial]",  // the family decides, not arial.ttf
         "primary ROMANS.SHX <- C:\\Fonts\\ROMANS.SHX [Pathed]",
     };
     std::vector<std::string> withTexts = styleLines;
@@ -155,6 +154,28 @@ TEST(DxfReader, NamesInTheDrawingsCodePage) {
                 << c.codePage << " " << c.expected;
         }
     }
+}
+
+TEST(DxfReader, ADrawingThatNamesNoCodePageIsInTheComputersAnsiCodePage) {
+    // An R12 file of a Chinese computer, as AutoCAD R12 wrote it: no $DWGCODEPAGE.
+    for (DxfForm form : {DxfForm::ascii, DxfForm::binary}) {
+        std::vector<drawingtest::Group> groups =
+            drawingtest::drawingGroups("AC1009", "", {{"\xCB\xCE\xCC\xE5", 0, "\xBA\xDA\xCC\xE5", "", ""}}, {});
+        for (size_t i = 0; i + 1 < groups.size(); ++i)
+            if (groups[i].value == "$DWGCODEPAGE") groups.erase(groups.begin() + long(i), groups.begin() + long(i) + 2);
+        const std::vector<uint8_t> bytes = drawingtest::writeDxf(groups, form);
+        EXPECT_EQ(show(drawing::readDrawingFonts(bytes, 936)),
+                  std::vector<std::string>{"primary 黑体.shx <- 黑体 [宋体]"});
+        EXPECT_EQ(show(drawing::readDrawingFonts(bytes, 1251)),
+                  std::vector<std::string>{"primary єЪМе.shx <- єЪМе [ЛОМе]"});
+        // A page this reader has no table of: Windows' Western page.
+        EXPECT_EQ(show(drawing::readDrawingFonts(bytes, 65001)),
+                  std::vector<std::string>{"primary ºÚÌå.shx <- ºÚÌå [ËÎÌå]"});
+    }
+    // A file that names its page is read in it, whatever the computer's.
+    EXPECT_EQ(show(drawing::readDrawingFonts(
+                  drawingOf(DxfForm::ascii, "AC1015", "ANSI_1252", {{"\xC9", 0, "\xC9", "", ""}}), 936)),
+              std::vector<std::string>{"primary É.shx <- É [É]"});
 }
 
 TEST(DxfReader, TextsAreUtf8From2007WhateverTheCodePage) {

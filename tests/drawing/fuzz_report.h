@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_name.h"
 #include "drawing/font_references.h"
 #include "font_search/font_search.h"
 #include "font_search/unreadable.h"
@@ -65,24 +66,21 @@ private:
 
 class FuzzComputer final : public font_search::Computer {
 public:
-    bool hasFile(std::u16string_view folder, std::u16string_view fileName) const override {
-        // One folder holds the common fonts; the drawing's folder none.
-        return folder == u"C:\\AutoCAD\\Fonts" &&
-               (font_search::sameFileName(fileName, u"txt.shx") || font_search::sameFileName(fileName, u"gbcbig.shx"));
+    // One folder holds the common fonts; the drawing's folder none.
+    std::vector<std::u16string> filesIn(std::u16string_view folder) const override {
+        if (folder != u"C:\\AutoCAD\\Fonts") return {};
+        return {u"TXT.SHX", u"gbcbig.shx"};
     }
-    bool hasFamily(std::u16string_view family) const override { return font_search::sameFileName(family, u"Arial"); }
+    bool hasFamily(std::u16string_view family) const override { return base::sameFileName(family, u"Arial"); }
     // Every file found begins as a shape file and stops there.
-    bool readFileStart(std::u16string_view, std::u16string_view, uint64_t count, std::vector<uint8_t>& bytes,
-                       uint64_t& fileSize) const override {
+    font_search::FileStart readStart(std::u16string_view, size_t limit) const override {
         static constexpr char kStart[] = "AutoCAD-86 shapes 1.0\r\n\x1a";
-        bytes.assign(kStart, kStart + std::min<uint64_t>(count, sizeof kStart));
-        fileSize = sizeof kStart;
-        return true;
+        return {true, sizeof kStart, std::vector<uint8_t>(kStart, kStart + std::min<size_t>(limit, sizeof kStart))};
     }
 };
 
 // The report of a read drawing, as the window makes it: its fonts located,
-// the missing SHX files gathered, every other one taken as in the catalogue.
+// the catalogue asked, every other name asked taken as held.
 inline std::u16string fuzzReport(const drawing::DrawingFonts& fonts) {
     const FuzzComputer computer;
     const std::vector<font_search::Place> places = {
@@ -90,13 +88,12 @@ inline std::u16string fuzzReport(const drawing::DrawingFonts& fonts) {
         {u"C:\\AutoCAD\\Fonts", font_search::PlaceKind::autocadFonts},
         {u"C:\\Windows\\Fonts", font_search::PlaceKind::windowsFonts},
     };
-    std::vector<std::vector<font_search::FontStanding>> drawings = {
-        font_search::locateFonts(fonts, font_search::searchOrder(places), computer)};
-    const std::vector<std::u16string> missing = font_search::missingShxNames(drawings);
-    bool held = false;
-    for (font_search::FontStanding& s : drawings[0])
-        if (!s.found && s.shx) s.inCatalogue = held = !held;
-    return font_search::drawingReport(u"fuzz.dwg", drawings[0]) + (missing.empty() ? u"" : missing.front());
+    std::vector<font_search::DrawingStanding> drawings = {font_search::locateFonts(fonts, places, computer)};
+    const std::vector<std::u16string> asked = font_search::catalogueQuestions(drawings);
+    std::vector<std::u16string> held;
+    for (size_t i = 0; i < asked.size(); i += 2) held.push_back(asked[i]);
+    font_search::catalogueAnswer(drawings, held);
+    return font_search::drawingReport(u"fuzz.dwg", drawings[0]) + font_search::listHint(int32_t(held.size()));
 }
 
 // The one line of a file the reader refused, as the window writes it.

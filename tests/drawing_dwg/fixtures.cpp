@@ -34,8 +34,7 @@ const std::vector<std::string> kEveryRole = {
     "primary ROMANS.SHX <- ROMANS.SHX [Römisch]",
     "shape ltypeshp.shx <- ltypeshp.shx []",
     "truetype SimSun <- SimSun [TTF]",
-    "primary arial.ttf <- arial.ttf [Arial]",
-    "truetype Arial <- Arial [Arial]",
+    "truetype Arial <- Arial [Arial]",  // the family decides, not arial.ttf
     "primary isocp.shx <- C:\\Fonts\\isocp [Pfad]",
     "inline romand.shx <- romand [Standard]",
     "truetype SimHei <- SimHei [Standard]",

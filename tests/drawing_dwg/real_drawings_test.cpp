@@ -17,8 +17,7 @@ TEST(RealDwgDrawings, EachReadsAndGivesWhatItsDxfTwinGives) {
     fs::path folder = drawingtest::realDrawingsFolder();
     if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "MORVANE_DRAWINGS names no folder of drawings";
     const std::map<std::string, std::vector<std::string>> checked = {
-        {"Text_2013.dwg",
-         {"primary arial.ttf <- arial.ttf [Standard, Annotative]", "truetype Arial <- Arial [Standard, Annotative]"}},
+        {"Text_2013.dwg", {"truetype Arial <- Arial [Standard, Annotative]"}},
     };
     size_t files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {

@@ -2,12 +2,15 @@
 # As a person would: open a drawing with the program (on its command line),
 # then drop drawings on the window from the file manager, one and several at
 # once, an unreadable file among them, and one while the about window is up.
-# The report in the help panel names every font with its role and where this
-# computer has it: AutoCAD installations planted in both views of the
-# registry (a 64-bit prefix of the test's own), a profile's support path, the
-# drawing's own folder, the fonts Windows has. The list holds the
-# catalogue's rows of the missing SHX files, a click opens a row's page; the
-# clear button and a search bring back the usual list and the help text.
+# The report in the help panel gives one line per font file with its roles,
+# the styles that use it and where this computer has it: AutoCAD
+# installations planted in both views of the registry (a 64-bit prefix of
+# the test's own), a profile's support path, the drawing's own folder, a
+# folder the drawing writes (absolute, or relative to the drawing), the fonts
+# Windows has; a long name the catalogue holds cut is found by its cut form.
+# The list holds the catalogue's rows of the missing SHX files, a click opens
+# a row's page; the clear button and a search bring back the usual list and
+# the help text.
 # Nothing is written: the drawings, the planted folders and the registry
 # keys are the same afterwards.
 source "$(dirname "$0")/e2e-lib.sh"
@@ -41,12 +44,15 @@ rows_of() { printf '%s\n' "$catalogue" | awk -F'\t' -v names="$*" '
 # The computer: two AutoCAD installations (a 64-bit one, seen only through
 # the 64-bit view, and a 32-bit one), a support folder of the current
 # profile, and the drawings' folders.
-mkdir -p "$work/AutoCAD 2021/Fonts" "$work/AutoCAD 2010 x86/Fonts" "$work/支持文件" "$work/图纸" "$work/other"
+mkdir -p "$work/AutoCAD 2021/Fonts" "$work/AutoCAD 2010 x86/Fonts" "$work/支持文件" "$work/图纸/字体" "$work/other" \
+  "$work/字体库"
 make_shx="python3 $(dirname "$0")/make_shx.py"
 $make_shx "$work/AutoCAD 2021/Fonts/TXT.SHX" text 32-126
 $make_shx "$work/AutoCAD 2010 x86/Fonts/gbcbig.shx" bigfont gbk:总 gbk:图
 $make_shx "$work/支持文件/ltypeshp.shx" shapes 1 2 3
 $make_shx "$work/图纸/own.shx" text 32-126
+$make_shx "$work/字体库/pathed.shx" text 32-126
+$make_shx "$work/图纸/字体/rel.shx" text 32-126
 drawing_plant_keys "$work" <<REG
 [HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R24.0\\ACAD-4101:804]
 "AcadLocation"="$(drawing_reg_path "$work/AutoCAD 2021")"
@@ -67,11 +73,14 @@ drawing_plant_keys "$work" <<REG
 "ACAD"="C:\\\\no such folder;$(drawing_reg_path "$work/支持文件")"
 REG
 
-# The first drawing: every role, found in each place or missing.
+# The first drawing: every role, found in each place or missing; fonts
+# written with a folder; a name longer than the catalogue keeps; one file
+# named in two cases and two roles.
 plan=$work/图纸/plan.dxf
 $make_dxf "$plan" 'style:Standard|0|txt|gbcbig.shx|' 'style:Shapes|1|ltypeshp.shx||' \
-  'style:宋体|0|||SimSun' \
-  'mtext:Standard|{\Fromans|c0;总图}{\fMorvane Missing Sans|b0;B}{\Fhztxt.shx,own;C}{\Fmorvane_none;D}'
+  'style:宋体|0|||SimSun' "style:路径|0|$(drawing_winpath "$work/字体库/pathed.shx")||" \
+  'style:相对|0|字体\rel||' 'style:长名|0|AGReverence-Roman.shx||' 'style:Simplex|0|SIMPLEX||' \
+  'mtext:Standard|{\Fromans|c0;总图}{\fMorvane Missing Sans|b0;B}{\Fhztxt.shx,own;C}{\Fmorvane_none;D}{\Fsimplex.shx;E}'
 # The second, in another folder: its own.shx is not there.
 second=$work/other/second.dxf
 $make_dxf "$second" 'style:Notes|0|TXT.SHX|HZTXT|' 'style:Own|0|own|chineset.shx|'
@@ -92,18 +101,25 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
 
 report_has "plan.dxf"
-report_has "  txt.shx  字体  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
-report_has "  gbcbig.shx  大字体  已安装：$(drawing_winpath "$work/AutoCAD 2010 x86/Fonts")"
-report_has "  ltypeshp.shx  形文件  已安装：$(drawing_winpath "$work/支持文件")"
-report_has "  SimSun  TrueType 字体  已安装：C:\\windows\\Fonts"
-report_has "  romans.shx  文字中指定  缺少，可在列表中下载"
-report_has "  Morvane Missing Sans  TrueType 字体  缺少，目录中没有"
-report_has "  hztxt.shx  文字中指定  缺少，可在列表中下载"
-report_has "  own.shx  文字中指定  已安装：$(drawing_winpath "$work/图纸")"
-report_has "  morvane_none.shx  文字中指定  缺少，目录中没有"
-report_has "缺少 4 个字体，其中 2 个可在列表中下载。"
-expected=$(rows_of romans.shx hztxt.shx)
+report_has "  txt.shx  字体  样式 Standard  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
+report_has "  gbcbig.shx  大字体  样式 Standard  已安装：$(drawing_winpath "$work/AutoCAD 2010 x86/Fonts")"
+report_has "  ltypeshp.shx  形文件  样式 Shapes  已安装：$(drawing_winpath "$work/支持文件")"
+report_has "  SimSun  TrueType 字体  样式 宋体  已安装：C:\\windows\\Fonts"
+report_has "  pathed.shx  字体  样式 路径  已安装：$(drawing_winpath "$work/字体库")"
+report_has "  rel.shx  字体  样式 相对  已安装：$(drawing_winpath "$work/图纸/字体")"
+report_has "  AGReverence-Roman.shx  字体  样式 长名  缺少，可在列表中下载"
+report_has "  SIMPLEX.shx  字体、文字中指定  样式 Simplex、Standard  缺少，可在列表中下载"
+report_has "  romans.shx  文字中指定  样式 Standard  缺少，可在列表中下载"
+report_has "  Morvane Missing Sans  TrueType 字体  样式 Standard  缺少，请在 Windows 中安装此 TrueType 字体"
+report_has "  hztxt.shx  文字中指定  样式 Standard  缺少，可在列表中下载"
+report_has "  own.shx  文字中指定  样式 Standard  已安装：$(drawing_winpath "$work/图纸")"
+report_has "  morvane_none.shx  文字中指定  样式 Standard  缺少，本软件未收录"
+report_has "缺少 6 个字体，其中 4 个可在列表中下载。"
+lines_of() { state | sed 's/^Edit\tvisible\t3,112\t//' | grep -ciF -- "$1"; }
+expect "$(lines_of '  simplex.shx  ')" 1 "lines of simplex.shx"
+expected=$(rows_of romans.shx hztxt.shx AGReverence-Roman.sh simplex.shx)
 n=$(printf '%s\n' "$expected" | grep -c .)
+report_has "按“显示字体列表”查看可下载的字体（共 $n 条记录）。"
 expect "$(count)" "共 $n 条记录" "count for the drawing"
 expect "$(rows)" "$n" "rows for the drawing"
 clear_visible || fail "the clear button is not shown for the drawing's rows"
@@ -126,16 +142,16 @@ wait_until reached || fail "the first row did not open $(cut -f2 <<<"$first") (g
   "$(drawing_winpath "$work/other/huge.dxf")" ||
   fail "the drop could not be made"
 report_has "second.dxf"
-report_has "  TXT.SHX  字体  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
-report_has "  HZTXT.shx  大字体  缺少，可在列表中下载"
-report_has "  own.shx  字体  缺少，目录中没有"
-report_has "  chineset.shx  大字体  缺少，可在列表中下载"
+report_has "  TXT.SHX  字体  样式 Notes  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
+report_has "  HZTXT.shx  大字体  样式 Notes  缺少，可在列表中下载"
+report_has "  own.shx  字体  样式 Own  缺少，本软件未收录"
+report_has "  chineset.shx  大字体  样式 Own  缺少，可在列表中下载"
 report_has "图纸无法读取：missing.dxf（找不到文件）"
 report_has "图纸无法读取：huge.dxf（文件太大，不是图纸）"
 for bad in notes.txt broken.dwg cut.dwg; do
   state | grep -q "图纸无法读取：$bad（" || fail "no error line for $bad"
 done
-union=$(rows_of romans.shx hztxt.shx own.shx chineset.shx)
+union=$(rows_of romans.shx hztxt.shx AGReverence-Roman.sh simplex.shx own.shx chineset.shx)
 n=$(printf '%s\n' "$union" | grep -c .)
 wait_until [ "$(count)" = "共 $n 条记录" ] || fail "count for the union: expected $n, got $(count)"
 expect "$(rows)" "$n" "rows for the union"

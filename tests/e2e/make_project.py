@@ -197,7 +197,7 @@ def main():
     for font in order:
         n, first = missing[font]
         out.append(f'  {font}  字体  缺少，本软件未收录  {n:,} 张图纸：' + '、'.join(first) + (' 等' if n > 3 else ''))
-    out += ['', '已安装的字体：'] + [f'  {font}  字体  {own_folder}' for font in installed]
+    out += ['', '已安装的字体：'] + [f'  {font}  字体  已安装：{own_folder}' for font in installed]
     out += ['', '找不到的外部参照：'] + lost
     out += ['', '无法读取的图纸：'] + [f'  图纸无法读取：bad\\{n}（' for n in sorted(BAD)]
     sys.stdout.write('\n'.join(out) + '\n')

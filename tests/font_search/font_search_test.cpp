@@ -1,10 +1,14 @@
-// The search order over the places, what counts as found and where, and the
-// report's lines, on a computer whose folders and families the test lists.
+// The search order over the places, what counts as found and where, the
+// catalogue's questions and answer, and the report's lines, on a computer
+// whose folders, files and families the test lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
+#include "base/file_name.h"
+#include "base/text.h"
+#include "drawing/font_references.h"
 #include "font_search/font_search.h"
 #include "tests/shx/shx_writer.h"
 
@@ -15,54 +19,66 @@ using drawing::FontRole;
 namespace {
 
 using drawing::shx::Kind;
-using tests::shx::FontSpec;
 
 std::vector<uint8_t> font(Kind kind, std::vector<uint16_t> codes = {'A'}) {
-    return tests::shx::writeFont(FontSpec{kind, std::move(codes)});
+    return tests::shx::writeFont(tests::shx::FontSpec{kind, std::move(codes)});
 }
 
-// Folders and the files they hold, and the families Windows has; names
-// compared as Windows compares them. A file's bytes are its name's in
-// `contents`; a file without any there cannot be read.
+std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+
+const std::vector<uint8_t> kTrueType = bytesOf(std::string_view("\x00\x01\x00\x00 the tables", 15));
+
+// Folders and the files they hold (with their bytes: a text font unless
+// said), and the families Windows has; names compared as Windows compares
+// them. Counts how often each folder is listed, and every read asked for.
 class FakeComputer : public Computer {
 public:
-    std::multimap<std::u16string, std::u16string> files;      // folder -> file name
-    std::map<std::u16string, std::vector<uint8_t>> contents;  // file name -> bytes
+    struct File {
+        std::u16string folder, name;
+        std::vector<uint8_t> bytes = font(Kind::textFont);
+        bool readable = true;
+    };
+    std::vector<File> files;
     std::vector<std::u16string> families;
-    // Every read asked for: the file's name and how many bytes.
-    mutable std::vector<std::pair<std::u16string, uint64_t>> reads;
+    mutable std::map<std::u16string, int> listed;
+    mutable std::vector<std::pair<std::u16string, size_t>> reads;  // the path and how many bytes
 
-    bool readFileStart(std::u16string_view, std::u16string_view fileName, uint64_t count, std::vector<uint8_t>& bytes,
-                       uint64_t& fileSize) const override {
-        reads.emplace_back(fileName, count);
-        for (const auto& [name, b] : contents)
-            if (sameFileName(name, fileName)) {
-                bytes.assign(b.begin(), b.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(count, b.size())));
-                fileSize = b.size();
-                return true;
-            }
-        return false;
+    std::vector<std::u16string> filesIn(std::u16string_view folder) const override {
+        ++listed[base::foldedFileName(folder)];
+        std::vector<std::u16string> names;
+        for (const File& f : files)
+            if (base::sameFileName(f.folder, folder)) names.push_back(f.name);
+        return names;
     }
-
-    bool hasFile(std::u16string_view folder, std::u16string_view fileName) const override {
-        for (const auto& [f, name] : files)
-            if (sameFileName(f, folder) && sameFileName(name, fileName)) return true;
-        return false;
+    FileStart readStart(std::u16string_view path, size_t limit) const override {
+        reads.emplace_back(path, limit);
+        for (const File& f : files)
+            if (f.readable && base::sameFileName(f.folder + u'\\' + f.name, path)) {
+                const size_t n = std::min(limit, f.bytes.size());
+                return {true, f.bytes.size(), std::vector<uint8_t>(f.bytes.begin(), f.bytes.begin() + long(n))};
+            }
+        return {};
     }
     bool hasFamily(std::u16string_view family) const override {
         for (const auto& f : families)
-            if (sameFileName(f, family)) return true;
+            if (base::sameFileName(f, family)) return true;
         return false;
     }
 };
 
-FontReference ref(std::u16string fileName, FontRole role) {
+FontReference ref(std::u16string written, FontRole role, std::vector<std::u16string> styles = {u"Standard"}) {
     FontReference r;
-    r.written = fileName;
-    r.fileName = std::move(fileName);
+    r.fileName = role == FontRole::trueTypeFamily ? written : drawing::lookupFileName(written);
+    r.written = std::move(written);
     r.role = role;
-    r.styles = {u"Standard"};
+    r.styles = std::move(styles);
     return r;
+}
+
+drawing::DrawingFonts fontsOf(std::vector<FontReference> refs) {
+    drawing::DrawingFonts fonts;
+    fonts.references = std::move(refs);
+    return fonts;
 }
 
 const std::vector<Place> kPlaces = {
@@ -87,9 +103,10 @@ TEST(SearchOrder, DrawingFolderThenSupportPathThenInstallationsEachFolderOnce) {
 struct LocateCase {
     const char* what;
     FontReference reference;
-    bool found;
+    bool usable;
     std::u16string folder;
-    bool shx;
+    bool shx = true;
+    bool notAFileName = false;
 };
 
 TEST(LocateFonts, EachFontStandsInTheFirstPlaceThatHoldsIt) {
@@ -98,117 +115,157 @@ TEST(LocateFonts, EachFontStandsInTheFirstPlaceThatHoldsIt) {
         {u"D:\\drawings", u"own.shx"},
         {u"D:\\support", u"txt.shx"},
         {u"C:\\Program Files\\AutoCAD 2018\\Fonts", u"txt.shx"},
-        {u"C:\\Program Files\\AutoCAD 2018\\Fonts", u"GBCBIG.SHX"},
-        {u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts", u"ltypeshp.shx"},
-        {u"C:\\windows\\Fonts", u"simsun.ttc"},
+        {u"C:\\Program Files\\AutoCAD 2018\\Fonts", u"GBCBIG.SHX", font(Kind::bigFont, {0xB0A1})},
+        {u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts", u"ltypeshp.shx", font(Kind::shapeFile)},
+        {u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts", u"Łódź.shx"},
+        {u"C:\\windows\\Fonts", u"simsun.ttc", kTrueType},
         {u"C:\\windows\\Fonts", u"hztxt.shx"},  // SHX files there are not AutoCAD's
-        {u"D:\\support", u"arial.ttf"},
+        {u"C:\\windows\\Fonts", u"renamed.ttf"},
+        {u"D:\\support", u"arial.ttf", kTrueType},
+        {u"C:\\fonts", u"hzfs.shx"},
+        {u"D:\\lib", u"up.shx"},
+        {u"D:\\drawings", u"path.shx"},
+        {u"D:\\drawings", u"gone.shx"},
+        {u"D:\\drawings\\fonts", u"sub.shx", font(Kind::bigFont, {0xB0A1})},
     };
     computer.families = {u"SimSun", u"Arial"};
-    computer.contents = {
-        {u"own.shx", font(Kind::textFont)},
-        {u"txt.shx", font(Kind::textFont)},
-        {u"gbcbig.shx", font(Kind::bigFont, {0xB0A1})},
-        {u"ltypeshp.shx", font(Kind::shapeFile)},
-        {u"simsun.ttc", {'t', 't', 'c', 'f', 0, 2}},
-        {u"arial.ttf", {0, 1, 0, 0, 0, 0x10}},
-    };
     const LocateCase cases[] = {
-        {"in the drawing's folder", ref(u"own.shx", FontRole::primaryFont), true, u"D:\\drawings", true},
-        {"support path before the installation", ref(u"TXT.SHX", FontRole::primaryFont), true, u"D:\\support", true},
-        {"an installation, letter case aside", ref(u"gbcbig.shx", FontRole::bigFont), true,
-         u"C:\\Program Files\\AutoCAD 2018\\Fonts", true},
+        {"in the drawing's folder", ref(u"own.shx", FontRole::primaryFont), true, u"D:\\drawings"},
+        {"support path before the installation", ref(u"TXT.SHX", FontRole::primaryFont), true, u"D:\\support"},
+        {"an installation, letter case aside", ref(u"gbcbig", FontRole::bigFont), true,
+         u"C:\\Program Files\\AutoCAD 2018\\Fonts"},
         {"the 32-bit installation", ref(u"ltypeshp.shx", FontRole::shapeFile), true,
-         u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts", true},
-        {"an SHX file only in Windows' fonts", ref(u"hztxt.shx", FontRole::bigFont), false, u"", true},
-        {"nowhere", ref(u"chineset.shx", FontRole::inlineInText), false, u"", true},
+         u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts"},
+        {"letter case aside beyond ASCII", ref(u"ŁÓDŹ.SHX", FontRole::primaryFont), true,
+         u"C:\\Program Files (x86)\\AutoCAD 2010\\Fonts"},
+        {"an SHX file only in Windows' fonts", ref(u"hztxt.shx", FontRole::bigFont), false, u""},
+        {"nowhere", ref(u"chineset.shx", FontRole::inlineInText), false, u""},
         {"a TrueType file in Windows' fonts", ref(u"simsun.ttc", FontRole::primaryFont), true, u"C:\\windows\\Fonts",
          false},
         {"a TrueType file on the support path", ref(u"ARIAL.TTF", FontRole::primaryFont), true, u"D:\\support", false},
         {"a family Windows has", ref(u"simsun", FontRole::trueTypeFamily), true, u"C:\\windows\\Fonts", false},
         {"a family Windows lacks", ref(u"Morvane Sans", FontRole::trueTypeFamily), false, u"", false},
         {"a file of another kind", ref(u"old.fnt", FontRole::primaryFont), false, u"", false},
-        {"no name", ref(u"", FontRole::primaryFont), false, u"", false},
+        {"an absolute path", ref(u"C:\\fonts\\hzfs.shx", FontRole::primaryFont), true, u"C:\\fonts"},
+        {"a path relative to the drawing", ref(u"fonts/sub", FontRole::bigFont), true, u"D:\\drawings\\fonts"},
+        {"a path going up", ref(u"..\\lib\\.\\up.shx", FontRole::primaryFont), true, u"D:\\lib"},
+        {"a path that holds nothing, then the bare name", ref(u"E:\\gone\\gone.shx", FontRole::inlineInText), true,
+         u"D:\\drawings"},
+        {"a path the drawing's folder holds too", ref(u"\\x\\path.shx", FontRole::primaryFont), true, u"D:\\drawings"},
+        {"a name longer than any file name", ref(std::u16string(300, u'a'), FontRole::primaryFont), false, u"", true,
+         true},
+        {"a wildcard", ref(u"*.shx", FontRole::primaryFont), false, u"", true, true},
+        {"a NUL", ref(std::u16string(u"own\0.shx", 8), FontRole::primaryFont), false, u"", true, true},
     };
-    drawing::DrawingFonts fonts;
-    for (const auto& c : cases) fonts.references.push_back(c.reference);
-    const std::vector<FontStanding> standings = locateFonts(fonts, kPlaces, computer);
-    ASSERT_EQ(standings.size(), std::size(cases));
-    for (size_t i = 0; i < standings.size(); ++i) {
+    std::vector<FontReference> refs;
+    for (const auto& c : cases) refs.push_back(c.reference);
+    const DrawingStanding standing = locateFonts(fontsOf(refs), kPlaces, computer);
+    ASSERT_EQ(standing.files.size(), std::size(cases));
+    for (size_t i = 0; i < standing.files.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        EXPECT_EQ(standings[i].reference.fileName, cases[i].reference.fileName);
-        EXPECT_EQ(standings[i].found, cases[i].found);
-        EXPECT_EQ(standings[i].folder, cases[i].folder);
-        EXPECT_EQ(standings[i].shx, cases[i].shx);
-        EXPECT_EQ(standings[i].fault, FileFault::none);
+        const FontFile& f = standing.files[i];
+        EXPECT_EQ(f.name, cases[i].reference.fileName);
+        EXPECT_EQ(f.usable(), cases[i].usable);
+        EXPECT_EQ(f.folder, cases[i].folder);
+        EXPECT_EQ(f.shx, cases[i].shx);
+        EXPECT_EQ(f.notAFileName, cases[i].notAFileName);
+        EXPECT_EQ(f.fault, FileFault::none);
     }
+    // However many names, each folder is listed once at most.
+    for (const auto& [folder, times] : computer.listed) EXPECT_EQ(times, 1) << base::toUtf8(folder);
+}
+
+TEST(LocateFonts, ATrueTypeFileIsCheckedByItsFirstBytes) {
+    FakeComputer computer;
+    const std::u16string fonts = u"C:\\windows\\Fonts";
+    computer.files = {{fonts, u"good.ttf", kTrueType},
+                      {fonts, u"open.otf", bytesOf("OTTO and more")},
+                      {fonts, u"apple.ttf", bytesOf("true and more")},
+                      {fonts, u"many.ttc", bytesOf("ttcf and more")},
+                      {fonts, u"renamed.ttf", font(Kind::textFont)},
+                      {fonts, u"cut.ttf", {0, 1}},
+                      {fonts, u"empty.ttf", {}}};
+    const DrawingStanding standing =
+        locateFonts(fontsOf({ref(u"good.ttf", FontRole::primaryFont), ref(u"open.otf", FontRole::primaryFont),
+                             ref(u"apple.ttf", FontRole::primaryFont), ref(u"many.ttc", FontRole::primaryFont),
+                             ref(u"renamed.ttf", FontRole::primaryFont), ref(u"cut.ttf", FontRole::primaryFont),
+                             ref(u"empty.ttf", FontRole::primaryFont)}),
+                    kPlaces, computer);
+    std::vector<FileFault> faults;
+    for (const FontFile& f : standing.files) {
+        faults.push_back(f.fault);
+        EXPECT_TRUE(f.found);
+        EXPECT_TRUE(f.trueType);
+    }
+    EXPECT_EQ(faults, (std::vector<FileFault>{FileFault::none, FileFault::none, FileFault::none, FileFault::none,
+                                              FileFault::notTrueType, FileFault::notTrueType, FileFault::empty}));
 }
 
 struct CheckCase {
     const char* what;
-    std::vector<uint8_t> file;  // no file when empty and `readable` is false
+    std::vector<uint8_t> file;
     bool readable;
-    FontRole role;
+    std::vector<FontRole> roles;
     FileFault fault;
 };
 
-TEST(LocateFonts, AFileFoundServesOnlyWhenItIsUsableAndOfTheKindItsRoleNeeds) {
+TEST(LocateFonts, AFileFoundServesOnlyWhenItIsUsableAndOfTheKindEachRoleNeeds) {
     auto cut = [](std::vector<uint8_t> b) {
         b.resize(b.size() - 8);
         return b;
     };
     std::vector<uint8_t> trueType = {0, 1, 0, 0, 0, 0x10, 0, 0x80};
     trueType.resize(200, 7);
+    using R = FontRole;
     const CheckCase cases[] = {
-        {"a text font as a font", font(Kind::textFont), true, FontRole::primaryFont, FileFault::none},
-        {"a Unicode font as a font", font(Kind::unicodeFont), true, FontRole::primaryFont, FileFault::none},
-        {"a big font as a big font", font(Kind::bigFont, {0xB0A1}), true, FontRole::bigFont, FileFault::none},
-        {"a shape file as a shape file", font(Kind::shapeFile), true, FontRole::shapeFile, FileFault::none},
-        {"a text font as a shape file", font(Kind::textFont), true, FontRole::shapeFile, FileFault::none},
-        {"a big font named in a text", font(Kind::bigFont, {0xB0A1}), true, FontRole::inlineInText, FileFault::none},
-        {"a big font as a font", font(Kind::bigFont, {0xB0A1}), true, FontRole::primaryFont, FileFault::wrongKind},
-        {"a text font as a big font", font(Kind::textFont), true, FontRole::bigFont, FileFault::wrongKind},
-        {"a Unicode font as a big font", font(Kind::unicodeFont), true, FontRole::bigFont, FileFault::wrongKind},
-        {"a shape file as a font", font(Kind::shapeFile), true, FontRole::primaryFont, FileFault::wrongKind},
-        {"a shape file named in a text", font(Kind::shapeFile), true, FontRole::inlineInText, FileFault::wrongKind},
-        {"a big font as a shape file", font(Kind::bigFont, {0xB0A1}), true, FontRole::shapeFile, FileFault::wrongKind},
-        {"a TrueType file renamed", trueType, true, FontRole::primaryFont, FileFault::notShx},
-        {"an empty file", {}, true, FontRole::primaryFont, FileFault::empty},
-        {"a font cut short", cut(font(Kind::textFont, {'A', 'B', 'C'})), true, FontRole::primaryFont,
-         FileFault::cutShort},
-        {"a file that cannot be read", {}, false, FontRole::bigFont, FileFault::unreadable},
+        {"a text font as a font", font(Kind::textFont), true, {R::primaryFont}, FileFault::none},
+        {"a Unicode font as a font", font(Kind::unicodeFont), true, {R::primaryFont}, FileFault::none},
+        {"a big font as a big font", font(Kind::bigFont, {0xB0A1}), true, {R::bigFont}, FileFault::none},
+        {"a shape file as a shape file", font(Kind::shapeFile), true, {R::shapeFile}, FileFault::none},
+        {"a text font as a shape file", font(Kind::textFont), true, {R::shapeFile}, FileFault::none},
+        {"a big font named in a text", font(Kind::bigFont, {0xB0A1}), true, {R::inlineInText}, FileFault::none},
+        {"a text font as a font and in a text",
+         font(Kind::textFont),
+         true,
+         {R::primaryFont, R::inlineInText},
+         FileFault::none},
+        {"a big font as a font", font(Kind::bigFont, {0xB0A1}), true, {R::primaryFont}, FileFault::wrongKind},
+        {"a text font as a big font", font(Kind::textFont), true, {R::bigFont}, FileFault::wrongKind},
+        {"a text font as a font and a big font",
+         font(Kind::textFont),
+         true,
+         {R::primaryFont, R::bigFont},
+         FileFault::wrongKind},
+        {"a Unicode font as a big font", font(Kind::unicodeFont), true, {R::bigFont}, FileFault::wrongKind},
+        {"a shape file as a font", font(Kind::shapeFile), true, {R::primaryFont}, FileFault::wrongKind},
+        {"a shape file named in a text", font(Kind::shapeFile), true, {R::inlineInText}, FileFault::wrongKind},
+        {"a big font as a shape file", font(Kind::bigFont, {0xB0A1}), true, {R::shapeFile}, FileFault::wrongKind},
+        {"a TrueType file renamed", trueType, true, {R::primaryFont}, FileFault::notShx},
+        {"an empty file", {}, true, {R::primaryFont}, FileFault::empty},
+        {"a font cut short", cut(font(Kind::textFont, {'A', 'B', 'C'})), true, {R::primaryFont}, FileFault::cutShort},
+        {"a file that cannot be read", {}, false, {R::bigFont}, FileFault::unreadable},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.what);
         FakeComputer computer;
-        computer.files = {{u"D:\\fonts", u"f.shx"}};
-        if (c.readable) computer.contents = {{u"f.shx", c.file}};
-        drawing::DrawingFonts fonts;
-        fonts.references = {ref(u"f.shx", c.role)};
+        computer.files = {{u"D:\\fonts", u"f.shx", c.file, c.readable}};
+        std::vector<FontReference> refs;
+        for (FontRole role : c.roles) refs.push_back(ref(u"f.shx", role));
         const std::vector<Place> places = {{u"D:\\fonts", PlaceKind::autocadFonts}};
-        const auto standings = locateFonts(fonts, places, computer);
-        ASSERT_EQ(standings.size(), 1u);
-        EXPECT_TRUE(standings[0].found);
-        EXPECT_EQ(standings[0].folder, u"D:\\fonts");
-        EXPECT_EQ(standings[0].fault, c.fault);
-        EXPECT_EQ(standings[0].usable(), c.fault == FileFault::none);
-        EXPECT_EQ(standings[0].shapes != nullptr, c.fault == FileFault::none);
-        // Counted missing, and so looked up in the catalogue.
-        const std::vector<std::vector<FontStanding>> drawings = {standings};
-        EXPECT_EQ(missingShxNames(drawings).size(), c.fault == FileFault::none ? 0u : 1u);
+        const std::vector<DrawingStanding> drawings = {locateFonts(fontsOf(refs), places, computer)};
+        ASSERT_EQ(drawings[0].files.size(), 1u);
+        const FontFile& f = drawings[0].files[0];
+        EXPECT_TRUE(f.found);
+        EXPECT_EQ(f.folder, u"D:\\fonts");
+        EXPECT_EQ(f.fault, c.fault);
+        if (c.fault == FileFault::wrongKind) {
+            EXPECT_EQ(f.faultRole, c.roles.back());
+        }
+        EXPECT_EQ(f.usable(), c.fault == FileFault::none);
+        EXPECT_EQ(f.shapes != nullptr, c.fault == FileFault::none);
+        // Counted missing, and so asked of the catalogue.
+        EXPECT_EQ(catalogueQuestions(drawings).size(), c.fault == FileFault::none ? 0u : 1u);
     }
-}
-
-TEST(LocateFonts, ATrueTypeFileFoundIsCheckedByItsSignature) {
-    FakeComputer computer;
-    computer.files = {{u"C:\\windows\\Fonts", u"simsun.ttc"}, {u"C:\\windows\\Fonts", u"fake.ttf"}};
-    computer.contents = {{u"simsun.ttc", {'t', 't', 'c', 'f', 0, 2}}, {u"fake.ttf", font(Kind::textFont)}};
-    drawing::DrawingFonts fonts;
-    fonts.references = {ref(u"simsun.ttc", FontRole::primaryFont), ref(u"fake.ttf", FontRole::primaryFont)};
-    const auto standings = locateFonts(fonts, kPlaces, computer);
-    ASSERT_EQ(standings.size(), 2u);
-    EXPECT_TRUE(standings[0].usable());
-    EXPECT_EQ(standings[1].fault, FileFault::notTrueType);
 }
 
 TEST(LocateFonts, EachFileIsReadOnceAndOnlyAsFarAsItsTablesReach) {
@@ -216,89 +273,133 @@ TEST(LocateFonts, EachFileIsReadOnceAndOnlyAsFarAsItsTablesReach) {
     for (uint16_t c = 33; c < 256; ++c) many.push_back(c);
     const std::vector<uint8_t> big = font(Kind::textFont, many);
     FakeComputer computer;
-    computer.files = {{u"D:\\fonts", u"romans.shx"}};
-    computer.contents = {{u"romans.shx", big}};
-    drawing::DrawingFonts fonts;
-    fonts.references = {ref(u"romans.shx", FontRole::primaryFont), ref(u"ROMANS.SHX", FontRole::inlineInText),
-                        ref(u"romans.shx", FontRole::bigFont)};
+    computer.files = {{u"D:\\fonts", u"romans.shx", big}};
     const std::vector<Place> places = {{u"D:\\fonts", PlaceKind::autocadFonts}};
-    const auto standings = locateFonts(fonts, places, computer);
-    ASSERT_EQ(standings.size(), 3u);
-    EXPECT_TRUE(standings[0].usable());
-    EXPECT_TRUE(standings[1].usable());
-    EXPECT_EQ(standings[2].fault, FileFault::wrongKind);
+    const DrawingStanding standing =
+        locateFonts(fontsOf({ref(u"romans.shx", FontRole::primaryFont), ref(u"ROMANS.SHX", FontRole::inlineInText)}),
+                    places, computer);
+    ASSERT_EQ(standing.files.size(), 1u);
+    EXPECT_TRUE(standing.files[0].usable());
     ASSERT_FALSE(computer.reads.empty());
-    uint64_t largest = 0;
-    for (const auto& [name, count] : computer.reads) {
-        EXPECT_EQ(name, u"romans.shx");
+    size_t largest = 0;
+    for (const auto& [path, count] : computer.reads) {
+        EXPECT_EQ(path, u"D:\\fonts\\romans.shx");
         largest = std::max(largest, count);
     }
     EXPECT_LE(computer.reads.size(), 3u) << "one file, read in up to three steps";
     EXPECT_LT(largest, big.size() / 2);
 }
 
+TEST(LocateFonts, OneFilePerNameWithEveryRoleAndStyleOnce) {
+    FakeComputer computer;
+    const DrawingStanding standing = locateFonts(
+        fontsOf({ref(u"SIMPLEX", FontRole::primaryFont, {u"Standard"}),
+                 ref(u"simplex.shx", FontRole::inlineInText, {u"Notes", u"standard"}),
+                 ref(u"GBCBIG", FontRole::bigFont, {u"Standard"}), ref(u"gbcbig", FontRole::inlineInText, {u"HZ"}),
+                 ref(u"Simplex", FontRole::trueTypeFamily, {u"TT"})}),
+        kPlaces, computer);
+    ASSERT_EQ(standing.files.size(), 3u);
+    EXPECT_EQ(standing.files[0].name, u"SIMPLEX.shx");
+    EXPECT_EQ(standing.files[0].roles, (std::vector<FontRole>{FontRole::primaryFont, FontRole::inlineInText}));
+    EXPECT_EQ(standing.files[0].styles, (std::vector<std::u16string>{u"Standard", u"Notes"}));
+    EXPECT_EQ(standing.files[1].name, u"GBCBIG.shx");
+    EXPECT_EQ(standing.files[1].styles, (std::vector<std::u16string>{u"Standard", u"HZ"}));
+    EXPECT_TRUE(standing.files[2].family);  // a family is not the file of the same name
+}
+
 TEST(LocateFonts, WithoutWindowsFontsFolderAFamilyIsFoundWithoutAFolder) {
     FakeComputer computer;
     computer.families = {u"SimSun"};
-    drawing::DrawingFonts fonts;
-    fonts.references = {ref(u"SimSun", FontRole::trueTypeFamily)};
     const std::vector<Place> none;
-    const auto standings = locateFonts(fonts, none, computer);
-    ASSERT_EQ(standings.size(), 1u);
-    EXPECT_TRUE(standings[0].found);
-    EXPECT_EQ(standings[0].folder, u"");
+    const DrawingStanding standing = locateFonts(fontsOf({ref(u"SimSun", FontRole::trueTypeFamily)}), none, computer);
+    ASSERT_EQ(standing.files.size(), 1u);
+    EXPECT_TRUE(standing.files[0].usable());
+    EXPECT_EQ(standing.files[0].folder, u"");
 }
 
-FontStanding standing(std::u16string name, FontRole role, bool found, bool inCatalogue = false,
-                      std::u16string folder = {}) {
-    FontStanding s;
-    s.reference = ref(name, role);
-    s.shx = role != FontRole::trueTypeFamily;
-    s.found = found;
-    s.inCatalogue = inCatalogue;
-    s.folder = std::move(folder);
-    return s;
+FontFile file(std::u16string name, std::vector<FontRole> roles, bool found, std::u16string folder = {}) {
+    FontFile f;
+    f.name = std::move(name);
+    f.roles = std::move(roles);
+    f.family = f.roles[0] == FontRole::trueTypeFamily;
+    f.trueType = f.family;
+    f.shx = !f.family;
+    f.found = found;
+    f.folder = std::move(folder);
+    f.styles = {u"Standard"};
+    return f;
 }
 
-TEST(MissingShxNames, OnceEachOverAllDrawingsInTheOrderFirstMet) {
-    const std::vector<std::vector<FontStanding>> drawings = {
-        {standing(u"txt.shx", FontRole::primaryFont, false), standing(u"SimHei", FontRole::trueTypeFamily, false),
-         standing(u"romans.shx", FontRole::primaryFont, true)},
-        {standing(u"gbcbig.shx", FontRole::bigFont, false), standing(u"TXT.SHX", FontRole::inlineInText, false)},
-        {},
+TEST(Catalogue, AsksEachMissingShxNameOnceAndTheCutFormOfALongOne) {
+    std::vector<DrawingStanding> drawings(2);
+    drawings[0].files = {file(u"txt.shx", {FontRole::primaryFont}, false),
+                         file(u"SimHei", {FontRole::trueTypeFamily}, false),
+                         file(u"romans.shx", {FontRole::primaryFont}, true, u"D:\\support"),
+                         file(u"AGReverence-Roman.shx", {FontRole::primaryFont}, false)};
+    drawings[1].files = {file(u"TXT.SHX", {FontRole::inlineInText}, false),
+                         file(u"Single-line FangSong GB2312.shx", {FontRole::bigFont}, false),
+                         file(u"Single-line FangSong GBK.shx", {FontRole::bigFont}, false)};
+    EXPECT_EQ(catalogueQuestions(drawings),
+              (std::vector<std::u16string>{u"txt.shx", u"AGReverence-Roman.shx", u"AGReverence-Roman.sh",
+                                           u"Single-line FangSong GB2312.shx", u"Single-line FangSong",
+                                           u"Single-line FangSong GBK.shx"}));
+
+    // The catalogue holds a name in its own case, and long ones cut.
+    const std::vector<std::u16string> held = {u"TXT.shx", u"agreverence-roman.sh", u"Single-line FangSong"};
+    catalogueAnswer(drawings, held);
+    EXPECT_EQ(drawings[0].files[0].catalogueName, u"TXT.shx");
+    EXPECT_EQ(drawings[0].files[1].catalogueName, u"");  // a family: Windows installs it
+    EXPECT_EQ(drawings[0].files[2].catalogueName, u"");  // found
+    EXPECT_EQ(drawings[0].files[3].catalogueName, u"agreverence-roman.sh");
+    EXPECT_EQ(drawings[1].files[0].catalogueName, u"TXT.shx");
+    EXPECT_EQ(drawings[1].files[1].catalogueName, u"Single-line FangSong");
+    EXPECT_EQ(drawings[1].files[2].catalogueName, u"Single-line FangSong");
+    // Two files, one name in the list.
+    EXPECT_NE(drawingReport(u"b.dxf", drawings[1]).find(u"缺少 3 个字体，其中 2 个可在列表中下载。"),
+              std::u16string::npos);
+}
+
+TEST(DrawingReport, OneLinePerFileWithItsRolesStylesAndWhereItStands) {
+    DrawingStanding standing;
+    standing.files = {
+        file(u"romans.shx", {FontRole::primaryFont, FontRole::inlineInText}, true, u"D:\\support"),
+        file(u"gbcbig.shx", {FontRole::bigFont}, false),
+        file(u"ltypeshp.shx", {FontRole::shapeFile}, false),
+        file(u"SimSun", {FontRole::trueTypeFamily}, true, u"C:\\windows\\Fonts"),
+        file(u"Morvane Sans", {FontRole::trueTypeFamily}, false),
+        file(u"bad.ttf", {FontRole::primaryFont}, true, u"D:\\fonts"),
     };
-    EXPECT_EQ(missingShxNames(drawings), (std::vector<std::u16string>{u"txt.shx", u"gbcbig.shx"}));
-}
-
-TEST(DrawingReport, NamesTheDrawingEachFontItsRoleAndWhereItStands) {
-    const std::vector<FontStanding> fonts = {
-        standing(u"romans.shx", FontRole::primaryFont, true, false, u"D:\\support"),
-        standing(u"gbcbig.shx", FontRole::bigFont, false, true),
-        standing(u"ltypeshp.shx", FontRole::shapeFile, false, false),
-        standing(u"GBCBIG.SHX", FontRole::inlineInText, false, true),
-        standing(u"SimSun", FontRole::trueTypeFamily, true, false, u"C:\\windows\\Fonts"),
-        standing(u"Morvane Sans", FontRole::trueTypeFamily, false, false),
-    };
-    EXPECT_EQ(drawingReport(u"plan.dwg", fonts),
+    standing.files[0].styles = {u"Standard", u"Notes"};
+    standing.files[1].catalogueName = u"GBCBIG.SHX";
+    standing.files[2].styles = {};
+    standing.files[5].trueType = true;
+    standing.files[5].shx = false;
+    standing.files[5].fault = FileFault::notTrueType;
+    EXPECT_EQ(drawingReport(u"plan.dwg", standing),
               u"plan.dwg\r\n"
-              u"  romans.shx  字体  已安装：D:\\support\r\n"
-              u"  gbcbig.shx  大字体  缺少，可在列表中下载\r\n"
-              u"  ltypeshp.shx  形文件  缺少，目录中没有\r\n"
-              u"  GBCBIG.SHX  文字中指定  缺少，可在列表中下载\r\n"
-              u"  SimSun  TrueType 字体  已安装：C:\\windows\\Fonts\r\n"
-              u"  Morvane Sans  TrueType 字体  缺少，目录中没有\r\n"
-              u"缺少 3 个字体，其中 1 个可在列表中下载。\r\n");
+              u"  romans.shx  字体、文字中指定  样式 Standard、Notes  已安装：D:\\support\r\n"
+              u"  gbcbig.shx  大字体  样式 Standard  缺少，可在列表中下载\r\n"
+              u"  ltypeshp.shx  形文件  缺少，本软件未收录\r\n"
+              u"  SimSun  TrueType 字体  样式 Standard  已安装：C:\\windows\\Fonts\r\n"
+              u"  Morvane Sans  TrueType 字体  样式 Standard  缺少，请在 Windows 中安装此 TrueType 字体\r\n"
+              u"  bad.ttf  字体  样式 Standard  缺少，请在 Windows 中安装此 TrueType 字体（D:\\fonts 中的同名文件不是 "
+              u"TrueType 字体文件）\r\n"
+              u"缺少 4 个字体，其中 1 个可在列表中下载。\r\n");
 }
 
 TEST(DrawingReport, AFileFoundThatCannotServeIsMissingAndSaysWhy) {
     auto unusable = [](std::u16string name, FontRole role, FileFault fault, bool inCatalogue,
                        Kind kind = Kind::textFont) {
-        FontStanding s = standing(std::move(name), role, true, inCatalogue, u"D:\\fonts");
-        s.fault = fault;
-        s.kind = kind;
-        return s;
+        FontFile f = file(std::move(name), {role}, true, u"D:\\fonts");
+        f.styles = {};
+        f.fault = fault;
+        f.kind = kind;
+        f.faultRole = role;
+        if (inCatalogue) f.catalogueName = f.name;
+        return f;
     };
-    const std::vector<FontStanding> fonts = {
+    DrawingStanding standing;
+    standing.files = {
         unusable(u"hztxt.shx", FontRole::bigFont, FileFault::wrongKind, true, Kind::textFont),
         unusable(u"gbcbig.shx", FontRole::primaryFont, FileFault::wrongKind, true, Kind::bigFont),
         unusable(u"ltypeshp.shx", FontRole::primaryFont, FileFault::wrongKind, false, Kind::shapeFile),
@@ -307,41 +408,65 @@ TEST(DrawingReport, AFileFoundThatCannotServeIsMissingAndSaysWhy) {
         unusable(u"simplex.shx", FontRole::primaryFont, FileFault::cutShort, false),
         unusable(u"isocp.shx", FontRole::primaryFont, FileFault::damaged, false),
         unusable(u"tssdeng.shx", FontRole::primaryFont, FileFault::unreadable, false),
-        unusable(u"msyh.ttf", FontRole::primaryFont, FileFault::notTrueType, false),
     };
-    EXPECT_EQ(drawingReport(u"plan.dwg", fonts),
+    EXPECT_EQ(drawingReport(u"plan.dwg", standing),
               u"plan.dwg\r\n"
               u"  hztxt.shx  大字体  缺少，可在列表中下载（D:\\fonts 中的同名文件是 SHX 字体，不能用作大字体）\r\n"
               u"  gbcbig.shx  字体  缺少，可在列表中下载（D:\\fonts 中的同名文件是大字体，不能用作字体）\r\n"
-              u"  ltypeshp.shx  字体  缺少，目录中没有（D:\\fonts 中的同名文件是形文件，不能用作字体）\r\n"
+              u"  ltypeshp.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件是形文件，不能用作字体）\r\n"
               u"  txt.shx  字体  缺少，可在列表中下载（D:\\fonts 中的同名文件不是 SHX 字体文件）\r\n"
               u"  romans.shx  字体  缺少，可在列表中下载（D:\\fonts 中的同名文件是空文件）\r\n"
-              u"  simplex.shx  字体  缺少，目录中没有（D:\\fonts 中的同名文件不完整，已被截断）\r\n"
-              u"  isocp.shx  字体  缺少，目录中没有（D:\\fonts 中的同名文件已损坏）\r\n"
-              u"  tssdeng.shx  字体  缺少，目录中没有（D:\\fonts 中的同名文件无法读取）\r\n"
-              u"  msyh.ttf  字体  缺少，目录中没有（D:\\fonts 中的同名文件不是 TrueType 字体文件）\r\n"
-              u"缺少 9 个字体，其中 4 个可在列表中下载。\r\n");
+              u"  simplex.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件不完整，已被截断）\r\n"
+              u"  isocp.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件已损坏）\r\n"
+              u"  tssdeng.shx  字体  缺少，本软件未收录（D:\\fonts 中的同名文件无法读取）\r\n"
+              u"缺少 8 个字体，其中 4 个可在列表中下载。\r\n");
 }
 
-TEST(DrawingReport, ADrawingWithoutFontsSaysSo) {
+TEST(DrawingReport, EveryFontFoundOrNoneNamed) {
+    DrawingStanding found;
+    found.files = {file(u"txt.shx", {FontRole::primaryFont}, true, u"D:\\support")};
+    EXPECT_EQ(drawingReport(u"a.dxf", found),
+              u"a.dxf\r\n"
+              u"  txt.shx  字体  样式 Standard  已安装：D:\\support\r\n"
+              u"所需字体均已找到。\r\n");
     EXPECT_EQ(drawingReport(u"empty.dxf", {}),
               u"empty.dxf\r\n"
-              u"  图纸中没有指定字体。\r\n"
-              u"缺少 0 个字体，其中 0 个可在列表中下载。\r\n");
+              u"  图纸中没有指定字体。\r\n");
+}
+
+TEST(DrawingReport, HostileNamesGiveShortLinesWithoutNul) {
+    DrawingStanding standing;
+    FontFile huge = file(std::u16string(65000, u'x') + u".shx", {FontRole::primaryFont}, false);
+    huge.notAFileName = true;
+    FontFile nul = file(std::u16string(u"a\0b.shx", 7), {FontRole::inlineInText}, false);
+    nul.notAFileName = true;
+    FontFile styled = file(u"many.shx", {FontRole::primaryFont}, false);
+    styled.styles = {u"S0", u"S1", u"S2", u"S3", u"S4", u"S5", u"S6", u"S7", u"S8", u"S9", u"S10", u"S11"};
+    standing.files = {huge, nul, styled};
+    standing.moreNotListed = true;
+    const std::u16string report = drawingReport(u"hostile.dxf", standing);
+    EXPECT_EQ(report.find(u'\0'), std::u16string::npos);
+    EXPECT_LT(report.size(), 1000u);
+    EXPECT_NE(report.find(u"  " + std::u16string(60, u'x') +
+                          u"…  字体  样式 Standard  名称长 65004 个字符，不是字体文件名\r\n"),
+              std::u16string::npos);
+    EXPECT_NE(report.find(u"  a\uFFFDb.shx  文字中指定  样式 Standard  名称中有文件名不能有的字符，不是字体文件名\r\n"),
+              std::u16string::npos);
+    EXPECT_NE(report.find(u"样式 S0、S1、S2、S3、S4、S5、S6、S7、S8、S9 等 12 个  "), std::u16string::npos);
+    EXPECT_NE(report.find(u"  图纸中的字体名超过 1000 个，只列出了前 1000 个。\r\n"), std::u16string::npos);
+    EXPECT_NE(report.find(u"缺少 3 个字体，其中 0 个可在列表中下载。\r\n"), std::u16string::npos);
 }
 
 TEST(UnreadableReport, OneLineNamingTheFileAndWhy) {
     EXPECT_EQ(unreadableReport(u"notes.txt", u"not a DXF or DWG drawing"),
               u"图纸无法读取：notes.txt（not a DXF or DWG drawing）\r\n");
     EXPECT_EQ(unreadableReport(u"a.dwg", u""), u"图纸无法读取：a.dwg\r\n");
+    EXPECT_EQ(unreadableReport(std::u16string(u"a\0.dwg", 6), u""), u"图纸无法读取：a\uFFFD.dwg\r\n");
 }
 
-TEST(SameFileName, AsWindowsComparesNames) {
-    EXPECT_TRUE(sameFileName(u"TXT.SHX", u"txt.shx"));
-    EXPECT_TRUE(sameFileName(u"Ärger.shx", u"ärger.SHX"));
-    EXPECT_TRUE(sameFileName(u"ＡＢ.shx", u"ａｂ.shx"));
-    EXPECT_FALSE(sameFileName(u"txt.shx", u"txt.shx "));
-    EXPECT_FALSE(sameFileName(u"宋体.shx", u"黑体.shx"));
+TEST(ListHint, TellsWhereTheDownloadableFilesAreByTheListsRows) {
+    EXPECT_EQ(listHint(0), u"");
+    EXPECT_EQ(listHint(3), u"按“显示字体列表”查看可下载的字体（共 3 条记录）。\r\n");
 }
 
 }  // namespace

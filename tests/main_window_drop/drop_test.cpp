@@ -101,13 +101,20 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         folder_ = std::wstring(temp) + L"morvane-drop-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
-        // own.shx stands beside the drawing; the rest is missing here.
+        // own.shx stands beside the drawing, sub.shx in a folder beside it;
+        // the rest is missing here.
         std::vector<uint16_t> printable;
         for (uint16_t c = 0x21; c < 0x7F; ++c) printable.push_back(c);
         const std::vector<uint8_t> font = tests::shx::writeFont({drawing::shx::Kind::textFont, printable});
         writeBytes(folder_ + L"\\own.shx", font.data(), font.size());
-        writeDxf(folder_ + L"\\plan.dxf", {{"Standard", "TXT", "hztxt.shx"}, {"Own", "own", ""}},
-                 {"{\\Fromans|c0;A}{\\Fmorvane_none.shx;B}"});
+        CreateDirectoryW((folder_ + L"\\fonts").c_str(), nullptr);
+        writeBytes(folder_ + L"\\fonts\\sub.shx", font.data(), font.size());
+        writeDxf(folder_ + L"\\plan.dxf",
+                 {{"Standard", "TXT", "hztxt.shx"},
+                  {"Own", "own", ""},
+                  {"Sub", "fonts\\sub.shx", ""},
+                  {"Long", "AGReverence-Roman.shx", ""}},
+                 {"{\\Fromans|c0;A}{\\Fmorvane_none.shx;B}{\\FTXT;C}"});
         writeDxf(folder_ + L"\\second.dxf", {{"Other", "gbcbig", "HZTXT.SHX"}}, {});
         platform::KernelHandle(
             CreateFileW((folder_ + L"\\notes.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
@@ -119,8 +126,10 @@ protected:
     static void TearDownTestSuite() {
         if (window_ && IsWindow(window_->hwnd())) DestroyWindow(window_->hwnd());
         pump();
-        for (const wchar_t* f : {L"\\own.shx", L"\\plan.dxf", L"\\second.dxf", L"\\notes.txt"})
+        for (const wchar_t* f :
+             {L"\\own.shx", L"\\fonts\\sub.shx", L"\\plan.dxf", L"\\second.dxf", L"\\notes.txt", L"\\hostile.dxf"})
             DeleteFileW((folder_ + f).c_str());
+        RemoveDirectoryW((folder_ + L"\\fonts").c_str());
         RemoveDirectoryW(folder_.c_str());
     }
 
@@ -146,10 +155,11 @@ protected:
 
 TEST_F(DropTest, TheListHoldsTheCatalogueRowsOfTheMissingShxFilesOfEveryDrawing) {
     drop({L"plan.dxf", L"second.dxf", L"notes.txt"});
-    // Missing: txt.shx, hztxt.shx, romans.shx, morvane_none.shx (plan);
-    // gbcbig.shx (second). own.shx stands beside the drawings.
-    std::vector<Record> expected =
-        catalogueRowsOf({L"txt.shx", L"hztxt.shx", L"romans.shx", L"morvane_none.shx", L"gbcbig.shx"});
+    // Missing: txt.shx, hztxt.shx, romans.shx, morvane_none.shx and the
+    // long name the catalogue holds cut (plan); gbcbig.shx (second).
+    // own.shx stands beside the drawings, sub.shx where the style says.
+    std::vector<Record> expected = catalogueRowsOf(
+        {L"txt.shx", L"hztxt.shx", L"romans.shx", L"morvane_none.shx", L"gbcbig.shx", L"AGReverence-Roman.sh"});
     ASSERT_EQ(std::count_if(expected.begin(), expected.end(),
                             [](const Record& r) { return asciiLower(r.name) == L"txt.shx"; }),
               2);
@@ -163,11 +173,21 @@ TEST_F(DropTest, TheListHoldsTheCatalogueRowsOfTheMissingShxFilesOfEveryDrawing)
     EXPECT_TRUE(IsWindowVisible(window_->control(L"编辑框1")));
 
     const std::wstring report = panel();
-    for (const wchar_t* line :
-         {L"plan.dxf\r\n", L"  TXT.shx  字体  缺少，可在列表中下载\r\n", L"  own.shx  字体  已安装：",
-          L"  morvane_none.shx  文字中指定  缺少，目录中没有\r\n", L"缺少 4 个字体，其中 3 个可在列表中下载。\r\n",
-          L"second.dxf\r\n", L"  HZTXT.SHX  大字体  缺少，可在列表中下载\r\n", L"图纸无法读取：notes.txt（"})
+    for (const std::wstring& line : std::vector<std::wstring>{
+             L"plan.dxf\r\n", L"  TXT.shx  字体、文字中指定  样式 Standard  缺少，可在列表中下载\r\n",
+             L"  own.shx  字体  样式 Own  已安装：" + folder_ + L"\r\n",
+             L"  sub.shx  字体  样式 Sub  已安装：" + folder_ + L"\\fonts\r\n",
+             L"  AGReverence-Roman.shx  字体  样式 Long  缺少，可在列表中下载\r\n",
+             L"  morvane_none.shx  文字中指定  样式 Standard  缺少，本软件未收录\r\n",
+             L"缺少 5 个字体，其中 4 个可在列表中下载。\r\n", L"second.dxf\r\n",
+             L"  HZTXT.SHX  大字体  样式 Other  缺少，可在列表中下载\r\n", L"图纸无法读取：notes.txt（",
+             L"按“显示字体列表”查看可下载的字体（共 " + std::to_wstring(expected.size()) + L" 条记录）。\r\n"})
         EXPECT_NE(report.find(line), std::wstring::npos) << utf8(line);
+    // One line per file, whatever the letter case or the roles.
+    size_t txtLines = 0;
+    for (size_t at = report.find(L"  TXT.shx"); at != std::wstring::npos; at = report.find(L"  TXT.shx", at + 1))
+        ++txtLines;
+    EXPECT_EQ(txtLines, 1u);
 
     // Every row opens its own record's page, the two txt.shx rows included.
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
@@ -179,6 +199,33 @@ TEST_F(DropTest, TheListHoldsTheCatalogueRowsOfTheMissingShxFilesOfEveryDrawing)
         EXPECT_EQ(opened[0], shown[static_cast<size_t>(i)].address);
     }
     EXPECT_EQ(messageBoxes, 0);
+}
+
+// Names no file can have reach the panel whole and short: a name of 65,000
+// characters, one with a NUL, and more distinct names than a report lists.
+TEST_F(DropTest, HostileNamesGiveTheWholeReportInShortLines) {
+    std::vector<std::string> texts;
+    std::string codes;
+    for (int i = 0; i < 100000; ++i) codes += "\\Fmany" + std::to_string(i) + ";";
+    texts.push_back(codes);
+    writeDxf(folder_ + L"\\hostile.dxf",
+             {{"Huge", std::string(65000, 'x'), ""}, {"Nul", std::string("a\0b.shx", 7), ""}, {"Last", "txt", ""}},
+             texts);
+    drop({L"hostile.dxf"});
+    const std::wstring report = panel();
+    EXPECT_EQ(report.rfind(L"hostile.dxf\r\n", 0), 0u);
+    EXPECT_NE(
+        report.find(L"  " + std::wstring(60, L'x') + L"…  字体  样式 Huge  名称长 65004 个字符，不是字体文件名\r\n"),
+        std::wstring::npos);
+    EXPECT_NE(report.find(L"  a\uFFFDb.shx  字体  样式 Nul  名称中有文件名不能有的字符，不是字体文件名\r\n"),
+              std::wstring::npos);
+    EXPECT_NE(report.find(L"  图纸中的字体名超过 1000 个，只列出了前 1000 个。\r\n"), std::wstring::npos);
+    EXPECT_NE(report.find(L"个可在列表中下载。\r\n"), std::wstring::npos);
+    EXPECT_LT(report.size(), 100000u);
+    // The list holds txt.shx, named before the bound.
+    const std::vector<Record> expected = catalogueRowsOf({L"txt.shx"}), shown = rows();
+    EXPECT_EQ(shown.size(), expected.size());
+    for (const Record& r : expected) EXPECT_NE(std::find(shown.begin(), shown.end(), r), shown.end()) << r.address;
 }
 
 // Nothing readable, nothing missing: the list shows this drop's missing

@@ -4,11 +4,12 @@
 // drawings that need them through their references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "drawing/font_references.h"
+#include "base/file_name.h"
 #include "project_check/project_check.h"
 
 using namespace project_check;
@@ -18,8 +19,8 @@ namespace {
 class FakeFiles : public Files {
 public:
     std::set<std::u16string> files;  // folded full paths
-    void add(std::u16string_view path) { files.insert(drawing::fileNameKey(path)); }
-    bool isFile(std::u16string_view path) const override { return files.contains(drawing::fileNameKey(path)); }
+    void add(std::u16string_view path) { files.insert(base::foldedFileName(path)); }
+    bool isFile(std::u16string_view path) const override { return files.contains(base::foldedFileName(path)); }
 };
 
 TEST(Paths, JoinTakesStepsAndKeepsRoots) {
@@ -93,25 +94,26 @@ TEST(ExternalReferences, FoundWhereAutoCADLooks) {
             << std::string(c.saved.begin(), c.saved.end());
 }
 
-font_search::FontStanding font(std::u16string name, bool found, drawing::FontRole role = drawing::FontRole::primaryFont,
-                               std::u16string folder = u"C:\\ACAD\\Fonts") {
-    font_search::FontStanding s;
-    s.reference.written = name;
-    s.reference.fileName = name;
-    s.reference.role = role;
-    s.reference.styles = {u"Standard"};
-    s.found = found;
-    if (found) s.folder = folder;
-    s.shx = role != drawing::FontRole::trueTypeFamily;
-    return s;
+font_search::FontFile font(std::u16string name, bool found, drawing::FontRole role = drawing::FontRole::primaryFont,
+                           std::u16string folder = u"C:\\ACAD\\Fonts") {
+    font_search::FontFile f;
+    f.name = std::move(name);
+    f.roles = {role};
+    f.styles = {u"Standard"};
+    f.found = found;
+    if (found) f.folder = std::move(folder);
+    f.family = role == drawing::FontRole::trueTypeFamily;
+    f.trueType = f.family;
+    f.shx = !f.family;
+    return f;
 }
 
-DrawingCheck readable(std::u16string path, std::vector<font_search::FontStanding> fonts,
+DrawingCheck readable(std::u16string path, std::vector<font_search::FontFile> fonts,
                       std::vector<Reference> references = {}) {
     DrawingCheck c;
     c.path = std::move(path);
     c.readable = true;
-    c.fonts = std::move(fonts);
+    c.fonts.files = std::move(fonts);
     c.references = std::move(references);
     return c;
 }
@@ -172,8 +174,11 @@ protected:
 
 TEST_F(FolderProject, EveryDrawingOnceAndEveryMissingFontWithTheDrawingsThatNeedIt) {
     EXPECT_EQ(project.checked(), 6u);
-    EXPECT_EQ(project.missingShxNames(), (std::vector<std::u16string>{u"hztxt.shx", u"gbcbig.shx", u"rare.shx"}));
-    project.markCatalogued([](std::u16string_view name) { return drawing::sameFileName(name, u"HZTXT.shx"); });
+    std::vector<std::u16string> asked = project.catalogueQuestions();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"gbcbig.shx", u"hztxt.shx", u"rare.shx"}));
+    const std::vector<std::u16string> held = {u"HZTXT.shx"};
+    project.catalogueAnswer(held);
     const std::vector<std::u16string> expected = {
         u"文件夹：D:\\p",
         u"检查了 6 张图纸（其中外部参照 2 张），1 张无法读取，1 个外部参照找不到。",
@@ -187,8 +192,8 @@ TEST_F(FolderProject, EveryDrawingOnceAndEveryMissingFontWithTheDrawingsThatNeed
         u"sub\\B.dxf（外部参照 Y.dwg）",
         u"",
         u"已安装的字体：",
-        u"  txt.shx  字体  C:\\ACAD\\Fonts",
-        u"  SimSun  TrueType 字体  C:\\windows\\Fonts",
+        u"  txt.shx  字体  已安装：C:\\ACAD\\Fonts",
+        u"  SimSun  TrueType 字体  已安装：C:\\windows\\Fonts",
         u"",
         u"找不到的外部参照：",
         u"  sub\\B.dxf  外部参照 ..\\gone.dwg",
@@ -220,12 +225,12 @@ TEST(DroppedDrawings, EachDrawingThenItsReferences) {
     const std::vector<std::u16string> lines = linesOf(project.report());
     const std::vector<std::u16string> expected = {
         u"A.dwg",
-        u"  txt.shx  字体  已安装：C:\\ACAD\\Fonts",
-        u"缺少 0 个字体，其中 0 个可在列表中下载。",
+        u"  txt.shx  字体  样式 Standard  已安装：C:\\ACAD\\Fonts",
+        u"所需字体均已找到。",
         u"  外部参照 lost.dwg  找不到",
         u"",
         u"外部参照 B.dwg",
-        u"  gbcbig.shx  大字体  缺少，目录中没有",
+        u"  gbcbig.shx  大字体  样式 Standard  缺少，本软件未收录",
         u"缺少 1 个字体，其中 0 个可在列表中下载。",
     };
     EXPECT_EQ(lines, expected);

@@ -130,14 +130,22 @@ protected:
     std::wstring folder;
 };
 
-TEST_F(FolderTest, AFileOfThatNameLetterCaseAsideAndNothingElse) {
-    EXPECT_TRUE(folderHasFile(folder, L"own.shx"));
-    EXPECT_TRUE(folderHasFile(folder + L"\\", L"OWN.SHX"));
-    EXPECT_FALSE(folderHasFile(folder, L"sub.shx"));  // a folder
-    EXPECT_FALSE(folderHasFile(folder, L"other.shx"));
-    EXPECT_FALSE(folderHasFile(folder + L"\\sub.shx", L"..\\Own.SHX"));
-    EXPECT_FALSE(folderHasFile(folder, L".."));
-    EXPECT_FALSE(folderHasFile(L"", L"Own.SHX"));
+TEST_F(FolderTest, AFolderListsItsFilesOnceAndNoFolders) {
+    EXPECT_EQ(filesInFolder(folder), std::vector<std::wstring>{L"Own.SHX"});
+    EXPECT_EQ(filesInFolder(folder + L"\\"), std::vector<std::wstring>{L"Own.SHX"});
+    EXPECT_TRUE(filesInFolder(folder + L"\\sub.shx").empty());
+    EXPECT_TRUE(filesInFolder(folder + L"\\missing").empty());
+    EXPECT_TRUE(filesInFolder(folder + L"\\*").empty());
+    EXPECT_TRUE(filesInFolder(L"").empty());
+}
+
+TEST_F(FolderTest, AFileStartsWithItsFirstBytesAndKnowsItsSize) {
+    const FileBytes head = readFileStart(folder + L"\\own.shx", 10);
+    EXPECT_EQ(head.error, DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(head.size, sizeof kShapes - 1);
+    EXPECT_EQ(std::string(head.bytes.begin(), head.bytes.end()), std::string(kShapes, 10));
+    EXPECT_EQ(readFileStart(folder + L"\\own.shx", 1000).bytes.size(), sizeof kShapes - 1);
+    EXPECT_EQ(readFileStart(folder + L"\\missing.shx", 10).error, DWORD(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(FolderTest, AWholeFileOrWhyNot) {
@@ -156,13 +164,13 @@ TEST_F(FolderTest, EveryFileOfAFolderAndItsSubfolders) {
     CreateDirectoryW((folder + L"\\sub.shx\\深").c_str(), nullptr);
     platform::KernelHandle(CreateFileW((folder + L"\\sub.shx\\深\\图.DWG").c_str(), GENERIC_WRITE, 0, nullptr,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::vector<std::wstring> files = filesInFolder(folder + L"\\");
+    std::vector<std::wstring> files = filesUnder(folder + L"\\");
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::wstring>{folder + L"\\Own.SHX", folder + L"\\sub.shx\\深\\图.DWG"}));
     EXPECT_TRUE(isFolder(folder + L"\\sub.shx"));
     EXPECT_FALSE(isFile(folder + L"\\sub.shx"));
     EXPECT_TRUE(isFile(folder + L"\\own.shx"));
-    EXPECT_TRUE(filesInFolder(folder + L"\\missing").empty());
+    EXPECT_TRUE(filesUnder(folder + L"\\missing").empty());
     DeleteFileW((folder + L"\\sub.shx\\深\\图.DWG").c_str());
     RemoveDirectoryW((folder + L"\\sub.shx\\深").c_str());
 }

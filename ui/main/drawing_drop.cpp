@@ -20,27 +20,22 @@
 // drop on a disabled window.
 #include <windows.h>
 
-#include <atomic>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
-#include "drawing/font_references.h"
 #include "font_search/font_search.h"
-#include "font_search/unreadable.h"
-#include "jet/query/collation.h"
 #include "platform/dropped_files.h"
-#include "platform/font_places.h"
 #include "platform/owners.h"
 #include "platform/platform.h"
 #include "platform/resources.h"
 #include "platform/workers.h"
 #include "project_check/project_check.h"
 #include "resources/resource_ids.h"
+#include "ui/main/drawing_check.h"
 #include "ui/main/main_window_impl.h"
 
 namespace ui::main {
@@ -56,117 +51,13 @@ constexpr UINT kDrawingChecked = WM_APP + 22;
 constexpr UINT_PTR kProgressTimer = 30;
 constexpr DWORD kProgressInterval = 100;
 
-// The largest drawing read: more than any real drawing, and little enough
-// that a 32-bit program can hold it.
-constexpr uint64_t kDrawingSizeLimit = uint64_t(256) << 20;
-
 using base::fromWide;
 using base::toWide;
-
-// What this computer holds, asked of Windows.
-class ThisComputer : public font_search::Computer {
-public:
-    bool hasFile(std::u16string_view folder, std::u16string_view fileName) const override {
-        return platform::folderHasFile(toWide(folder), toWide(fileName));
-    }
-    bool hasFamily(std::u16string_view family) const override { return platform::hasFontFamily(toWide(family)); }
-    bool readFileStart(std::u16string_view folder, std::u16string_view fileName, uint64_t count,
-                       std::vector<uint8_t>& bytes, uint64_t& fileSize) const override {
-        std::wstring path = toWide(folder);
-        path += L'\\';
-        path += toWide(fileName);
-        platform::FileBytes file = platform::readFileStart(path, count);
-        if (file.error != ERROR_SUCCESS || file.tooLarge) return false;
-        bytes = std::move(file.bytes);
-        fileSize = file.size;
-        return true;
-    }
-};
-
-// The places every drawing shares, looked up afresh for each drop: an
-// installation or a profile may have changed since the last one.
-std::vector<font_search::Place> sharedPlaces() {
-    std::vector<font_search::Place> places;
-    for (const std::wstring& f : platform::supportPathFolders())
-        places.push_back({fromWide(f), font_search::PlaceKind::supportPath});
-    for (const std::wstring& f : platform::autocadFontFolders())
-        places.push_back({fromWide(f), font_search::PlaceKind::autocadFonts});
-    places.push_back({fromWide(platform::windowsFontsFolder()), font_search::PlaceKind::windowsFonts});
-    return places;
-}
-
-std::wstring_view folderOf(std::wstring_view path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring_view::npos ? std::wstring_view() : path.substr(0, slash);
-}
-
-// Why a file could not be read, in the user's words.
-std::u16string whyUnread(const std::wstring& path, const platform::FileBytes& file) {
-    if (file.tooLarge) return u"文件太大，不是图纸";
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return u"这是文件夹，不是图纸";
-    switch (file.error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return u"找不到文件";
-    case ERROR_ACCESS_DENIED:
-        return u"没有读取文件的权限";
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return u"文件正被其他程序独占";
-    default:
-        return u"无法读取文件（错误 " + fromWide(platform::integerToText(static_cast<int32_t>(file.error))) + u"）";
-    }
-}
-
-class TheseFiles : public project_check::Files {
-public:
-    bool isFile(std::u16string_view path) const override { return platform::isFile(toWide(path)); }
-};
-
-// Reads one drawing whole and finds its fonts and its external references:
-// a worker's job, touching no window.
-project_check::DrawingCheck checkDrawing(const std::u16string& path16, const CheckShared& shared) {
-    project_check::DrawingCheck check;
-    check.path = path16;
-    const std::wstring path = toWide(path16);
-    try {
-        const platform::FileBytes file = platform::readWholeFile(path, kDrawingSizeLimit);
-        if (file.tooLarge || file.error != ERROR_SUCCESS) {
-            check.why = whyUnread(path, file);
-            return check;
-        }
-        const drawing::DrawingFonts fonts = drawing::readDrawingFonts(file.bytes);
-        std::vector<font_search::Place> places = shared.places;
-        places.push_back({fromWide(folderOf(path)), font_search::PlaceKind::drawingFolder});
-        const ThisComputer computer;
-        check.fonts = font_search::locateFonts(fonts, places, computer);
-        // A font's shapes are not kept past its drawing's check: a folder's
-        // checks would otherwise hold a copy of every font for each drawing.
-        for (font_search::FontStanding& s : check.fonts) s.shapes.reset();
-        const TheseFiles files;
-        for (const std::u16string& saved : fonts.externalReferences)
-            check.references.push_back(
-                {saved, project_check::findExternalReference(saved, path16, shared.supportFolders, files)});
-        check.readable = true;
-    } catch (const drawing::DrawingError& e) {
-        check.why = font_search::unreadableReason(e);
-    } catch (const std::bad_alloc&) {
-        check.fonts.clear();
-        check.why = u"内存不足，无法读取";
-    } catch (const std::exception&) {
-        // No file may end the program: whatever else the reader meets is
-        // this drawing's error line too.
-        check.why = font_search::unreadableReason(drawing::DrawingError("unexpected"));
-    }
-    return check;
-}
 
 std::function<void()> checkJob(std::shared_ptr<CheckShared> shared, std::u16string path) {
     return [shared = std::move(shared), path = std::move(path)] {
         if (shared->stopped) return;
-        project_check::DrawingCheck check = checkDrawing(path, *shared);
+        project_check::DrawingCheck check = checkDrawing(path, shared->places);
         {
             platform::Lock held(shared->lock);
             shared->done.push_back(std::move(check));
@@ -193,7 +84,7 @@ DropContents contentsOf(const std::vector<std::wstring>& paths) {
         }
         anyFolder = true;
         std::vector<std::u16string> found;
-        for (const std::wstring& file : platform::filesInFolder(path))
+        for (const std::wstring& file : platform::filesUnder(path))
             if (project_check::isDrawingFile(fromWide(file))) found.push_back(fromWide(file));
         project_check::sortInPathOrder(found);
         inFolders.insert(inFolders.end(), found.begin(), found.end());
@@ -247,9 +138,7 @@ void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
     auto run = std::make_unique<DrawingCheckRun>(std::move(contents.drawings), std::move(contents.folder));
     CheckShared& shared = *run->shared;
     shared.window = hwnd();
-    shared.places = sharedPlaces();
-    for (const font_search::Place& p : shared.places)
-        if (p.kind == font_search::PlaceKind::supportPath) shared.supportFolders.push_back(p.folder);
+    shared.places = sharedFontPlaces();
     if (!workers_) workers_ = std::make_unique<platform::Workers>();
     for (const std::u16string& path : run->project.drawings()) workers_->post(checkJob(run->shared, path));
     check_ = std::move(run);
@@ -310,26 +199,24 @@ void MainWindow::finishDrawingCheck(bool stoppedEarly) {
     KillTimer(hwnd(), kProgressTimer);
     std::unique_ptr<DrawingCheckRun> run = std::move(check_);
     project_check::Project& project = run->project;
+    int32_t rows = 0;
     {
         // The union of every readable drawing's missing SHX files, in the
         // list's usual order, as a search result shows: none when nothing
         // was readable, so that the list never shows an earlier drop's.
-        std::vector<std::wstring> missing;
-        for (const std::u16string& name : project.missingShxNames()) missing.push_back(toWide(name));
-        std::vector<std::wstring> held;
         controls::FontListView::RedrawPause pause(fontList_);
         fontList_.deleteAllRows();
-        记录集1.openFontNames(missing);
+        const std::optional<std::vector<std::u16string>> held = 记录集1.openFontNames(project.catalogueQuestions());
+        if (held) project.catalogueAnswer(*held);
         platform::setVisible(clearButton_.hwnd(), true);
-        listRecords(&held);
+        listRecords(nullptr);
         platform::raiseControl(clearButton_.hwnd());
-        project.markCatalogued([&](std::u16string_view name) {
-            for (const std::wstring& h : held)
-                if (jet::query::collation::compare(fromWide(h), name) == 0) return true;
-            return false;
-        });
+        rows = shownRecords_;
     }
-    helpText_.setText(toWide(project.report(stoppedEarly)));
+    std::u16string report = project.report(stoppedEarly);
+    const std::u16string hint = font_search::listHint(rows);
+    if (!hint.empty()) report += u"\r\n" + hint;
+    helpText_.setText(toWide(font_search::shownText(std::move(report))));
     drawingReportShown_ = true;
     showInstructions();
 }
