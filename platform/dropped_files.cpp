@@ -12,10 +12,10 @@ namespace platform {
 
 namespace {
 
-// A folder's listing, entry by entry.
-class FolderListing {
+// A folder's entries, one by one.
+class FolderEntries {
 public:
-    explicit FolderListing(const std::wstring& folder)
+    explicit FolderEntries(const std::wstring& folder)
         : find_(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &entry_, FindExSearchNameMatch, nullptr,
                                  0)) {}
     // The entry at hand, or null once the listing is over.
@@ -24,7 +24,7 @@ public:
 
 private:
     WIN32_FIND_DATAW entry_{};
-    FindHandle find_;
+    FolderListing find_;
     bool over_ = false;
 };
 
@@ -85,7 +85,7 @@ std::vector<std::wstring> filesUnder(const std::wstring& folder) {
         std::wstring at = std::move(folders.back());
         folders.pop_back();
         while (!at.empty() && (at.back() == L'\\' || at.back() == L'/')) at.pop_back();
-        for (FolderListing listing(at); const WIN32_FIND_DATAW* entry = listing.entry(); listing.next()) {
+        for (FolderEntries listing(at); const WIN32_FIND_DATAW* entry = listing.entry(); listing.next()) {
             const std::wstring_view name = entry->cFileName;
             if (name == L"." || name == L"..") continue;
             std::wstring path = at + L"\\" + std::wstring(name);
