@@ -33,49 +33,59 @@ bool isFileName(std::u16string_view name) {
     });
 }
 
-// The folder part of a written font path joined to the drawing's folder
-// where it is relative, "." and ".." taken away; empty when the name has
-// no folder, or one that names no place to look in.
+// How much of `path` is its root: "C:" or "\\server\share"; 0 when it is
+// not a full path.
+size_t rootLength(std::u16string_view path) {
+    if (path.size() >= 2 && path[1] == u':' && (path.size() == 2 || isSeparator(path[2]))) return 2;
+    if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return 0;
+    size_t i = 2;
+    for (int names = 0; names < 2; ++names) {  // the server, then the share
+        if (names > 0 && i < path.size()) ++i;
+        while (i < path.size() && !isSeparator(path[i])) ++i;
+    }
+    return i;
+}
+
+// The folder part of a written font path, from the drawing's folder where
+// it is relative, "." and ".." taken away (".." never above the root);
+// empty when the name has no folder, or one that names no place to look in.
 std::u16string writtenFolder(std::u16string_view written, std::u16string_view drawingFolder) {
     size_t end = written.size();
     while (end > 0 && !isSeparator(written[end - 1])) --end;
     if (end == 0) return {};
-    std::u16string_view part = written.substr(0, end - 1);
-    std::u16string joined;
-    const bool drive = part.size() >= 2 && part[1] == u':';
-    if (drive && (part.size() == 2 || isSeparator(part[2]))) {
-        joined = part;  // "C:\fonts"; "C:" alone is the drive itself
-    } else if (drive) {
-        return {};  // "C:fonts": relative to a current folder of that drive, which a drop has none of
-    } else if (part.size() >= 2 && isSeparator(part[0]) && isSeparator(part[1])) {
-        joined = part;  // a network share
-    } else if (!part.empty() && isSeparator(part[0])) {
-        if (drawingFolder.size() < 2 || drawingFolder[1] != u':') return {};
-        joined = std::u16string(drawingFolder.substr(0, 2)) + std::u16string(part);
+    const std::u16string_view head = written.substr(0, end);  // with its last separator
+    std::u16string full;
+    if (rootLength(head) != 0) {
+        full = head;
+    } else if (head.size() >= 2 && head[1] == u':') {
+        return {};  // "C:fonts\": from a current folder of that drive, which a drop has none of
+    } else if (isSeparator(head[0])) {
+        const size_t root = rootLength(drawingFolder);  // from the root of the drawing's drive
+        if (root == 0) return {};
+        full = std::u16string(drawingFolder.substr(0, root)) + std::u16string(head);
     } else {
-        if (drawingFolder.empty()) return {};
-        joined = std::u16string(drawingFolder) + u'\\' + std::u16string(part);
+        if (rootLength(drawingFolder) == 0) return {};
+        full = std::u16string(drawingFolder) + u'\\' + std::u16string(head);
     }
-    // Each part once, "." dropped and ".." taking the part before it away
-    // (never the drive or the share's root).
+    const size_t root = rootLength(full);
+    std::u16string folder = full.substr(0, root);
+    std::replace(folder.begin(), folder.end(), u'/', u'\\');
     std::vector<std::u16string_view> parts;
-    size_t keep = joined.size() >= 2 && isSeparator(joined[0]) && isSeparator(joined[1]) ? 2 : 1;
-    const std::u16string_view all(joined);
-    for (size_t i = 0; i <= all.size();) {
+    const std::u16string_view rest = std::u16string_view(full).substr(root);
+    for (size_t i = 0; i < rest.size();) {
         size_t j = i;
-        while (j < all.size() && !isSeparator(all[j])) ++j;
-        const std::u16string_view p = all.substr(i, j - i);
+        while (j < rest.size() && !isSeparator(rest[j])) ++j;
+        const std::u16string_view p = rest.substr(i, j - i);
         if (p == u"..") {
-            if (parts.size() > keep) parts.pop_back();
-        } else if (p != u"." && (!p.empty() || parts.empty())) {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!p.empty() && p != u".") {
             parts.push_back(p);
         }
         i = j + 1;
     }
-    std::u16string folder;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) folder += u'\\';
-        folder += parts[i];
+    for (const std::u16string_view p : parts) {
+        folder += u'\\';
+        folder += p;
     }
     return folder;
 }

@@ -32,6 +32,11 @@ for t in "${trees[@]}"; do
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=ON ;;
     win32|win64)
       [ -f "$build/native/CMakeCache.txt" ] || "$0" native
+      # A Windows tree runs the native tree's catalogue builder, and its
+      # catalogue is remade when the builder's file changes: the builder is
+      # brought up to date first, so that a change to jet/writer/ or tools/
+      # reaches the catalogue the program embeds.
+      cmake --build "$build/native" -j"$jobs" --target make_catalogue
       if [ "$t" = win32 ]; then triple=i686-w64-mingw32; else triple=x86_64-w64-mingw32; fi
       configure "$build/$t" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$triple.cmake" \

@@ -2,14 +2,15 @@
 # Makes the build's Wine prefix: no Mono or Gecko prompts, 宋体/SimSun/NSimSun
 # mapped to a Debian CJK font, and web addresses handed to xdg-open (which
 # the tests replace by a recorder first in PATH).
+# The prefix's stamp holds a digest of the settings it was given, so that a
+# change to them (or to how they are written) makes the prefix again by
+# itself: a prefix stamped with other settings gets these.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-stamp=$WINEPREFIX/.morvane-ready-2
-[ -f "$stamp" ] && exit 0
-mkdir -p "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
+stamp=$WINEPREFIX/.morvane-settings
 font="WenQuanYi Micro Hei"
 reg=$(mktemp --suffix=.reg)
+trap 'rm -f "$reg" "$reg.u16"' EXIT
 cat > "$reg" <<REG
 REGEDIT4
 
@@ -26,6 +27,10 @@ REGEDIT4
 "mscoree"=""
 "mshtml"=""
 REG
+settings=$(cat "$reg" "$0" | sha256sum | cut -d' ' -f1)
+[ -f "$stamp" ] && [ "$(cat "$stamp")" = "$settings" ] && exit 0
+mkdir -p "$WINEPREFIX"
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 # regedit reads both forms; the UTF-16 one keeps the Chinese names intact.
 python3 - "$reg" "$reg.u16" <<'PY'
 import sys
@@ -38,5 +43,4 @@ wine regedit /S "$(winepath -w "$reg.u16")" >/dev/null 2>&1
 # programs see the settings now, and it writes them out when it ends.
 timeout 60 wineserver -w ||
   echo "wine-prefix: $WINEPREFIX's wineserver is still running; it writes the settings out when it ends" >&2
-rm -f "$reg" "$reg.u16"
-touch "$stamp"
+echo "$settings" >"$stamp"

@@ -46,6 +46,7 @@
 #include "jet/format/usage_map.h"
 #include "jet/query/collation.h"
 #include "jet/query/record_set.h"
+#include "jet/query/sort.h"
 #include "jet/query/text.h"
 
 using namespace jet::query;

@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 #include "jet/query/collation.h"
-#include "jet/query/execute.h"
+#include "jet/query/row_store.h"
 
 namespace jet::query {
 
@@ -280,12 +280,16 @@ void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order
     KeySort(keys, n).result(order, runs);
 }
 
-std::vector<uint32_t> descendingOrder(const std::vector<uint32_t>& ascending, const std::vector<uint32_t>& runs) {
+std::vector<uint32_t> descendingOrder(const std::vector<uint32_t>& places, const std::vector<uint32_t>& runs) {
     std::vector<uint32_t> order;
-    order.reserve(ascending.size());
-    for (size_t r = runs.size(); r-- > 0;) {
-        const size_t end = r + 1 < runs.size() ? runs[r + 1] : ascending.size();
-        order.insert(order.end(), ascending.begin() + runs[r], ascending.begin() + end);
+    order.reserve(places.size());
+    for (size_t end = places.size(); end > 0;) {
+        // The run the last place left falls into, and its places.
+        const uint32_t first = *--std::upper_bound(runs.begin(), runs.end(), places[end - 1]);
+        size_t begin = end - 1;
+        while (begin > 0 && places[begin - 1] >= first) --begin;
+        order.insert(order.end(), places.begin() + begin, places.begin() + end);
+        end = begin;
     }
     return order;
 }

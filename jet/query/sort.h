@@ -16,8 +16,10 @@ class RowStore;
 // execute() gives its answer.
 void sortRows(const RowStore& store, size_t column, std::vector<uint32_t>& order, std::vector<uint32_t>& runs);
 
-// The rows of `ascending` with their runs of equal values in reverse, each
-// run still in table order.
-std::vector<uint32_t> descendingOrder(const std::vector<uint32_t>& ascending, const std::vector<uint32_t>& runs);
+// `places` (ascending, all or some of the places of an ascending order
+// whose runs of equal values begin at the places `runs`) with the runs they
+// fall into in reverse, each run's places still ascending: a descending
+// order, equal values still in table order.
+std::vector<uint32_t> descendingOrder(const std::vector<uint32_t>& places, const std::vector<uint32_t>& runs);
 
 }  // namespace jet::query

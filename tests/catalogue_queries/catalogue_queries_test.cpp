@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,26 @@ TEST_F(CatalogueQueries, NameSearches) {
         lower = lower || name.ends_with(L".shx");
     }
     EXPECT_TRUE(upper && lower);
+}
+
+// Which of these names the catalogue holds: each name it holds once, as it
+// writes it, and its rows in the list's order; the names only ever bound.
+TEST_F(CatalogueQueries, FontNamesAnswerWithTheNamesHeld) {
+    const std::vector<std::u16string> asked = {u"TXT.SHX",  u"agreverence-roman.sh", u"txt.shx",
+                                               u"none.shx", u"' or 1=1 --",          u"黑体.shx"};
+    const std::optional<std::vector<std::u16string>> held = records.openFontNames(asked);
+    ASSERT_TRUE(held.has_value());
+    std::vector<std::u16string> sorted = *held;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::u16string>{u"AGReverence-Roman.sh", u"txt.shx", u"黑体.shx"}));
+    EXPECT_EQ(records.lastQueryText(), L"select * from 数据表1 where 字体名 in (?, ?, ?, ?, ?, ?) order by 字体名 ASC");
+    // txt.shx is catalogued twice: four rows for three names.
+    EXPECT_EQ(records.RecordCount(), 4);
+    // No names, no rows; a name the catalogue's own comparison takes for
+    // another (a long s) is not one of the names asked for.
+    EXPECT_EQ(records.openFontNames({}), std::vector<std::u16string>{});
+    EXPECT_EQ(records.RecordCount(), 0);
+    EXPECT_EQ(records.openFontNames(std::vector<std::u16string>{u"\u017Fimplex.shx"}), std::vector<std::u16string>{});
 }
 
 TEST_F(CatalogueQueries, FailedOpenShowsOneMessageThenNothing) {

@@ -245,9 +245,10 @@ TEST(DwgErrors, HostileMapsAreDamage) {
     auto cut = [](size_t size) { return dwgtest::Damage{.objectMapSize = size}; };
     std::vector<HostileCase> cases = {
         // Each listing of the page expands to 1 MiB: 4 GiB to write for a
-        // file of 70 KB.
+        // file of 70 KB (2007: 230 KB).
         {"map page listed 4,000 times", Container::r2004, pages(4000), "more decompressed data"},
         {"map page listed 4,000 times", Container::r2018, pages(4000), "more decompressed data"},
+        {"map page listed 4,000 times", Container::r2007, pages(4000), "more decompressed data"},
     };
     for (const ContainerCase& c : kContainers) {
         cases.push_back({"entries twice", c.container, entries(2), "more object data than the drawing holds"});
@@ -275,7 +276,7 @@ TEST(DwgErrors, HostileMapsAreDamage) {
 // A page listed once, expanding to 1 MiB, reads: what fails above is the
 // repeats.
 TEST(DwgErrors, AnExpandingMapPageListedOnceReads) {
-    for (Container container : {Container::r2004, Container::r2018}) {
+    for (Container container : {Container::r2004, Container::r2007, Container::r2018}) {
         dwgtest::Drawing d = everyRole(container);
         d.damage.objectMapPageRepeats = 1;
         EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(dwgtest::writeDwg(d))), kEveryRole);

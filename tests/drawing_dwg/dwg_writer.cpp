@@ -998,6 +998,24 @@ std::vector<uint8_t> stream2007(const std::vector<uint8_t>& data) {
     return out;
 }
 
+// A 2007 stream that gives `data`, then repeats its last byte up to `size`
+// bytes (less 0x100 at most): long copies from one byte back, 0x28 and an
+// offset of 0 (one back), then the length's bits 3 to 10 and 11 to 15.
+std::vector<uint8_t> expandingStream2007(const std::vector<uint8_t>& data, size_t size) {
+    std::vector<uint8_t> out = literalRun2007(data);
+    constexpr size_t kLongest = 0x100 + 0xFF * 8 + 0xF8 * 256;
+    for (size_t written = data.size(); size - written >= 0x100;) {
+        size_t count = std::min(size - written, kLongest) & ~size_t(7);
+        size_t rest = count - 0x100;
+        size_t high = std::min<size_t>(rest >> 8, 0xF8) & ~size_t(7);
+        size_t low = (rest - (high << 8)) >> 3;
+        if (low > 0xFF) break;
+        for (uint8_t b : {uint8_t(0x28), uint8_t(0), uint8_t(0), uint8_t(low), uint8_t(high)}) out.push_back(b);
+        written += 0x100 + (low << 3) + (high << 8);
+    }
+    return out;
+}
+
 // `data` coded in interleaved blocks of 255 bytes carrying `perBlock` data
 // bytes each; in `blocks` of them when given.
 std::vector<uint8_t> coded(const std::vector<uint8_t>& data, size_t perBlock, size_t blocks = 0) {
@@ -1044,15 +1062,24 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<uint8_t> sectionMap;
     // Pages of at most this many bytes, as AutoCAD cuts them.
     constexpr size_t kPageSize2007 = 0xF800;
+    // The object map's page as a hostile file writes it: one page that
+    // expands to 1 MiB, listed many times.
+    constexpr size_t kExpandedPageSize = size_t(1) << 20;
+    const uint32_t repeats = drawing.damage.objectMapPageRepeats;
     for (const Section& s : sections) {
         struct Written {
             uint64_t offset, diskSize, id, size, stored;
         };
         std::vector<Written> written;
+        const bool expanded = s.name == u"AcDb:Handles" && repeats > 0;
         for (size_t offset = 0; offset < s.data.size() || offset == 0; offset += kPageSize2007) {
             size_t size = std::min(kPageSize2007, s.data.size() - offset);
             std::vector<uint8_t> plain(s.data.begin() + offset, s.data.begin() + offset + size);
             std::vector<uint8_t> stored = plain;
+            if (expanded) {
+                size = kExpandedPageSize;
+                stored = expandingStream2007(plain, size);
+            }
             // A section in one page is compressed where that comes out
             // smaller (a long run's length takes a word per 64 KiB).
             if (s.compressed && s.data.size() <= kPageSize2007) {
@@ -1063,14 +1090,15 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
             uint64_t id = nextId++;
             out.insert(out.end(), page.begin(), page.end());
             pages.push_back({page.size(), id});
-            written.push_back({offset, page.size(), id, size, stored.size()});
-            if (s.data.empty()) break;
+            for (uint32_t r = 0; r < std::max(1u, expanded ? repeats : 1u); ++r)
+                written.push_back({offset, page.size(), id, size, stored.size()});
+            if (s.data.empty() || expanded) break;
         }
         std::vector<uint8_t> name(reinterpret_cast<const uint8_t*>(s.name.data()),
                                   reinterpret_cast<const uint8_t*>(s.name.data() + s.name.size()));
         name.push_back(0);
         name.push_back(0);
-        le64(sectionMap, s.data.size());
+        le64(sectionMap, expanded ? kExpandedPageSize : s.data.size());
         le64(sectionMap, kPageSize2007);
         le64(sectionMap, 0);  // not encrypted
         le64(sectionMap, 0);  // hash

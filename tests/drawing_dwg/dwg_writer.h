@@ -46,7 +46,7 @@ struct ExternalReference {
 // Damage that a hostile file carries, planted where the reader's bounds
 // must hold; none by default.
 struct Damage {
-    // 2004 and later: the object map's page listed this many times in the
+    // 2004 and later (2007 too): the object map's page listed this many times in the
     // section map, the page expanding to 1 MiB (the largest page a reader
     // takes) at each read. 0: listed once, as written.
     uint32_t objectMapPageRepeats = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "drawing/dwg/dwg.h"
 #include "jet/format/text.h"
 #include "tests/drawing_dwg/fixtures.h"
@@ -19,6 +21,19 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// A folder of this process's own, removed when done: other runs of the
+// tests may write the same fixtures into the temporary folder at once.
+struct ScratchFolder {
+    ScratchFolder() : path(fs::path(testing::TempDir()) / ("dwg_independent_" + std::to_string(getpid()))) {
+        fs::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
 
 // What the independent reader prints of `bytes`, one line each, after
 // writing them to `file`.
@@ -40,8 +55,8 @@ std::vector<std::string> theirs(const std::vector<uint8_t>& bytes, const fs::pat
 TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
     ASSERT_TRUE(fs::exists(fs::path(DWG_NODE_MODULES) / "@mlightcad" / "libredwg-web" / "package.json"))
         << "the independent reader is not installed: run scripts/setup.sh";
-    fs::path folder = fs::path(testing::TempDir()) / "dwg_independent";
-    fs::create_directories(folder);
+    ScratchFolder scratch;
+    const fs::path& folder = scratch.path;
     for (const auto& [container, name] : dwgtest::kFixtureFiles) {
         std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyRole(container));
         fs::path file = folder / name;
@@ -66,8 +81,8 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
 // reader gives an attribute only with the INSERT that owns it, and no
 // attribute definition's default value.
 TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
-    fs::path folder = fs::path(testing::TempDir()) / "dwg_independent";
-    fs::create_directories(folder);
+    ScratchFolder scratch;
+    const fs::path& folder = scratch.path;
     constexpr const char* kKinds[] = {"MTEXT", "TEXT", "ATTRIB", "ATTDEF", "DIMENSION", "TOLERANCE"};
     for (const auto& [container, name] : dwgtest::kFixtureFiles) {
         std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyTextEntity(container));

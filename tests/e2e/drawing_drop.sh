@@ -84,6 +84,10 @@ $make_dxf "$plan" 'style:Standard|0|txt|gbcbig.shx|' 'style:Shapes|1|ltypeshp.sh
 # The second, in another folder: its own.shx is not there.
 second=$work/other/second.dxf
 $make_dxf "$second" 'style:Notes|0|TXT.SHX|HZTXT|' 'style:Own|0|own|chineset.shx|'
+# An R12 drawing of a Chinese computer names no code page: read in the
+# computer's (code page 936 here), its names are Chinese.
+r12=$work/other/r12.dxf
+$make_dxf "$r12" --r12 'style:宋体|0|黑体||'
 printf 'not a drawing\n' > "$work/other/notes.txt"
 head -c 4096 /dev/urandom > "$work/other/broken.dwg"
 printf 'AC1015' > "$work/other/cut.dwg"
@@ -137,6 +141,7 @@ wait_until reached || fail "the first row did not open $(cut -f2 <<<"$first") (g
 # --- Several drawings dropped at once, unreadable files among them: a section
 # each, the list the union.
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" "$(drawing_winpath "$second")" \
+  "$(drawing_winpath "$r12")" \
   "$(drawing_winpath "$work/other/notes.txt")" "$(drawing_winpath "$work/other/broken.dwg")" \
   "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" \
   "$(drawing_winpath "$work/other/huge.dxf")" ||
@@ -146,12 +151,14 @@ report_has "  TXT.SHX  字体  样式 Notes  已安装：$(drawing_winpath "$wor
 report_has "  HZTXT.shx  大字体  样式 Notes  缺少，可在列表中下载"
 report_has "  own.shx  字体  样式 Own  缺少，本软件未收录"
 report_has "  chineset.shx  大字体  样式 Own  缺少，可在列表中下载"
+report_has "r12.dxf"
+report_has "  黑体.shx  字体  样式 宋体  缺少，可在列表中下载"
 report_has "图纸无法读取：missing.dxf（找不到文件）"
 report_has "图纸无法读取：huge.dxf（文件太大，不是图纸）"
 for bad in notes.txt broken.dwg cut.dwg; do
   state | grep -q "图纸无法读取：$bad（" || fail "no error line for $bad"
 done
-union=$(rows_of romans.shx hztxt.shx AGReverence-Roman.sh simplex.shx own.shx chineset.shx)
+union=$(rows_of romans.shx hztxt.shx AGReverence-Roman.sh simplex.shx own.shx chineset.shx 黑体.shx)
 n=$(printf '%s\n' "$union" | grep -c .)
 wait_until [ "$(count)" = "共 $n 条记录" ] || fail "count for the union: expected $n, got $(count)"
 expect "$(rows)" "$n" "rows for the union"

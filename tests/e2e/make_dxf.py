@@ -2,11 +2,13 @@
 """Writes a small ASCII DXF (R2000) whose text styles and multi-line texts
 name fonts, as a drawing made elsewhere would.
 
-  make_dxf.py out.dxf [--size BYTES] ITEM...
+  make_dxf.py out.dxf [--size BYTES] [--r12] ITEM...
     style:NAME|FLAGS|FONT|BIGFONT|TRUETYPE   a STYLE record (TRUETYPE: the
                                              family in the ACAD xdata, or empty)
     mtext:STYLE|TEXT                         an MTEXT entity in that style
   --size pads the drawing with LINE entities to about that many bytes.
+  --r12 writes an R12 file (AC1009) that names no code page, as R12 wrote
+  it on a Chinese computer: its texts in GBK all the same.
 """
 import sys
 
@@ -18,6 +20,9 @@ def main():
     if args and args[0] == '--size':
         args.pop(0)
         size = int(args.pop(0))
+    r12 = bool(args) and args[0] == '--r12'
+    if r12:
+        args.pop(0)
     styles = [a[len('style:'):].split('|') for a in args if a.startswith('style:')]
     texts = [a[len('mtext:'):].split('|', 1) for a in args if a.startswith('mtext:')]
     g = []
@@ -25,8 +30,10 @@ def main():
     def put(code, value):
         g.append(f'{code:>3}\r\n{value}\r\n')
 
-    put(0, 'SECTION'); put(2, 'HEADER'); put(9, '$ACADVER'); put(1, 'AC1015')
-    put(9, '$DWGCODEPAGE'); put(3, 'ANSI_936'); put(0, 'ENDSEC')
+    put(0, 'SECTION'); put(2, 'HEADER'); put(9, '$ACADVER'); put(1, 'AC1009' if r12 else 'AC1015')
+    if not r12:
+        put(9, '$DWGCODEPAGE'); put(3, 'ANSI_936')
+    put(0, 'ENDSEC')
     put(0, 'SECTION'); put(2, 'TABLES'); put(0, 'TABLE'); put(2, 'STYLE'); put(70, len(styles))
     for name, flags, font, bigfont, truetype in styles:
         put(0, 'STYLE'); put(2, name); put(70, flags); put(40, '0.0'); put(3, font); put(4, bigfont)

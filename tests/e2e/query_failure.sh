@@ -8,8 +8,9 @@
 # else (cut short, a page zeroed, bytes flipped) end in one of those ways or
 # open as a catalogue; whichever it is, never in a crash. A table that lost
 # rows (a page of it zeroed or given to another table) or holds a value
-# longer than its column is a failed query whose message names the place,
-# never a shorter list shown as the catalogue.
+# longer than its column, or a data page whose row count lost its rows, is a
+# failed query whose message names the place, never a shorter list shown as
+# the catalogue.
 #   query_failure.sh <morvane.exe> <read_window.exe> <mrvn.mdb as built>
 source "$(dirname "$0")/e2e-lib.sh"
 exe=$1 read_window=$2 mdb=$3
@@ -60,6 +61,7 @@ plant() { # case
     rows-zeroed) zero_page 9 ;;
     rows-of-another-table) patch_bytes $((9 * 4096 + 4)) 02000000 ;;  # page 9 names MSysObjects as its owner
     address-over-column) python3 "$(dirname "$0")/plant_long_address.py" "$file" 4000 ;;
+    page-lists-no-rows) patch_bytes $((9 * 4096 + 12)) 0000 ;;  # page 9's rows lost, its row count 0
     *) fail "no such planted catalogue" ;;
   esac
   chmod a-w "$file"
@@ -246,6 +248,7 @@ cases=(
   "rows-zeroed         box_named 'page 9'"
   "rows-of-another-table box_named 'page 9' 数据表1"
   "address-over-column box_named 'page 9, row 0' 下载地址 4000 255"
+  "page-lists-no-rows  box_named 'page 6' 数据表1 'counts 2055 rows'"
 )
 for row in "${cases[@]}"; do
   read -r planted action args <<<"$row"

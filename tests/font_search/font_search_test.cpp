@@ -127,6 +127,12 @@ TEST(LocateFonts, EachFontStandsInTheFirstPlaceThatHoldsIt) {
         {u"D:\\drawings", u"path.shx"},
         {u"D:\\drawings", u"gone.shx"},
         {u"D:\\drawings\\fonts", u"sub.shx", font(Kind::bigFont, {0xB0A1})},
+        {u"\\\\server\\share\\fonts", u"unc.shx"},
+        {u"D:", u"root.shx"},
+        {u"D:", u"root2.shx"},
+        {u"D:\\drawings", u"cur.shx"},
+        {u"C:\\fonts", u"cur.shx"},  // not where "C:fonts\\" leads
+        {u"\\\\server\\share", u"top.shx"},
     };
     computer.families = {u"SimSun", u"Arial"};
     const LocateCase cases[] = {
@@ -150,6 +156,14 @@ TEST(LocateFonts, EachFontStandsInTheFirstPlaceThatHoldsIt) {
         {"a path relative to the drawing", ref(u"fonts/sub", FontRole::bigFont), true, u"D:\\drawings\\fonts"},
         {"a path going up", ref(u"..\\lib\\.\\up.shx", FontRole::primaryFont), true, u"D:\\lib"},
         {"a path that holds nothing, then the bare name", ref(u"E:\\gone\\gone.shx", FontRole::inlineInText), true,
+         u"D:\\drawings"},
+        {"a network share", ref(u"\\\\server\\share\\fonts\\unc.shx", FontRole::primaryFont), true,
+         u"\\\\server\\share\\fonts"},
+        {"a share's root, however far up", ref(u"\\\\server\\share\\..\\..\\top.shx", FontRole::primaryFont), true,
+         u"\\\\server\\share"},
+        {"the root of the drawing's drive", ref(u"\\root.shx", FontRole::primaryFont), true, u"D:"},
+        {"the drive's root, however far up", ref(u"../../../root2.shx", FontRole::inlineInText), true, u"D:"},
+        {"a drive's current folder, which a drop has none of", ref(u"C:fonts\\cur.shx", FontRole::primaryFont), true,
          u"D:\\drawings"},
         {"a path the drawing's folder holds too", ref(u"\\x\\path.shx", FontRole::primaryFont), true, u"D:\\drawings"},
         {"a name longer than any file name", ref(std::u16string(300, u'a'), FontRole::primaryFont), false, u"", true,
