@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "drawing/mtext.h"
 
 namespace drawing {
 
@@ -52,13 +55,6 @@ private:
     std::string detail_;
 };
 
-// How a text entity's contents are written: plain single-line text (TEXT,
-// ATTRIB, ATTDEF) knows only the %% codes; formatted text (MTEXT, a
-// multileader's contents, a dimension's override, a tolerance, an
-// attribute's embedded MTEXT, a table cell) also carries MTEXT's codes,
-// \F and \f among them.
-enum class TextForm : uint8_t { plain, formatted };
-
 enum class FontRole {
     primaryFont,     // a style's font file (group 3 / the style's font name)
     bigFont,         // a style's big font file (group 4)
@@ -80,6 +76,30 @@ struct FontReference {
     std::vector<std::u16string> styles;
 };
 
+// No font: an index of none of DrawingFonts::references.
+constexpr size_t kNoFont = SIZE_MAX;
+
+// What the texts of one style draw in one font, the style's own or the one
+// an inline code switches to.
+struct TextGlyphs {
+    std::u16string style;  // as first met
+    // The references that draw them (kNoFont for none): `font` draws what
+    // `bigFont` does not (a character whose code in the drawing's code page
+    // is led by a byte of the big font's escape ranges).
+    size_t font = kNoFont;
+    size_t bigFont = kNoFont;
+    // Each glyph once, as glyphKey gives it, ascending.
+    std::vector<uint32_t> glyphs;
+};
+
+// A glyph as one number (its kind above the code point), and back.
+constexpr uint32_t glyphKey(Glyph g) { return static_cast<uint32_t>(g.kind) << 24 | static_cast<uint32_t>(g.value); }
+constexpr Glyph glyphOfKey(uint32_t key) {
+    return {static_cast<Glyph::Kind>(key >> 24), static_cast<char32_t>(key & 0xFFFFFF)};
+}
+
+struct CodePage;
+
 // The most distinct (name, role) pairs kept of one drawing; more than any
 // real drawing names, few enough for a report a person reads.
 inline constexpr size_t kMaxFontReferences = 1000;
@@ -91,13 +111,19 @@ struct DrawingFonts {
     // compares file names (base::sameFileName), in the order first met; at
     // most kMaxFontReferences.
     std::vector<FontReference> references;
+    // True when the drawing names more than kMaxFontReferences: those after
+    // the last one kept are not in `references`.
+    bool moreNotKept = false;
+    // What the texts draw, by style and font: at most one entry for each
+    // style and each inline font code of the file, never the texts.
+    std::vector<TextGlyphs> texts;
+    // The code page the drawing names: its texts' before AutoCAD 2007, and
+    // the one in which its SHX fonts' codes are read; null when it names none.
+    const CodePage* codePage = nullptr;
     // The drawings attached as external references, each path as the
     // drawing saved it (absolute, relative to the drawing, or a bare file
     // name), once each (letter case aside), in the order first met.
     std::vector<std::u16string> externalReferences;
-    // True when the drawing names more than kMaxFontReferences: those after
-    // the last one kept are not in `references`.
-    bool moreNotKept = false;
 };
 
 // Collects what a reader finds and merges it into DrawingFonts.
@@ -125,11 +151,34 @@ public:
     // A block that stands for another drawing, by the path it was saved
     // with; an empty path names nothing.
     void addExternalReference(std::u16string_view savedPath);
+    // The code page the drawing names ($DWGCODEPAGE, a DWG's header).
+    void setCodePage(const CodePage* page) { codePage_ = page; }
 
     DrawingFonts finish(std::string format);
 
 private:
-    void add(std::u16string_view written, FontRole role, std::u16string_view styleName);
+    class TextReader;
+
+    // The font that a run of text is drawn in: the style's own, or the one
+    // an inline code switched to.
+    struct RunFont {
+        bool inlineCode = false;
+        bool trueType = false;
+        std::u16string font, bigFont;
+    };
+    struct Run {
+        std::u16string style;
+        RunFont font;
+        std::unordered_set<uint32_t> glyphs;
+    };
+    struct StyleFonts {
+        size_t font = kNoFont, bigFont = kNoFont, family = kNoFont;
+        bool shapes = false;
+    };
+
+    size_t add(std::u16string_view written, FontRole role, std::u16string_view styleName);
+    size_t find(std::u16string_view written, FontRole role) const;
+    Run& run(std::u16string_view style, const RunFont& font);
 
     std::vector<FontReference> references_;
     bool moreNotKept_ = false;
@@ -139,17 +188,18 @@ private:
     std::unordered_set<std::u16string> styles_;
     std::vector<std::u16string> externalReferences_;
     std::unordered_set<std::u16string> externalReferenceKeys_;
+    // Folded style name -> the references its record names.
+    std::unordered_map<std::u16string, StyleFonts> styleFonts_;
+    // One run per style and font, keyed by both folded; a deque, so that a
+    // run stays where it is while others are added.
+    std::deque<Run> runs_;
+    std::unordered_map<std::u16string, size_t> runIndex_;
+    const CodePage* codePage_ = nullptr;
 };
 
 // The name AutoCAD looks for when a style or a text code names `written`:
 // the folder (and drive) dropped, ".shx" added when it has no extension.
 std::u16string lookupFileName(std::u16string_view written);
-
-// Replaces every `\U+XXXX` escape (a Unicode character in four hexadecimal
-// digits) and every `\M+nXXXX` escape (a double-byte character of an Asian
-// code page) by its character: how drawings before AutoCAD 2007 store what
-// their code page lacks. Anything else is kept as it is.
-std::u16string decodeUnicodeEscapes(std::u16string_view text);
 
 // Windows' Western code page, the ANSI code page of a caller that names none.
 inline constexpr uint32_t kWesternCodePage = 1252;

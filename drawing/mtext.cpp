@@ -2,6 +2,8 @@
 
 #include "drawing/code_pages.h"
 
+#include <algorithm>
+
 namespace drawing {
 
 namespace {
@@ -38,20 +40,109 @@ bool takesArgument(char16_t code) {
 // decoded; `end` is set past the `;`. An argument that the text ends before
 // its `;` is no code: `terminated` says which it was.
 std::u16string argument(std::u16string_view text, size_t from, size_t& end, bool& terminated) {
-    std::u16string out;
-    size_t i = from;
-    while (i < text.size() && text[i] != u';') {
-        size_t length = 0;
-        if (char16_t c = escapedCharacterAt(text, i, length)) {
-            out += c;
-            i += length;
-        } else {
-            out += text[i++];
-        }
-    }
+    size_t i = std::min(from, text.size());
+    while (i < text.size() && text[i] != u';') ++i;
     terminated = i < text.size();
     end = terminated ? i + 1 : i;
-    return out;
+    return decodeUnicodeEscapes(text.substr(std::min(from, text.size()), i - std::min(from, text.size())));
+}
+
+// The codes after `%%` that toggle underline, overline and strike-through.
+bool isLineToggle(char16_t c) {
+    switch (c) {
+    case u'u':
+    case u'U':
+    case u'o':
+    case u'O':
+    case u'k':
+    case u'K':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Hands the characters of `text` from `at` on to `visitor`, a surrogate
+// pair as one code point; returns how many units it took.
+size_t characterAt(std::u16string_view text, size_t at, TextVisitor& visitor) {
+    const char16_t c = text[at];
+    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+        const char32_t point = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[at + 1]) - 0xDC00);
+        visitor.glyph({Glyph::Kind::character, point});
+        return 2;
+    }
+    // Spaces and line ends draw nothing a font could lack.
+    if (c > u' ') visitor.glyph({Glyph::Kind::character, c});
+    return 1;
+}
+
+// A `%%` code at text[at]: what it draws, and how long it is; 0 when the
+// `%%` begins no code and is drawn as it stands.
+size_t percentCodeAt(std::u16string_view text, size_t at, TextVisitor& visitor) {
+    if (text.size() - at < 3 || text[at] != u'%' || text[at + 1] != u'%') return 0;
+    const char16_t code = text[at + 2];
+    switch (code) {
+    case u'd':
+    case u'D':
+        visitor.glyph({Glyph::Kind::degree, 0});
+        return 3;
+    case u'p':
+    case u'P':
+        visitor.glyph({Glyph::Kind::plusMinus, 0});
+        return 3;
+    case u'c':
+    case u'C':
+        visitor.glyph({Glyph::Kind::diameter, 0});
+        return 3;
+    case u'%':
+        visitor.glyph({Glyph::Kind::character, u'%'});
+        return 3;
+    default:
+        break;
+    }
+    if (isLineToggle(code)) return 3;
+    // %%nnn: exactly three digits, the shape's number.
+    if (text.size() - at >= 5 && isDigit(code) && isDigit(text[at + 3]) && isDigit(text[at + 4])) {
+        const char32_t n = char32_t(code - u'0') * 100 + char32_t(text[at + 3] - u'0') * 10 + (text[at + 4] - u'0');
+        visitor.glyph({Glyph::Kind::shape, n});
+        return 5;
+    }
+    return 0;
+}
+
+// The font a `\F` or `\f` code's argument names: "name[,bigfont]|b0|i0|c0|p34";
+// the options after `|` name nothing, and only an SHX code has a big font.
+void fontCode(std::u16string_view value, bool trueType, TextVisitor& visitor) {
+    std::u16string_view files = value.substr(0, value.find(u'|'));
+    if (trueType) {
+        visitor.fontCode(files, {}, true);
+        return;
+    }
+    const size_t comma = files.find(u',');
+    if (comma == std::u16string_view::npos)
+        visitor.fontCode(files, {}, false);
+    else
+        visitor.fontCode(files.substr(0, comma), files.substr(comma + 1), false);
+}
+
+// A stacked text's argument from `from` to its `;`: both parts drawn,
+// without the `^`, `/` or `#` that stacks them; inside it a backslash makes
+// the next character literal, so a `\;` does not end the code. Returns
+// where the code ends.
+size_t stackedText(std::u16string_view text, size_t from, TextVisitor& visitor) {
+    size_t j = from;
+    while (j < text.size() && text[j] != u';') {
+        if (text[j] == u'\\' && j + 1 < text.size()) {
+            j += 1 + characterAt(text, j + 1, visitor);
+        } else if (text[j] == u'^' || text[j] == u'/' || text[j] == u'#') {
+            ++j;
+        } else {
+            j += characterAt(text, j, visitor);
+        }
+    }
+    return j < text.size() ? j + 1 : text.size();
 }
 
 }  // namespace
@@ -92,53 +183,87 @@ char16_t escapedCharacterAt(std::u16string_view text, size_t at, size_t& length)
     return decoded[0];
 }
 
-std::vector<MTextFont> fontsInMText(std::u16string_view text) {
-    std::vector<MTextFont> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        // Braces group formatting and name nothing; plain characters neither.
-        if (text[i] != u'\\' || i + 1 == text.size()) {
-            ++i;
-            continue;
-        }
-        char16_t code = text[i + 1];
-        if (code == u'F' || code == u'f') {
-            size_t end = 0;
-            bool terminated = false;
-            std::u16string value = argument(text, i + 2, end, terminated);
-            i = end;
-            if (!terminated) break;
-            // "name[,bigfont]|b0|i0|c0|p34": the options after `|` name
-            // nothing; only an SHX code has a big font.
-            std::u16string_view files(value);
-            files = files.substr(0, files.find(u'|'));
-            if (code == u'f') {
-                if (!files.empty()) out.push_back({std::u16string(files), true});
-                continue;
-            }
-            size_t comma = files.find(u',');
-            std::u16string_view primary = files.substr(0, comma);
-            if (!primary.empty()) out.push_back({std::u16string(primary), false});
-            if (comma != std::u16string_view::npos && comma + 1 < files.size())
-                out.push_back({std::u16string(files.substr(comma + 1)), false});
-        } else if (code == u'S') {
-            // Stacked text: inside it a backslash makes `^`, `/`, `#` and
-            // `;` literal, so a `\;` does not end the code.
-            size_t j = i + 2;
-            while (j < text.size() && text[j] != u';') j += text[j] == u'\\' ? 2 : 1;
-            i = j < text.size() ? j + 1 : text.size();
-        } else if (takesArgument(code)) {
-            size_t j = text.find(u';', i + 2);
-            i = j == std::u16string_view::npos ? text.size() : j + 1;
-        } else if (size_t length = 0; escapedCharacterAt(text, i, length)) {
+std::u16string decodeUnicodeEscapes(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        if (char16_t c = escapedCharacterAt(text, i, length)) {
+            out += c;
             i += length;
         } else {
-            // `\\`, `\{`, `\}`, `\P`, `\N`, `\~`, the toggles `\L \l \O \o
-            // \K \k`, and anything unknown: the backslash and one character.
-            i += 2;
+            out += text[i++];
         }
     }
     return out;
+}
+
+void readText(std::u16string_view text, TextForm form, TextVisitor& visitor) {
+    const bool formatted = form == TextForm::formatted;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        if (c == u'%') {
+            if (size_t length = percentCodeAt(text, i, visitor)) {
+                i += length;
+                continue;
+            }
+        }
+        if (c == u'\\') {
+            size_t length = 0;
+            if (char16_t e = escapedCharacterAt(text, i, length)) {
+                visitor.glyph({Glyph::Kind::character, e});
+                i += length;
+                continue;
+            }
+        }
+        if (!formatted || (c != u'\\' && c != u'{' && c != u'}')) {
+            i += characterAt(text, i, visitor);
+            continue;
+        }
+        if (c != u'\\') {
+            visitor.group(c == u'{');
+            ++i;
+            continue;
+        }
+        if (i + 1 == text.size()) break;  // a lone backslash at the end draws nothing
+        const char16_t code = text[i + 1];
+        if (code == u'F' || code == u'f') {
+            size_t end = 0;
+            bool terminated = false;
+            const std::u16string value = argument(text, i + 2, end, terminated);
+            // An argument that the text ends before its `;` is no code.
+            if (!terminated) break;
+            fontCode(value, code == u'f', visitor);
+            i = end;
+        } else if (code == u'S') {
+            i = stackedText(text, i + 2, visitor);
+        } else if (takesArgument(code)) {
+            const size_t j = text.find(u';', i + 2);
+            i = j == std::u16string_view::npos ? text.size() : j + 1;
+        } else if (code == u'\\' || code == u'{' || code == u'}') {
+            visitor.glyph({Glyph::Kind::character, code});
+            i += 2;
+        } else {
+            // `\P`, `\N`, `\~`, the toggles `\L \l \O \o \K \k`, and
+            // anything unknown: the backslash and one character.
+            i += 2;
+        }
+    }
+}
+
+std::vector<MTextFont> fontsInMText(std::u16string_view text) {
+    class Fonts : public TextVisitor {
+    public:
+        std::vector<MTextFont> found;
+        void glyph(Glyph) override {}
+        void fontCode(std::u16string_view font, std::u16string_view bigFont, bool trueType) override {
+            if (!font.empty()) found.push_back({std::u16string(font), trueType});
+            if (!bigFont.empty()) found.push_back({std::u16string(bigFont), false});
+        }
+    } fonts;
+    readText(text, TextForm::formatted, fonts);
+    return std::move(fonts.found);
 }
 
 }  // namespace drawing

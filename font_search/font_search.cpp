@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/file_name.h"
+#include "drawing/code_pages.h"
 
 namespace font_search {
 
@@ -172,7 +174,8 @@ FileCheck checkTrueTypeFile(const Computer& computer, const std::u16string& path
 
 // The files of a drawing, its references merged by file name (letter case
 // aside; a family apart from a file of the same name).
-std::vector<FontFile> filesOf(const drawing::DrawingFonts& fonts) {
+// `fileOf` is set to each reference's file.
+std::vector<FontFile> filesOf(const drawing::DrawingFonts& fonts, std::vector<size_t>& fileOf) {
     std::vector<FontFile> files;
     std::unordered_map<std::u16string, size_t> index;
     std::unordered_map<std::u16string, std::unordered_set<std::u16string>> styles;
@@ -188,6 +191,7 @@ std::vector<FontFile> filesOf(const drawing::DrawingFonts& fonts) {
             if (!family && ref.written.find_first_of(u"\\/") != std::u16string::npos) f.writtenPath = ref.written;
             files.push_back(std::move(f));
         }
+        fileOf.push_back(at->second);
         FontFile& f = files[at->second];
         if (std::find(f.roles.begin(), f.roles.end(), ref.role) == f.roles.end()) f.roles.push_back(ref.role);
         std::unordered_set<std::u16string>& seen = styles[key];
@@ -195,6 +199,144 @@ std::vector<FontFile> filesOf(const drawing::DrawingFonts& fonts) {
             if (seen.insert(base::foldedFileName(s)).second) f.styles.push_back(s);
     }
     return files;
+}
+
+using drawing::Glyph;
+
+// The shape numbers of %%d, %%p and %%c in a font of single-byte codes:
+// 256 to 258 since AutoCAD's extended fonts, 127 to 129 in older ones.
+bool shapesHold(const drawing::shx::Font& font, uint16_t extended, uint16_t older) {
+    return font.has(extended) || font.has(older);
+}
+
+// The character of byte `b` in the page; 0 for none.
+char32_t characterOfByte(const drawing::CodePage& page, uint32_t b) {
+    std::u16string c;
+    const uint8_t byte = static_cast<uint8_t>(b);
+    drawing::appendDecoded(page, std::span(&byte, 1), c);
+    return c.size() == 1 && c[0] != 0xFFFD ? c[0] : 0;
+}
+
+// True when an SHX file, as the font of a text, draws the glyph: a Unicode
+// font by code point, the others by the character's code in the drawing's
+// code page.
+bool shxDraws(const drawing::shx::Font& font, Glyph g, const drawing::CodePage& page) {
+    const bool unicode = font.kind == drawing::shx::Kind::unicodeFont;
+    switch (g.kind) {
+    case Glyph::Kind::degree:
+        return unicode ? font.has(0xB0) : shapesHold(font, 256, 127);
+    case Glyph::Kind::plusMinus:
+        return unicode ? font.has(0xB1) : shapesHold(font, 257, 128);
+    case Glyph::Kind::diameter:
+        return unicode ? font.has(0x2205) || font.has(0x2300) : shapesHold(font, 258, 129);
+    case Glyph::Kind::shape:
+        // In a Unicode font %%nnn is the character of byte nnn.
+        return !unicode || g.value < 0x80 ? font.has(g.value) : font.has(characterOfByte(page, g.value));
+    case Glyph::Kind::character:
+        break;
+    }
+    if (unicode) return font.has(g.value);
+    const uint16_t code = g.value <= 0xFFFF ? drawing::encodeCharacter(page, static_cast<char16_t>(g.value)) : 0;
+    if (code == 0) return false;
+    // A big font named as a text's font draws its own codes; a font of
+    // single-byte codes no double-byte one.
+    if (font.kind == drawing::shx::Kind::bigFont) return font.has(code);
+    return code <= 0xFF && font.has(code);
+}
+
+// The character a TrueType family is asked for; 0 for a shape number the
+// code page has no character for.
+char32_t trueTypeCharacter(Glyph g, const drawing::CodePage& page) {
+    switch (g.kind) {
+    case Glyph::Kind::character:
+        return g.value;
+    case Glyph::Kind::degree:
+        return 0xB0;
+    case Glyph::Kind::plusMinus:
+        return 0xB1;
+    case Glyph::Kind::diameter:
+        return 0x2205;
+    case Glyph::Kind::shape:
+        return characterOfByte(page, g.value);
+    }
+    return 0;
+}
+
+// What one font lacks, gathered over the drawing's texts.
+struct Lacking {
+    std::unordered_set<uint32_t> glyphs;
+    std::vector<std::u16string> styles;
+    std::unordered_set<std::u16string> stylesMet;  // folded
+
+    void note(uint32_t glyph, const std::u16string& style) {
+        glyphs.insert(glyph);
+        const std::u16string shown = style.empty() ? u"Standard" : style;
+        if (stylesMet.insert(base::foldedFileName(shown)).second) styles.push_back(shown);
+    }
+};
+
+// Looks what the texts draw up in the files that draw it; `fileOf` gives
+// each reference's file.
+void findMissingGlyphs(const drawing::DrawingFonts& fonts, const std::vector<size_t>& fileOf,
+                       std::vector<FontFile>& files, const Computer& computer) {
+    const drawing::CodePage& page = fonts.codePage ? *fonts.codePage : drawing::defaultCodePage();
+    std::vector<Lacking> lacking(files.size());
+    // A family's glyphs, asked of Windows once a family: each character, and
+    // the glyphs and styles of the texts that need it.
+    struct Asked {
+        std::vector<char32_t> characters;
+        std::unordered_set<char32_t> met;
+        std::vector<std::tuple<char32_t, uint32_t, const std::u16string*>> needs;
+    };
+    std::unordered_map<size_t, Asked> families;
+    auto fileAt = [&](size_t reference) { return reference < fileOf.size() ? fileOf[reference] : files.size(); };
+    for (const drawing::TextGlyphs& t : fonts.texts) {
+        const size_t fontFile = fileAt(t.font), bigFile = fileAt(t.bigFont);
+        const FontFile* font = fontFile < files.size() && files[fontFile].usable() ? &files[fontFile] : nullptr;
+        const FontFile* big = bigFile < files.size() && files[bigFile].usable() ? &files[bigFile] : nullptr;
+        for (uint32_t key : t.glyphs) {
+            const Glyph g = drawing::glyphOfKey(key);
+            if (bigFile < files.size() && g.kind == Glyph::Kind::character && g.value <= 0xFFFF) {
+                const uint16_t code = drawing::encodeCharacter(page, static_cast<char16_t>(g.value));
+                if (code > 0xFF) {
+                    // A big font that is missing is said so already; which of
+                    // its characters it would draw it does not say.
+                    if (!big || !big->shapes) continue;
+                    if (big->shapes->servesLead(static_cast<uint8_t>(code >> 8))) {
+                        if (!big->shapes->has(code)) lacking[bigFile].note(key, t.style);
+                        continue;
+                    }
+                }
+            }
+            if (!font) continue;
+            if (font->family) {
+                const char32_t c = trueTypeCharacter(g, page);
+                if (c == 0) continue;
+                Asked& asked = families[fontFile];
+                if (asked.met.insert(c).second) asked.characters.push_back(c);
+                asked.needs.emplace_back(c, key, &t.style);
+            } else if (font->shapes && !shxDraws(*font->shapes, g, page)) {
+                lacking[fontFile].note(key, t.style);
+            }
+        }
+    }
+    for (auto& [index, asked] : families) {
+        const std::vector<char32_t> missing = computer.charactersMissingFrom(files[index].name, asked.characters);
+        if (missing.empty()) continue;
+        const std::unordered_set<char32_t> lacks(missing.begin(), missing.end());
+        for (const auto& [c, key, style] : asked.needs)
+            if (lacks.count(c)) lacking[index].note(key, *style);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        Lacking& l = lacking[i];
+        if (l.glyphs.empty()) continue;
+        std::vector<uint32_t> keys(l.glyphs.begin(), l.glyphs.end());
+        std::sort(keys.begin(), keys.end());
+        files[i].missingGlyphs = keys.size();
+        for (size_t k = 0; k < keys.size() && k < kMissingShown; ++k)
+            files[i].firstMissing.push_back(drawing::glyphOfKey(keys[k]));
+        files[i].missingStyles = std::move(l.styles);
+    }
 }
 
 // The texts of the report.
@@ -305,6 +447,23 @@ std::u16string whereItStands(const FontFile& f) {
         if (f.name.size() > kMaxFileNameLength) return u"名称长 " + decimal(f.name.size()) + u" 个字符，不是字体文件名";
         return u"名称中有文件名不能有的字符，不是字体文件名";
     }
+    if (f.usable() && f.missingGlyphs > 0) {
+        std::u16string text = u"已安装，但缺 " + decimal(f.missingGlyphs) + u" 个字符：";
+        for (size_t i = 0; i < f.firstMissing.size(); ++i) {
+            if (i > 0) text += u' ';
+            text += glyphText(f.firstMissing[i]);
+        }
+        if (f.missingGlyphs > f.firstMissing.size()) text += u" …";
+        text += u"（样式：";
+        for (size_t i = 0; i < f.missingStyles.size() && i < kShownStyles; ++i) {
+            if (i > 0) text += u"、";
+            text += shownName(f.missingStyles[i]);
+        }
+        if (f.missingStyles.size() > kShownStyles) text += u" 等";
+        text += u"）";
+        if (!f.folder.empty()) text += u"：" + f.folder;
+        return text;
+    }
     if (f.usable()) return f.folder.empty() ? std::u16string(kInstalled) : kInstalled + (u"：" + f.folder);
     std::u16string text = kMissing;
     text += f.trueType ? kInstallTrueType : f.catalogueName.empty() ? kNotInList : kInList;
@@ -352,7 +511,8 @@ DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const 
     const auto fontsFolder =
         std::find_if(order.begin(), order.end(), [](const Place& p) { return p.kind == PlaceKind::windowsFonts; });
     Listings listings(computer);
-    DrawingStanding standing{filesOf(fonts), fonts.moreNotKept};
+    std::vector<size_t> fileOf;
+    DrawingStanding standing{filesOf(fonts, fileOf), fonts.moreNotKept};
     for (FontFile& f : standing.files) {
         if (f.family) {
             f.trueType = true;
@@ -398,7 +558,36 @@ DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const 
             if (f.fault == FileFault::none) f.shapes = std::move(check.shapes);
         }
     }
+    findMissingGlyphs(fonts, fileOf, standing.files, computer);
     return standing;
+}
+
+std::u16string glyphText(Glyph glyph) {
+    switch (glyph.kind) {
+    case Glyph::Kind::degree:
+        return u"%%d";
+    case Glyph::Kind::plusMinus:
+        return u"%%p";
+    case Glyph::Kind::diameter:
+        return u"%%c";
+    case Glyph::Kind::shape: {
+        std::u16string text = u"%%";
+        for (uint32_t d : {glyph.value / 100 % 10, glyph.value / 10 % 10, glyph.value % 10})
+            text += static_cast<char16_t>(u'0' + d);
+        return text;
+    }
+    case Glyph::Kind::character:
+        break;
+    }
+    std::u16string text;
+    if (glyph.value > 0xFFFF) {
+        const char32_t v = glyph.value - 0x10000;
+        text += static_cast<char16_t>(0xD800 + (v >> 10));
+        text += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(glyph.value);
+    }
+    return text;
 }
 
 std::vector<std::u16string> catalogueQuestions(std::span<const DrawingStanding> drawings) {
@@ -433,7 +622,7 @@ void catalogueAnswer(std::span<DrawingStanding> drawings, std::span<const std::u
 std::u16string drawingReport(std::u16string_view drawingName, const DrawingStanding& standing) {
     std::u16string report(drawingName);
     report += kLineEnd;
-    size_t missing = 0;
+    size_t missing = 0, lacking = 0;
     // The list holds a catalogue name once however many files of the
     // drawing it stands for (two long names may share a cut form).
     std::unordered_set<std::u16string> inList;
@@ -460,16 +649,23 @@ std::u16string drawingReport(std::u16string_view drawingName, const DrawingStand
             ++missing;
             if (!f.catalogueName.empty()) inList.insert(base::foldedFileName(f.catalogueName));
         }
+        if (f.usable() && f.missingGlyphs > 0) ++lacking;
     }
     if (standing.files.empty()) report += kNoFonts + std::u16string(kLineEnd);
     if (standing.moreNotListed)
         report += u"  图纸中的字体名超过 " + decimal(drawing::kMaxFontReferences) + u" 个，只列出了前 " +
                   decimal(drawing::kMaxFontReferences) + u" 个。" + kLineEnd;
-    if (missing > 0)
-        report += u"缺少 " + decimal(missing) + u" 个字体，其中 " + decimal(inList.size()) + u" 个可在列表中下载。" +
-                  kLineEnd;
-    else if (!standing.files.empty())
+    // Fonts that are there but lack characters are counted apart: the list's
+    // copy may not help them, a fuller version of the font does.
+    if (missing > 0) {
+        report += u"缺少 " + decimal(missing) + u" 个字体，其中 " + decimal(inList.size()) + u" 个可在列表中下载。";
+        if (lacking > 0) report += u"另有 " + decimal(lacking) + u" 个已安装的字体缺字符。";
+        report += kLineEnd;
+    } else if (lacking > 0) {
+        report += u"所需字体均已找到，但其中 " + decimal(lacking) + u" 个缺字符。" + std::u16string(kLineEnd);
+    } else if (!standing.files.empty()) {
         report += kAllFound + std::u16string(kLineEnd);
+    }
     return shownText(std::move(report));
 }
 

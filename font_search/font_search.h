@@ -54,6 +54,9 @@ public:
     virtual FileStart readStart(std::u16string_view path, size_t limit) const = 0;
     // True when Windows has the TrueType family, by its family name.
     virtual bool hasFamily(std::u16string_view family) const = 0;
+    // Of `characters`, those the TrueType family has no glyph for.
+    virtual std::vector<char32_t> charactersMissingFrom(std::u16string_view family,
+                                                        const std::vector<char32_t>& characters) const = 0;
 };
 
 // Why a file found by its name cannot serve the font's role. AutoCAD shows
@@ -116,10 +119,23 @@ struct FontFile {
     // Set by catalogueAnswer: the catalogue's name of this file (its own, or
     // its cut form), or empty when the catalogue does not hold it.
     std::u16string catalogueName;
+    // Of a usable font, what the drawing's texts draw in it that it lacks,
+    // where AutoCAD shows "?": how many glyphs, the first few by their
+    // codes, and the styles of the texts that hold them.
+    size_t missingGlyphs = 0;
+    std::vector<drawing::Glyph> firstMissing;
+    std::vector<std::u16string> missingStyles;
 
     bool usable() const { return found && fault == FileFault::none; }
     bool missing() const { return !usable(); }
 };
+
+// How many missing glyphs a font keeps to show.
+inline constexpr size_t kMissingShown = 8;
+
+// How the report shows a glyph: the character itself, or the code that
+// names a shape ("%%132", "%%d").
+std::u16string glyphText(drawing::Glyph glyph);
 
 // One drawing's fonts, one entry per file in the drawing's order.
 struct DrawingStanding {
@@ -139,7 +155,11 @@ std::vector<Place> searchOrder(std::span<const Place> places);
 // files; a family is found by name, and then stands in the Windows fonts
 // folder. A file found is opened and checked: an SHX file's kind and
 // tables (as far as they reach, never the whole file but for a Unicode
-// font) against every role it has, a TrueType file's signature.
+// font) against every role it has, a TrueType file's signature. Then what
+// the texts draw is looked up in the fonts that draw it: a character whose
+// code in the drawing's code page is led by a byte of the style's big
+// font's escape ranges in the big font, the rest in the style's font (an
+// SHX file's shapes, a TrueType family's glyphs as Windows has them).
 DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const Place> places,
                             const Computer& computer);
 

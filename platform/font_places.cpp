@@ -181,6 +181,36 @@ bool hasFontFamily(std::wstring_view family) {
     return search.found;
 }
 
+std::vector<char32_t> charactersMissingFrom(std::wstring_view family, const std::vector<char32_t>& characters) {
+    std::vector<char32_t> missing;
+    LOGFONTW wanted{};
+    if (family.empty() || family.size() >= std::size(wanted.lfFaceName)) return missing;
+    std::copy(family.begin(), family.end(), wanted.lfFaceName);
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    const FontObject font(CreateFontIndirectW(&wanted));
+    const WindowDc screen(nullptr);
+    if (!font || !screen) return missing;
+    const Selection selected(screen.get(), font.get());
+    // GetGlyphIndices knows single UTF-16 units: a character beyond the
+    // Basic Multilingual Plane is not asked for.
+    std::wstring asked;
+    std::vector<char32_t> askedFor;
+    for (char32_t c : characters)
+        if (c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF)) {
+            asked += static_cast<wchar_t>(c);
+            askedFor.push_back(c);
+        }
+    if (asked.empty()) return missing;
+    std::vector<WORD> glyphs(asked.size());
+    if (GetGlyphIndicesW(screen.get(), asked.c_str(), static_cast<int>(asked.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return missing;
+    constexpr WORD kNoGlyph = 0xFFFF;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i] == kNoGlyph) missing.push_back(askedFor[i]);
+    return missing;
+}
+
 std::vector<std::wstring> filesInFolder(std::wstring_view folder) {
     std::vector<std::wstring> names;
     // A folder with a wildcard of its own would list what it matches.

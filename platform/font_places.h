@@ -39,6 +39,11 @@ std::wstring windowsFontsFolder();
 // True when Windows has a font of that family name (letter case aside).
 bool hasFontFamily(std::wstring_view family);
 
+// Of `characters`, those the family has no glyph for (as GDI draws it, in
+// the font it selects for the family); none when the family cannot be
+// selected.
+std::vector<char32_t> charactersMissingFrom(std::wstring_view family, const std::vector<char32_t>& characters);
+
 // The names of the files (not folders) directly in `folder`, as the file
 // system writes them, listed once; none when it cannot be listed.
 std::vector<std::wstring> filesInFolder(std::wstring_view folder);

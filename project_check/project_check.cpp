@@ -263,7 +263,8 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
     std::vector<Missing> missing;
     std::unordered_map<std::u16string, size_t> missingIndex;
     std::vector<const font_search::FontFile*> installed;
-    std::unordered_set<std::u16string> installedKeys;
+    // Folded name -> index in installed.
+    std::unordered_map<std::u16string, size_t> installedIndex;
     std::vector<std::u16string> lostReferences, unreadable;
     const size_t read = readable();
     size_t fromReferences = 0;
@@ -295,7 +296,13 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
                 std::u16string k = key(file.name);
                 if (file.family) k += u'\0';  // a family and a file of one name are two fonts
                 if (file.usable()) {
-                    if (installedKeys.insert(k).second) installed.push_back(&file);
+                    // The first drawing whose texts it lacks characters for
+                    // speaks for it: AutoCAD shows "?" there.
+                    auto [at, inserted] = installedIndex.try_emplace(k, installed.size());
+                    if (inserted)
+                        installed.push_back(&file);
+                    else if (file.missingGlyphs > 0 && installed[at->second]->missingGlyphs == 0)
+                        installed[at->second] = &file;
                     continue;
                 }
                 auto [at, inserted] = missingIndex.try_emplace(k, missing.size());
@@ -321,11 +328,16 @@ std::u16string Project::folderReport(bool stoppedEarly) const {
     std::unordered_set<std::u16string> catalogued;
     for (const Missing& m : missing)
         if (!m.file->catalogueName.empty() && catalogued.insert(key(m.file->catalogueName)).second) ++inList;
-    if (missing.empty())
-        report += u"所需字体均已找到。";
-    else
+    const size_t lacking = static_cast<size_t>(std::count_if(
+        installed.begin(), installed.end(), [](const font_search::FontFile* f) { return f->missingGlyphs > 0; }));
+    if (missing.empty()) {
+        report += lacking > 0 ? u"所需字体均已找到，但其中 " + groupedDecimal(lacking) + u" 个缺字符。"
+                              : std::u16string(u"所需字体均已找到。");
+    } else {
         report += u"缺少 " + groupedDecimal(missing.size()) + u" 个字体，其中 " + groupedDecimal(inList) +
                   u" 个可在列表中下载。";
+        if (lacking > 0) report += u"另有 " + groupedDecimal(lacking) + u" 个已安装的字体缺字符。";
+    }
     report += kLineEnd;
 
     if (!missing.empty()) {

@@ -29,16 +29,19 @@ trap stop EXIT
 morvane_start_display
 morvane_start_wine
 
-# A drawing that needs fonts of every kind; one of them stands beside it.
+# A drawing that needs fonts of every kind; one of them stands beside it, a
+# structural font without the rebar symbol %%132 that a text draws.
 mkdir -p "$work/图纸"
-python3 "$here/tests/e2e/make_shx.py" "$work/图纸/tssdeng.shx" text 32-126
+python3 "$here/tests/e2e/make_shx.py" "$work/图纸/tssdeng.shx" text 32-126 130 131 133
 python3 "$here/tests/e2e/make_dxf.py" "$work/图纸/总平面图.dxf" \
   'style:Standard|0|txt|gbcbig.shx|' 'style:尺寸|0|tssdeng.shx|hztxt.shx|' 'style:说明|0|||SimSun' \
-  'mtext:Standard|{\Fromans|c0;总平面图}{\Fhzfs.shx;说明}{\fMorvane Sans|b0;图例}'
+  'mtext:Standard|{\Fromans|c0;总平面图}{\Fhzfs.shx;说明}{\fMorvane Sans|b0;图例}' \
+  'mtext:尺寸|4%%1322 %%13216@200'
+
 (cd "$(dirname "$exe")" && exec "$here/scripts/wine-run.sh" "$exe" "Z:${work//\//\\}\\图纸\\总平面图.dxf") &
 pid=$!
 state() { timeout 15 "$here/scripts/wine-run.sh" "$read_window" Morvane 2>/dev/null | tr -d '\r' || true; }
-reported() { state | grep -q '^缺少 .* 个可在列表中下载。$'; }
+reported() { state | grep -q '^缺少 .* 个可在列表中下载。'; }
 window() { xdotool search --onlyvisible --name '^Morvane$' 2>/dev/null | head -n 1; }
 still() { cp "$taken" "$before"; import -window "$win" "$taken" && cmp -s "$taken" "$before"; }
 morvane_until 60 reported || { echo "report-screenshot.sh: no report appeared" >&2; exit 1; }

@@ -87,6 +87,7 @@ Contents readContents(std::span<const uint8_t> bytes) {
 
 std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     Contents contents = readContents(bytes);
+    out.setCodePage(contents.codePage);
     for (const Style& style : contents.styles)
         out.addStyle(style.name, style.flags, style.fontFile, style.bigFontFile, style.trueTypeFamily);
     for (const EntityText& text : contents.texts) out.addText(text.styleName, text.text, formOf(text.entity));

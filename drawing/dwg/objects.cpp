@@ -603,6 +603,7 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
 Contents ObjectReader::finish(std::string format) {
     Contents contents;
     contents.format = std::move(format);
+    contents.codePage = codePage_;
     std::unordered_map<uint64_t, const std::u16string*> styleNames;
     for (auto& pending : styles_) {
         for (auto& [application, value] : pending.extendedStrings) {

@@ -68,6 +68,8 @@ struct Contents {
     // The saved paths of the blocks that stand for other drawings (external
     // references), in the order of the object map.
     std::vector<std::u16string> externalReferences;
+    // The code page the file header names; null for a number without a table.
+    const CodePage* codePage = nullptr;
 };
 
 // The code page of a drawing before 2007 by the number its file header

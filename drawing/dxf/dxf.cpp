@@ -478,6 +478,7 @@ private:
         } else if (variable_ == "$DWGCODEPAGE" && g.code == kMoreText) {
             codePageName_ = view(g.text);
             codePage_ = findCodePage(codePageName_);
+            out_.setCodePage(codePage_);
         }
     }
 

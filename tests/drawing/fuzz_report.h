@@ -72,10 +72,42 @@ public:
         return {u"TXT.SHX", u"gbcbig.shx"};
     }
     bool hasFamily(std::u16string_view family) const override { return base::sameFileName(family, u"Arial"); }
-    // Every file found begins as a shape file and stops there.
-    font_search::FileStart readStart(std::u16string_view, size_t limit) const override {
-        static constexpr char kStart[] = "AutoCAD-86 shapes 1.0\r\n\x1a";
-        return {true, sizeof kStart, std::vector<uint8_t>(kStart, kStart + std::min<size_t>(limit, sizeof kStart))};
+    // TXT.SHX is a text font of "A" and "B", gbcbig.shx a big font of one
+    // character (中), so that what the texts draw is looked up in both.
+    font_search::FileStart readStart(std::u16string_view path, size_t limit) const override {
+        const std::vector<uint8_t>& file = path.ends_with(u"TXT.SHX") ? textFont() : bigFont();
+        return {true, file.size(),
+                std::vector<uint8_t>(file.begin(), file.begin() + long(std::min(limit, file.size())))};
+    }
+    // Arial has the characters of ASCII alone.
+    std::vector<char32_t> charactersMissingFrom(std::u16string_view,
+                                                const std::vector<char32_t>& characters) const override {
+        std::vector<char32_t> missing;
+        for (char32_t c : characters)
+            if (c > 0x7F) missing.push_back(c);
+        return missing;
+    }
+
+private:
+    static std::vector<uint8_t> withSignature(const char* signature, std::initializer_list<uint8_t> rest) {
+        std::vector<uint8_t> out(signature, signature + std::char_traits<char>::length(signature));
+        out.insert(out.end(), rest);
+        return out;
+    }
+    // Signature; first, last, count; (number, length) each; the shapes.
+    static const std::vector<uint8_t>& textFont() {
+        static const std::vector<uint8_t> font = withSignature(
+            "AutoCAD-86 shapes 1.0\r\n\x1a",
+            {0, 0, 66, 0, 3, 0, 0, 0, 6, 0, 65, 0, 3, 0, 66, 0, 3, 0, 'T', 0, 21, 7, 0, 0, 'a', 0, 0, 'b', 0, 0});
+        return font;
+    }
+    // Signature; entry size, slots, ranges; the range; (code, length,
+    // offset) each; the shapes from offset 51.
+    static const std::vector<uint8_t>& bigFont() {
+        static const std::vector<uint8_t> font = withSignature(
+            "AutoCAD-86 bigfont 1.0\r\n\x1a", {8,    0,    2, 0, 1,  0, 0x81, 0, 0xFE, 0, 0,  0, 6, 0, 51,  0, 0, 0,
+                                               0xD0, 0xD6, 3, 0, 57, 0, 0,    0, 'G',  0, 21, 0, 0, 0, 'z', 0, 0});
+        return font;
     }
 };
 

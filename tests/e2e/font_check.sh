@@ -4,8 +4,9 @@
 # file, a file cut short, a damaged one, a big font where a font is needed, a
 # font where a big font is needed, a shape file as a font. The report calls
 # only the usable ones of the right kind installed, says of every other one
-# why, counts it missing and lists its catalogue rows for download. Nothing
-# is written: the fonts are the same afterwards.
+# why, counts it missing and lists its catalogue rows for download; of an
+# installed font that lacks characters the texts draw in it, it names them
+# and their styles. Nothing is written: the fonts are the same afterwards.
 source "$(dirname "$0")/e2e-lib.sh"
 source "$(dirname "$0")/drawing-lib.sh"
 exe=$1 read_window=$2 mdb=$3 prefix=$4
@@ -42,6 +43,9 @@ $make_shx "$fonts/italic.shx" bigfont gbk:总 --ranges FE-81
 $make_shx "$fonts/chineset.shx" text 32-126
 $make_shx "$fonts/hztxt.shx" bigfont gbk:总
 $make_shx "$fonts/bold.shx" shapes 1-9
+# Fonts that are there but lack characters the texts draw: a structural
+# font without the rebar symbol %%132, a big font without two characters.
+$make_shx "$fonts/tssdeng.shx" text 32-126 130 131 133
 drawing_plant_keys "$work" <<REG
 [HKEY_LOCAL_MACHINE\\SOFTWARE\\Autodesk\\AutoCAD\\R24.0\\ACAD-4101:804]
 "AcadLocation"="$(drawing_reg_path "$work/AutoCAD 2021")"
@@ -50,7 +54,8 @@ REG
 plan=$work/图纸/fonts.dxf
 $make_dxf "$plan" 'style:Good|0|romans|gbcbig|' 'style:Uni|0|hzfs||' 'style:Shapes|1|ltypeshp.shx||' \
   'style:Renamed|0|simplex|chineset|' 'style:Empty|0|complex||' 'style:Cut|0|isocp||' \
-  'style:Damaged|0|italic||' 'style:BigAsFont|0|hztxt||' 'style:ShapesAsFont|0|bold||'
+  'style:Damaged|0|italic||' 'style:BigAsFont|0|hztxt||' 'style:ShapesAsFont|0|bold||' \
+  'style:Rebar|0|tssdeng|gbcbig|' 'mtext:Rebar|4%%1302 %%13212@200' 'mtext:Good|{\H2.5;总图}\P说明 A-1'
 before=$(cd "$work" && find . -type f -exec sha256sum {} + | sort)
 
 MORVANE_EXE=$(readlink -f "$exe")
@@ -62,7 +67,8 @@ win=$(morvane_find_window Morvane) || fail "no main window"
 at=$(drawing_winpath "$fonts")
 report_has "fonts.dxf"
 report_has "  romans.shx  字体  样式 Good  已安装：$at"
-report_has "  gbcbig.shx  大字体  样式 Good  已安装：$at"
+report_has "  gbcbig.shx  大字体  样式 Good、Rebar  已安装，但缺 2 个字符：明 说（样式：Good）：$at"
+report_has "  tssdeng.shx  字体  样式 Rebar  已安装，但缺 1 个字符：%%132（样式：Rebar）：$at"
 report_has "  hzfs.shx  字体  样式 Uni  已安装：$at"
 report_has "  ltypeshp.shx  形文件  样式 Shapes  已安装：$at"
 report_has "  simplex.shx  字体  样式 Renamed  缺少，可在列表中下载（$at 中的同名文件不是 SHX 字体文件）"
@@ -72,7 +78,7 @@ report_has "  isocp.shx  字体  样式 Cut  缺少，可在列表中下载（$a
 report_has "  italic.shx  字体  样式 Damaged  缺少，可在列表中下载（$at 中的同名文件已损坏）"
 report_has "  hztxt.shx  字体  样式 BigAsFont  缺少，可在列表中下载（$at 中的同名文件是大字体，不能用作字体）"
 report_has "  bold.shx  字体  样式 ShapesAsFont  缺少，可在列表中下载（$at 中的同名文件是形文件，不能用作字体）"
-report_has "缺少 7 个字体，其中 7 个可在列表中下载。"
+report_has "缺少 7 个字体，其中 7 个可在列表中下载。另有 2 个已安装的字体缺字符。"
 expected=$(rows_of simplex.shx chineset.shx complex.shx isocp.shx italic.shx hztxt.shx bold.shx)
 n=$(printf '%s\n' "$expected" | grep -c .)
 morvane_until 30 [ "$(count)" = "共 $n 条记录" ] || fail "count for the drawing: expected $n, got $(count)"

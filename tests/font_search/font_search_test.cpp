@@ -8,6 +8,7 @@
 
 #include "base/file_name.h"
 #include "base/text.h"
+#include "drawing/code_pages.h"
 #include "drawing/font_references.h"
 #include "font_search/font_search.h"
 #include "tests/shx/shx_writer.h"
@@ -63,6 +64,17 @@ public:
         for (const auto& f : families)
             if (base::sameFileName(f, family)) return true;
         return false;
+    }
+    // The characters each family lacks, by family name.
+    std::map<std::u16string, std::u16string> familyLacks;
+    std::vector<char32_t> charactersMissingFrom(std::u16string_view family,
+                                                const std::vector<char32_t>& characters) const override {
+        std::vector<char32_t> missing;
+        for (const auto& [name, lacks] : familyLacks)
+            if (base::sameFileName(name, family))
+                for (char32_t c : characters)
+                    if (lacks.find(static_cast<char16_t>(c)) != std::u16string::npos) missing.push_back(c);
+        return missing;
     }
 };
 
@@ -481,6 +493,81 @@ TEST(UnreadableReport, OneLineNamingTheFileAndWhy) {
 TEST(ListHint, TellsWhereTheDownloadableFilesAreByTheListsRows) {
     EXPECT_EQ(listHint(0), u"");
     EXPECT_EQ(listHint(3), u"按“显示字体列表”查看可下载的字体（共 3 条记录）。\r\n");
+}
+
+TEST(MissingGlyphs, EachFontFoundLacksWhatTheTextsDrawInItThatItHasNot) {
+    drawing::FontCollector collector;
+    collector.setCodePage(drawing::findCodePage("ANSI_936"));
+    collector.addStyle(u"HZ", 0, u"tssdeng", u"hztxt", u"");
+    collector.addStyle(u"Standard", 0, u"txt", u"gbcbig", u"");
+    collector.addStyle(u"Uni", 0, u"hzfs", u"", u"");
+    collector.addStyle(u"TT", 0, u"", u"", u"SimSun");
+    collector.addStyle(u"Few", 0, u"few", u"", u"");
+    collector.addText(u"HZ", u"AB%%130%%132中文", drawing::TextForm::plain);
+    collector.addText(u"Standard", u"AB%%d%%c中{\\Fromans;Z}", drawing::TextForm::formatted);
+    collector.addText(u"Uni", u"中%%p", drawing::TextForm::plain);
+    collector.addText(u"TT", u"宋龘", drawing::TextForm::plain);
+    collector.addText(u"Few", u"ABCDEFGHIJ中", drawing::TextForm::plain);
+    const drawing::DrawingFonts fonts = collector.finish("test");
+
+    std::vector<uint16_t> latin;
+    for (uint16_t c = 'A'; c <= 'Z'; ++c) latin.push_back(c);
+    std::vector<uint16_t> rebar = latin;
+    rebar.insert(rebar.end(), {130, 131, 133});
+    std::vector<uint16_t> withDegree = latin;
+    withDegree.push_back(256);
+    FakeComputer computer;
+    computer.files = {
+        {u"D:\\fonts", u"tssdeng.shx", font(Kind::textFont, rebar)},
+        {u"D:\\fonts", u"hztxt.shx", font(Kind::bigFont, {tests::shx::gbkCode(u'中')})},
+        {u"D:\\fonts", u"txt.shx", font(Kind::textFont, withDegree)},
+        {u"D:\\fonts", u"gbcbig.shx", font(Kind::bigFont, {tests::shx::gbkCode(u'中'), tests::shx::gbkCode(u'文')})},
+        {u"D:\\fonts", u"hzfs.shx", font(Kind::unicodeFont, {0x4E2D, 0xB1})},
+        {u"D:\\fonts", u"few.shx", font(Kind::textFont, {'A'})},
+    };
+    computer.families = {u"SimSun"};
+    computer.familyLacks = {{u"SimSun", u"龘"}};
+    const std::vector<Place> places = {{u"D:\\fonts", PlaceKind::autocadFonts}};
+    const DrawingStanding standing = locateFonts(fonts, places, computer);
+
+    struct Expected {
+        const char16_t* name;
+        size_t missing;
+        std::u16string first;
+        std::vector<std::u16string> styles;
+    };
+    const Expected expected[] = {
+        {u"tssdeng.shx", 1, u"%%132", {u"HZ"}},
+        {u"hztxt.shx", 1, u"文", {u"HZ"}},
+        {u"txt.shx", 1, u"%%c", {u"Standard"}},
+        {u"gbcbig.shx", 0, u"", {}},
+        {u"hzfs.shx", 0, u"", {}},
+        {u"SimSun", 1, u"龘", {u"TT"}},
+        {u"few.shx", 10, u"BCDEFGHI", {u"Few"}},
+        // Missing itself: nothing said of its characters.
+        {u"romans.shx", 0, u"", {}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(base::toUtf8(e.name));
+        const auto f = std::find_if(standing.files.begin(), standing.files.end(),
+                                    [&](const FontFile& file) { return file.name == e.name; });
+        ASSERT_NE(f, standing.files.end());
+        EXPECT_EQ(f->missingGlyphs, e.missing);
+        std::u16string first;
+        for (const drawing::Glyph& g : f->firstMissing) first += glyphText(g);
+        EXPECT_EQ(first, e.first);
+        EXPECT_EQ(f->missingStyles, e.styles);
+    }
+
+    const std::u16string report = drawingReport(u"plan.dxf", standing);
+    for (const char16_t* line : {
+             u"  tssdeng.shx  字体  样式 HZ  已安装，但缺 1 个字符：%%132（样式：HZ）：D:\\fonts\r\n",
+             u"  hztxt.shx  大字体  样式 HZ  已安装，但缺 1 个字符：文（样式：HZ）：D:\\fonts\r\n",
+             u"  gbcbig.shx  大字体  样式 Standard  已安装：D:\\fonts\r\n",
+             u"  few.shx  字体  样式 Few  已安装，但缺 10 个字符：B C D E F G H I …（样式：Few）：D:\\fonts\r\n",
+             u"缺少 1 个字体，其中 0 个可在列表中下载。另有 5 个已安装的字体缺字符。\r\n",
+         })
+        EXPECT_NE(report.find(line), std::u16string::npos) << base::toUtf8(line) << base::toUtf8(report);
 }
 
 }  // namespace

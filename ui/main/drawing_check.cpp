@@ -41,6 +41,10 @@ public:
         return {start.error == ERROR_SUCCESS, start.size, std::move(start.bytes)};
     }
     bool hasFamily(std::u16string_view family) const override { return platform::hasFontFamily(toWide(family)); }
+    std::vector<char32_t> charactersMissingFrom(std::u16string_view family,
+                                                const std::vector<char32_t>& characters) const override {
+        return platform::charactersMissingFrom(toWide(family), characters);
+    }
 };
 
 std::wstring_view folderOf(std::wstring_view path) {
