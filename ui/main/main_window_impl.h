@@ -71,6 +71,9 @@ public:
     // False when none was under way.
     bool stopDrawingCheck(bool report);
     bool drawingCheckRunning() const { return check_ != nullptr; }
+    // Ctrl+S while a report is shown: the Save dialog, then the report as a
+    // UTF-8 text file where the user chose. False when no report is shown.
+    bool saveDrawingReport();
     // 打开图纸 and Ctrl+O (open_drawings.cpp): the Open dialog, then the
     // report of the drawings picked in it.
     void openDrawings();
