@@ -102,7 +102,7 @@ FontCollector::Run& FontCollector::run(std::u16string_view style, const RunFont&
         key += base::foldedFileName(font.bigFont);
     }
     auto [at, inserted] = runIndex_.try_emplace(std::move(key), runs_.size());
-    if (inserted) runs_.push_back({std::u16string(style), font, {}});
+    if (inserted) runs_.push_back({std::u16string(style), font, {}, {}});
     return runs_[at->second];
 }
 
@@ -114,7 +114,10 @@ public:
 
     void glyph(Glyph g) override {
         if (!run_) run_ = &collector_.run(style_, font_);
-        run_->glyphs.insert(glyphKey(g));
+        if (g.kind == Glyph::Kind::character && g.value < 256)
+            run_->low.set(g.value);
+        else
+            run_->glyphs.insert(glyphKey(g));
     }
     void fontCode(std::u16string_view font, std::u16string_view bigFont, bool trueType) override {
         collector_.add(font, trueType ? FontRole::trueTypeFamily : FontRole::inlineInText, style_);
@@ -176,7 +179,9 @@ DrawingFonts FontCollector::finish(std::string format) {
             t.bigFont = own->family != kNoFont ? kNoFont : own->bigFont;
         }
         if (t.font == kNoFont && t.bigFont == kNoFont) continue;
-        t.glyphs.assign(r.glyphs.begin(), r.glyphs.end());
+        for (uint32_t c = 0; c < r.low.size(); ++c)
+            if (r.low.test(c)) t.glyphs.push_back(glyphKey({Glyph::Kind::character, c}));
+        t.glyphs.insert(t.glyphs.end(), r.glyphs.begin(), r.glyphs.end());
         std::sort(t.glyphs.begin(), t.glyphs.end());
         texts.push_back(std::move(t));
     }

@@ -13,6 +13,7 @@
 // place, never by crashing or by answering from a guess.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -169,6 +170,9 @@ private:
     struct Run {
         std::u16string style;
         RunFont font;
+        // The characters below 256 in a bit each (most of any drawing's),
+        // every other glyph in the set.
+        std::bitset<256> low;
         std::unordered_set<uint32_t> glyphs;
     };
     struct StyleFonts {

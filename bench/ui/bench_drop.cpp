@@ -5,7 +5,8 @@
 // drawing written here and one of the same fonts with nothing else, in the
 // same run, rounds interleaved. The drawings lie in a folder of their own
 // beside an installation of 200 SHX files, twenty of which their styles
-// name, so that looking fonts up meets a folder as full as a real one.
+// name, so that looking fonts up meets a folder as full as a real one; and a
+// 20 MB drawing of 200,000 texts, one style for each of the 200 files.
 //
 // Usage: bench_drop.exe [runs]    (default 11)
 #include "bench/ui/bench_common.h"
@@ -42,6 +43,24 @@ std::string drawingOf(size_t bytes) {
                       "{\\Fhzfs|c0;说明}{\\fSimSun|b0;文字}{\\Fgbenor.shx,gbcbig.shx;" + std::to_string(i) + "}");
         else
             dxf.line(static_cast<double>(i));
+    }
+    return dxf.finish();
+}
+
+// An ASCII DXF of about `bytes` bytes of texts alone (some 100 bytes each),
+// in one style for each installed file, each text drawing a rebar symbol,
+// a diameter and Chinese characters, all of which the installed files lack:
+// every font found is then checked, and every character looked up. Sets
+// `texts` to how many it holds.
+std::string textsOf(size_t bytes, size_t& texts) {
+    ::tests::support::DxfWriter dxf;
+    for (int i = 0; i < kInstalledFiles; ++i) {
+        const std::string n = std::to_string(i);
+        dxf.style(std::string("T").append(n), 0, std::string("bench").append(n).append(".shx"), "");
+    }
+    for (texts = 0; dxf.size() < bytes; ++texts) {
+        const std::string n = std::to_string(texts % kInstalledFiles);
+        dxf.mtext(std::string("T").append(n), std::string("4%%132").append(n).append(" %%c8@200 钢筋"));
     }
     return dxf.finish();
 }
@@ -116,13 +135,19 @@ int wmain(int argc, wchar_t** argv) {
         "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile;\n"
         "      the drawing's folder holds %d SHX files, %d of them named by its styles\n",
         kInstalledFiles, kInstalledNamed);
-    std::printf("%-10s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
+    std::printf("%-11s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
     // The smallest drawing of the same fonts first: what a drop costs beyond
     // reading the drawing (the places looked up, the query, the list, the
     // report and its paint).
-    for (const size_t megabytes : {size_t(0), size_t(1), size_t(20)}) {
+    // Last, the drawing of 200,000 texts in the installed files' styles,
+    // against the 20 MB drawing of few texts (the drop's work before the
+    // texts were read) as well as against its own bytes.
+    double lines20 = 0;
+    for (const size_t megabytes : {size_t(0), size_t(1), size_t(20), size_t(21)}) {
+        const bool texts = megabytes == 21;
         const std::wstring path = folder + L"\\morvane-bench-" + std::to_wstring(megabytes) + L"mb.dxf";
-        if (!writeDrawing(path, drawingOf(megabytes << 20))) {
+        size_t count = 0;
+        if (!writeDrawing(path, texts ? textsOf(size_t(20) << 20, count) : drawingOf(megabytes << 20))) {
             std::fprintf(stderr, "bench_drop: cannot write the drawing\n");
             return 1;
         }
@@ -140,9 +165,15 @@ int wmain(int argc, wchar_t** argv) {
         }
         DeleteFileW(path.c_str());
         const double d = median(drop), b = median(bytes);
-        const std::string name = megabytes ? std::to_string(megabytes) + " MB" : "fonts only";
-        std::printf("%-10s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
+        const std::string name = texts ? "20 MB texts" : megabytes ? std::to_string(megabytes) + " MB" : "fonts only";
+        std::printf("%-11s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
                     read / static_cast<size_t>(runs));
+        if (megabytes == 20) lines20 = d;
+        if (texts)
+            std::printf(
+                "20 MB texts: %zu texts in %d styles, every installed file checked and every character\n"
+                "             looked up: %.2fx the 20 MB drawing of few texts\n",
+                count, kInstalledFiles, d / lines20);
     }
     removeInstallation(folder);
     return 0;

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "drawing/dwg/objects.h"
 
@@ -33,6 +36,18 @@ public:
 private:
     uint64_t left_;
 };
+
+// The drawing's classes from the bytes `section` gives (it throws
+// DrawingError when the drawing has none). Only the objects of class types
+// need them, and those only for their texts: a missing or damaged class
+// section leaves the classes unknown (null), and those objects counted as
+// unread, rather than failing the drawing. A password still fails it.
+std::optional<ClassNames> readClassesOf(const std::function<std::vector<uint8_t>()>& section, Release release,
+                                        bool secondSize);
+
+// Whether a file of 2010 or later writes a second size in its class
+// section, as its release and maintenance release (file header) say.
+bool classesHaveSecondSize(std::span<const uint8_t> file, Release release);
 
 Contents readR13(std::span<const uint8_t> file, Release release, std::string format);
 Contents readR2004(std::span<const uint8_t> file, Release release, std::string format);

@@ -14,6 +14,7 @@ constexpr uint64_t kLocatorSize = 9;  // RC number, RL offset, RL size
 // No file writes more than six; a count far above that is not a locator
 // table but damage.
 constexpr uint32_t kMaxLocators = 64;
+constexpr uint8_t kClassesLocator = 1;
 constexpr uint8_t kObjectMapLocator = 2;
 
 }  // namespace
@@ -23,18 +24,29 @@ Contents readR13(std::span<const uint8_t> file, Release release, std::string for
     uint16_t codePage = header.u16(kCodePageAt, "code page");
     uint32_t count = header.u32(kLocatorCountAt, "section locator count");
     if (count > kMaxLocators) header.bad(std::to_string(count) + " section locators");
-    std::span<const uint8_t> map;
-    bool found = false;
+    std::span<const uint8_t> map, classes;
+    bool found = false, classesFound = false;
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t at = kLocatorsAt + i * kLocatorSize;
-        if (header.u8(at, "section locator") != kObjectMapLocator) continue;
+        uint8_t number = header.u8(at, "section locator");
         uint32_t offset = header.u32(at + 1, "section locator");
         uint32_t size = header.u32(at + 5, "section locator");
-        map = ByteReader(file, Place{"object map"}).bytes(offset, size, "object map");
-        found = true;
+        if (number == kObjectMapLocator) {
+            map = ByteReader(file, Place{"object map"}).bytes(offset, size, "object map");
+            found = true;
+        } else if (number == kClassesLocator && ByteReader(file, Place{}).contains(offset, size)) {
+            classes = file.subspan(offset, size);
+            classesFound = true;
+        }
     }
     if (!found) header.bad("no object map among its section locators");
     ObjectReader objects(release, codePage);
+    objects.setClasses(readClassesOf(
+        [&] {
+            if (!classesFound) header.bad("no class section among its section locators");
+            return std::vector<uint8_t>(classes.begin(), classes.end());
+        },
+        release, false));
     for (const MapEntry& entry : readObjectMap(map, file.size())) objects.read(file, entry.offset, entry.handle);
     return objects.finish(std::move(format));
 }

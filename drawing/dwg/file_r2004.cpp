@@ -182,6 +182,7 @@ private:
             }
             if (info.name == "AcDb:Handles") info.label = "section AcDb:Handles";
             if (info.name == "AcDb:AcDbObjects") info.label = "section AcDb:AcDbObjects";
+            if (info.name == "AcDb:Classes") info.label = "section AcDb:Classes";
             sections_.push_back(std::move(info));
         }
     }
@@ -219,6 +220,8 @@ Contents readR2004(std::span<const uint8_t> file, Release release, std::string f
     std::vector<uint8_t> handles = container.section("AcDb:Handles");
     std::vector<uint8_t> objects = container.section("AcDb:AcDbObjects");
     ObjectReader reader(release, container.codePage());
+    reader.setClasses(readClassesOf([&] { return container.section("AcDb:Classes"); }, release,
+                                    classesHaveSecondSize(file, release)));
     for (const MapEntry& entry : readObjectMap(handles, objects.size()))
         reader.read(objects, entry.offset, entry.handle);
     return reader.finish(std::move(format));

@@ -233,6 +233,8 @@ Contents readR2007(std::span<const uint8_t> file, std::string format) {
     std::vector<uint8_t> handles = container.section(u"AcDb:Handles", "section AcDb:Handles");
     std::vector<uint8_t> objects = container.section(u"AcDb:AcDbObjects", "section AcDb:AcDbObjects");
     ObjectReader reader(Release::r2007, container.codePage());
+    reader.setClasses(readClassesOf([&] { return container.section(u"AcDb:Classes", "section AcDb:Classes"); },
+                                    Release::r2007, false));
     for (const MapEntry& entry : readObjectMap(handles, objects.size()))
         reader.read(objects, entry.offset, entry.handle);
     return reader.finish(std::move(format));

@@ -13,6 +13,8 @@ constexpr uint16_t kBlockHeaderType = 49;
 constexpr uint16_t kStyleType = 53;
 constexpr uint16_t kAppIdType = 67;
 constexpr uint16_t kDimensionStyleType = 69;
+// Types from this one on are the drawing's classes.
+constexpr uint16_t kFirstClassType = 500;
 
 // An object map section whose size is this holds no pairs and ends the map.
 constexpr uint16_t kLastMapSectionSize = 2;
@@ -77,6 +79,7 @@ TextForm formOf(TextEntity entity) {
     case TextEntity::mtext:
     case TextEntity::dimension:
     case TextEntity::tolerance:
+    case TextEntity::multileader:
         break;
     }
     return TextForm::formatted;
@@ -140,6 +143,31 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data, uint64_t obje
         at = end + kMapSectionCrcSize;
     }
     return entries;
+}
+
+BitReader stringStream(const BitReader& data, uint64_t end) {
+    BitReader strings = data;
+    if (end < 1 || end > data.end()) data.bad("its data ends outside it");
+    strings.seek(end - 1, "string stream flag");
+    if (!strings.b()) {
+        strings.limit(strings.position(), "string stream");
+        return strings;
+    }
+    if (end < 17) data.bad("no room for its string stream's size");
+    strings.seek(end - 17, "string stream size");
+    uint64_t length = strings.rs();
+    uint64_t lengthAt = end - 17;
+    constexpr uint16_t kLongLength = 0x8000;
+    if (length & kLongLength) {
+        if (lengthAt < 16) data.bad("no room for its string stream's size");
+        lengthAt -= 16;
+        strings.seek(lengthAt, "string stream size");
+        length = (length & 0x7FFF) | uint64_t(strings.rs()) << 15;
+    }
+    if (length > lengthAt) data.bad("a string stream larger than its data");
+    strings.seek(lengthAt - length, "string stream");
+    strings.limit(lengthAt, "string stream");
+    return strings;
 }
 
 // The parts of an object, in the order the file lays them out: a header
@@ -210,6 +238,8 @@ public:
 
     // The handle stream, past the handles every entity starts it with.
     BitReader& entityHandles(const Common& common);
+    // The handle stream, past the handles every other object starts it with.
+    BitReader& objectHandles(const Common& common);
 
 private:
     void openStrings(uint64_t end);
@@ -290,32 +320,7 @@ Common Parts::readCommon(const ObjectHeader& header, bool entity,
     return c;
 }
 
-// From 2007 on, texts live in a stream of their own at the end of the data,
-// found backwards from where the handles begin.
-void Parts::openStrings(uint64_t end) {
-    BitReader& in = data_;
-    strings_.emplace(in);
-    if (end < 1 || end > in.end()) in.bad("its data ends outside it");
-    strings_->seek(end - 1, "string stream flag");
-    if (!strings_->b()) {
-        strings_->limit(strings_->position(), "string stream");
-        return;
-    }
-    if (end < 17) in.bad("no room for its string stream's size");
-    strings_->seek(end - 17, "string stream size");
-    uint64_t length = strings_->rs();
-    uint64_t lengthAt = end - 17;
-    constexpr uint16_t kLongLength = 0x8000;
-    if (length & kLongLength) {
-        if (lengthAt < 16) in.bad("no room for its string stream's size");
-        lengthAt -= 16;
-        strings_->seek(lengthAt, "string stream size");
-        length = (length & 0x7FFF) | uint64_t(strings_->rs()) << 15;
-    }
-    if (length > lengthAt) in.bad("a string stream larger than its data");
-    strings_->seek(lengthAt - length, "string stream");
-    strings_->limit(lengthAt, "string stream");
-}
+void Parts::openStrings(uint64_t end) { strings_.emplace(stringStream(data_, end)); }
 
 std::u16string Parts::extendedString(BitReader& item) {
     std::u16string text;
@@ -376,6 +381,16 @@ BitReader& Parts::entityHandles(const Common& c) {
     return handles;
 }
 
+BitReader& Parts::objectHandles(const Common& c) {
+    BitReader& handles = handles_;
+    handles.seek(c.handleStreamAt, "handle stream");
+    handles.h();  // owner
+    if (c.reactors > handles.remaining() / 8) handles.bad("more reactors than its handle stream holds");
+    for (uint32_t i = 0; i < c.reactors; ++i) handles.h();
+    if (!c.xdictionaryMissing) handles.h();
+    return handles;
+}
+
 // Values whose bits are stepped over, as each is coded.
 void skipDd(BitReader& in) {  // DD: a double given as a change of a default
     constexpr uint64_t kBytes[] = {0, 4, 6, 8};
@@ -386,6 +401,19 @@ void skipBe(BitReader& in) {  // BE: an extrusion, one bit when it is the usual 
 }
 void skipBt(BitReader& in) {  // BT: a thickness, one bit when it is none
     if (!in.b()) in.skipBd();
+}
+
+// CMC: a colour of an object's own data; from 2004 on with its RGB value
+// and, as its flags say, its name and its book's name.
+void skipCmc(Parts& parts) {
+    BitReader& in = parts.data();
+    in.bs();
+    if (!parts.atLeast(Release::r2004)) return;
+    in.bl();
+    constexpr uint8_t kNamed = 1, kInBook = 2;
+    uint8_t flags = in.rc();
+    if (flags & kNamed) parts.text();
+    if (flags & kInBook) parts.text();
 }
 
 // The text of each kind of entity that holds one, read from its own data:
@@ -569,6 +597,86 @@ ObjectReader::PendingText readText(Parts parts, const ObjectHeader& header, uint
     return pending;
 }
 
+// A multileader: its leaders (roots, each with its lines), then its
+// content: a multi-line text or a block. Its text, if it has one, with the
+// text style its text names, its own and its MLEADERSTYLE; none when it
+// holds a block.
+std::optional<ObjectReader::PendingText> readMultileader(Parts parts, const ObjectHeader& header, uint64_t handle) {
+    Common common = parts.readCommon(header, true, nullptr);
+    BitReader& in = parts.data();
+    if (parts.atLeast(Release::r2010)) in.bs();  // its version
+    // From 2010 on each leader line names its line type and its arrow.
+    uint64_t lineHandles = 0;
+    for (uint32_t roots = in.bl(); roots > 0; --roots) {
+        in.b();        // content valid
+        in.b();        // unknown
+        in.skip3Bd();  // connection point
+        in.skip3Bd();  // direction
+        for (uint32_t breaks = in.bl(); breaks > 0; --breaks) {
+            in.skip3Bd();  // break start
+            in.skip3Bd();  // break end
+        }
+        in.bl();      // leader index
+        in.skipBd();  // landing distance
+        for (uint32_t lines = in.bl(); lines > 0; --lines) {
+            for (uint32_t points = in.bl(); points > 0; --points) in.skip3Bd();
+            for (uint32_t breaks = in.bl(); breaks > 0; --breaks) {
+                in.bl();  // segment index
+                for (uint32_t pairs = in.bl(); pairs > 0; --pairs) {
+                    in.skip3Bd();
+                    in.skip3Bd();
+                }
+            }
+            in.bl();  // line index
+            if (parts.atLeast(Release::r2010)) {
+                in.bs();  // leader type
+                skipCmc(parts);
+                in.bl();      // line weight
+                in.skipBd();  // arrow size
+                in.bl();      // override flags
+                lineHandles += 2;
+            }
+        }
+        if (parts.atLeast(Release::r2010)) in.bs();  // attachment direction
+    }
+    in.skipBd();                          // overall scale
+    in.skip3Bd();                         // content base point
+    in.skipBd();                          // text height
+    in.skipBd();                          // arrow head size
+    in.skipBd();                          // landing gap
+    for (int i = 0; i < 4; ++i) in.bs();  // attachments, alignment
+    if (!in.b()) return std::nullopt;     // a block, not a text
+    ObjectReader::PendingText pending;
+    pending.text.handle = handle;
+    pending.text.entity = TextEntity::multileader;
+    pending.text.text = parts.text();
+
+    BitReader& handles = parts.entityHandles(common);
+    if (lineHandles > handles.remaining() / 8) handles.bad("more leader lines than its handle stream holds");
+    for (uint64_t i = 0; i < lineHandles; ++i) handles.h();
+    pending.styleHandle = handles.h().resolve(handle);
+    // After the content's handles: the MLEADERSTYLE, the leader's line type
+    // and arrow head, its own text style. Only needed when the text's style
+    // is not in the drawing: a stream that ends before them keeps the text.
+    try {
+        pending.leaderStyle = handles.h().resolve(handle);
+        handles.h();
+        handles.h();
+        pending.ownStyle = handles.h().resolve(handle);
+    } catch (const DrawingError&) {
+    }
+    return pending;
+}
+
+// An MLEADERSTYLE: the third of its own handles is its text style.
+uint64_t leaderStyleTextStyle(Parts parts, const ObjectHeader& header, uint64_t handle) {
+    Common common = parts.readCommon(header, false, nullptr);
+    BitReader& handles = parts.objectHandles(common);
+    handles.h();  // leader line type
+    handles.h();  // arrow head
+    return handles.h().resolve(handle);
+}
+
 }  // namespace
 
 void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle) {
@@ -597,6 +705,28 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         } catch (const DrawingError&) {
             unreadTexts_.push_back(handle);
         }
+    } else if (header.type >= kFirstClassType) {
+        if (!classes_) {
+            // Without the classes any of these objects might hold text.
+            unreadTexts_.push_back(handle);
+            return;
+        }
+        auto found = classes_->find(header.type);
+        if (found == classes_->end()) return;
+        if (found->second == "MULTILEADER") {
+            try {
+                if (auto text = readMultileader(parts("MULTILEADER"), header, handle))
+                    texts_.push_back(std::move(*text));
+            } catch (const DrawingError&) {
+                unreadTexts_.push_back(handle);
+            }
+        } else if (found->second == "MLEADERSTYLE") {
+            // A damaged one leaves its multileaders their own styles.
+            try {
+                leaderStyles_[handle] = leaderStyleTextStyle(parts("MLEADERSTYLE"), header, handle);
+            } catch (const DrawingError&) {
+            }
+        }
     }
 }
 
@@ -621,8 +751,16 @@ Contents ObjectReader::finish(std::string format) {
         if (dimension) {
             auto found = dimensionStyles_.find(pending.styleHandle);
             if (found != dimensionStyles_.end()) pending.text.styleName = found->second;
-        } else if (auto found = styleNames.find(pending.styleHandle); found != styleNames.end()) {
-            pending.text.styleName = *found->second;
+        } else {
+            uint64_t candidates[] = {pending.styleHandle, pending.ownStyle, 0};
+            if (auto leader = leaderStyles_.find(pending.leaderStyle); leader != leaderStyles_.end())
+                candidates[2] = leader->second;
+            for (uint64_t candidate : candidates) {
+                if (auto found = styleNames.find(candidate); found != styleNames.end()) {
+                    pending.text.styleName = *found->second;
+                    break;
+                }
+            }
         }
         contents.texts.push_back(std::move(pending.text));
     }

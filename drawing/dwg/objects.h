@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,7 @@ struct Style {
 };
 
 // The entities whose text this reader reads.
-enum class TextEntity : uint8_t { mtext, text, attribute, attributeDefinition, dimension, tolerance };
+enum class TextEntity : uint8_t { mtext, text, attribute, attributeDefinition, dimension, tolerance, multileader };
 
 // The form of the text an entity of that kind holds.
 TextForm formOf(TextEntity entity);
@@ -48,8 +49,9 @@ struct EntityText {
     uint64_t handle = 0;
     TextEntity entity = TextEntity::mtext;
     // The text style's name; for a dimension or a tolerance, which name no
-    // text style of their own, the dimension style's. Empty when the style
-    // is not in the drawing.
+    // text style of their own, the dimension style's; for a multileader the
+    // one its text names, else its own, else its MLEADERSTYLE's. Empty when
+    // the style is not in the drawing.
     std::u16string styleName;
     // As stored: before 2007 in the drawing's code page, with what it lacks
     // kept as escapes for the collector to decode.
@@ -71,6 +73,20 @@ struct Contents {
     // The code page the file header names; null for a number without a table.
     const CodePage* codePage = nullptr;
 };
+
+// The DXF name of each object type from 500 on ("MULTILEADER"), as the
+// drawing's class section defines them.
+using ClassNames = std::unordered_map<uint16_t, std::string>;
+
+// Reads a class section: its sentinel, its size, its bit-coded data. Some
+// files of 2010 and later (`secondSize`) write a second size after the
+// first.
+ClassNames readClasses(std::span<const uint8_t> section, Release release, bool secondSize);
+
+// From 2007 on an object (and the class data) keeps its texts in a stream
+// at the end of its data, found backwards from `end`, the bit where that
+// data stops: the stream, empty when the object has no texts.
+BitReader stringStream(const BitReader& data, uint64_t end);
 
 // The code page of a drawing before 2007 by the number its file header
 // gives; null for a number without a table.
@@ -98,6 +114,11 @@ public:
     // decodes the 8-bit texts of releases before 2007.
     ObjectReader(Release release, uint16_t codePage) : release_(release), codePage_(codePageOf(codePage)) {}
 
+    // The drawing's classes, which name the types from 500 on; null when
+    // its class section is missing or damaged, so that any object of such a
+    // type might be one holding text.
+    void setClasses(std::optional<ClassNames> classes) { classes_ = std::move(classes); }
+
     // Reads the object at `offset` of `objects` if it is of a kind that
     // names fonts; skips any other.
     void read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle);
@@ -113,6 +134,9 @@ public:
     struct PendingText {
         EntityText text;
         uint64_t styleHandle = 0;
+        // A multileader's: its own text style, then its MLEADERSTYLE, for
+        // when the style its text names is not in the drawing.
+        uint64_t ownStyle = 0, leaderStyle = 0;
     };
 
 private:
@@ -128,6 +152,9 @@ private:
     std::unordered_map<uint64_t, std::u16string> applications_;
     std::unordered_map<uint64_t, std::u16string> dimensionStyles_;
     std::vector<std::u16string> externalReferences_;
+    // MLEADERSTYLEs by handle, to their text styles' handles.
+    std::unordered_map<uint64_t, uint64_t> leaderStyles_;
+    std::optional<ClassNames> classes_;
 };
 
 }  // namespace drawing::dwg

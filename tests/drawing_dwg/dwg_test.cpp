@@ -165,6 +165,23 @@ TEST_P(EveryContainer, AnEntityItCannotDecodeLosesOnlyItsOwnFonts) {
         EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity) << int(kind);
         EXPECT_EQ(contents.unreadTexts.size(), 1u) << int(kind);
     }
+    dwgtest::Drawing d = dwgtest::everyTextEntity(GetParam().container);
+    d.multileaders.insert(d.multileaders.begin() + 1, {u"Notes", u"", u"\\Flost;", true});
+    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity) << "multileader";
+    EXPECT_EQ(contents.unreadTexts.size(), 1u) << "multileader";
+}
+
+// A class section cut short names no class: the objects of class types
+// (the MLEADERSTYLE and the multileaders) count as unread, the rest is read.
+TEST_P(EveryContainer, ADamagedClassSectionLosesOnlyTheObjectsOfClassTypes) {
+    dwgtest::Drawing d = dwgtest::everyTextEntity(GetParam().container);
+    d.damage.classDataSize = 3;
+    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    std::vector<std::string> expected = dwgtest::kEveryTextEntity;
+    expected.resize(expected.size() - d.multileaders.size());
+    EXPECT_EQ(shownTexts(contents), expected);
+    EXPECT_EQ(contents.unreadTexts.size(), 1 + d.multileaders.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dwg, EveryContainer, testing::ValuesIn(kContainers),

@@ -172,16 +172,23 @@ constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kDimStyleCo
 constexpr uint64_t kLayerHandle = 0x10, kAcadHandle = 0x12;
 constexpr uint64_t kFirstStyleHandle = 0x20, kFirstDimStyleHandle = 0x60, kFirstBlockHandle = 0x70,
                    kFirstTextHandle = 0x80;
+// The classes a drawing with multileaders defines, by the types they get.
+constexpr uint16_t kLeaderStyleClass = 500, kMultileaderClass = 501;
 
 // One object being written: its data, its texts (a stream of their own
 // from 2007 on) and its handles.
 class Object {
 public:
     Object(Kind kind, uint16_t type, uint64_t handle, bool entity) : kind_(kind), entity_(entity) {
-        if (kind == Kind::r2018) {
-            // OT: one byte for a fixed type.
+        constexpr uint16_t kClassBase = 0x1F0;
+        if (kind == Kind::r2018 && type < 0x100) {
+            // OT: one byte for a fixed type, one above 0x1F0 for the first
+            // classes.
             head_.bb(0);
             head_.rc(uint8_t(type));
+        } else if (kind == Kind::r2018) {
+            head_.bb(1);
+            head_.rc(uint8_t(type - kClassBase));
         } else {
             head_.bs(type);
         }
@@ -297,7 +304,7 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
     };
     // The model space's block, for a reader that finds the entities
     // through it: one whose entities name no owner.
-    bool modelSpace = !drawing.entityTexts.empty();
+    bool modelSpace = !drawing.entityTexts.empty() || !drawing.multileaders.empty();
     if (modelSpace || !drawing.externalReferences.empty()) {
         Object o(kind, kBlockControl, kBlockControlHandle, false);
         o.common();
@@ -587,6 +594,257 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         if (t.entity == TextEntity::dimension) o.handles().h(5, 0);  // its block
         out.emplace_back(handle, o.finish());
     }
+    if (!drawing.multileaders.empty()) {
+        auto styleOf = [&](const std::u16string& name) -> uint64_t {
+            auto found = styleByName.find(name);
+            return found == styleByName.end() ? 0 : found->second;
+        };
+        auto color = [&](BitWriter& d) {
+            d.bs(0);
+            if (kind == Kind::r2000) return;
+            d.bl(0xC2000000);  // by layer
+            d.rc(0);           // no name, no book
+        };
+        // After the other objects: the object map lists handles in order.
+        const uint64_t kLeaderStyleHandle = nextHandle++;
+        {
+            Object o(kind, kLeaderStyleClass, kLeaderStyleHandle, false);
+            o.common();
+            BitWriter& d = o.data();
+            if (kind == Kind::r2018) d.bs(2);  // version
+            d.bs(2);                           // content: a multi-line text
+            d.bs(1);                           // draw the content first
+            d.bs(0);                           // the leader's head first
+            d.bl(2);                           // points
+            d.bd(0.0);                         // first segment angle
+            d.bd(0.0);                         // second segment angle
+            d.bs(1);                           // straight
+            color(d);
+            d.bl(0);                           // line weight
+            d.b(true);                         // landing
+            d.bd(2.0);                         // landing gap
+            d.b(true);                         // dogleg
+            d.bd(8.0);                         // landing distance
+            o.text(u"");                       // description
+            d.bd(4.0);                         // arrow size
+            o.text(u"");                       // default text
+            d.bs(1);                           // left attachment
+            d.bs(1);                           // right attachment
+            if (kind == Kind::r2018) d.bs(1);  // text angle
+            d.bs(0);                           // text alignment
+            color(d);
+            d.bd(4.0);   // text height
+            d.b(false);  // no frame
+            d.b(false);  // not always left
+            d.bd(4.0);   // align space
+            color(d);
+            d.point(1.0, 1.0, 1.0);  // block scale
+            d.b(false);
+            d.bd(0.0);  // block rotation
+            d.b(false);
+            d.bs(0);     // block connection
+            d.bd(1.0);   // scale
+            d.b(false);  // not changed
+            d.b(false);  // not annotative
+            d.bd(0.0);   // break size
+            if (kind == Kind::r2018) {
+                d.bs(0);
+                d.bs(9);
+                d.bs(9);
+                d.b(false);
+            }
+            nonEntityHandles(o, 0);
+            o.handles().h(5, 0);  // line type
+            o.handles().h(5, 0);  // arrow head
+            o.handles().h(5, styleOf(drawing.leaderStyleTextStyle));
+            o.handles().h(5, 0);  // block
+            out.emplace_back(kLeaderStyleHandle, o.finish());
+        }
+        for (const Multileader& m : drawing.multileaders) {
+            uint64_t handle = nextHandle++;
+            Object o(kind, kMultileaderClass, handle, true);
+            o.common();
+            BitWriter& d = o.data();
+            if (kind == Kind::r2018) d.bs(2);  // version
+            d.bl(1);                           // one leader root
+            d.b(true);                         // content valid
+            d.b(true);
+            d.point(10.0, 10.0, 0.0);  // connection point
+            d.point(1.0, 0.0, 0.0);    // direction
+            d.bl(0);                   // no breaks
+            d.bl(0);                   // leader index
+            d.bd(8.0);                 // landing distance
+            if (m.cut) {
+                d.bl(0x7FFFFFFF);  // more lines than the object holds
+            } else {
+                d.bl(1);  // one line
+                d.bl(2);  // of two points
+                d.point(0.0, 0.0, 0.0);
+                d.point(10.0, 10.0, 0.0);
+                d.bl(0);  // no breaks
+                d.bl(0);  // line index
+                if (kind == Kind::r2018) {
+                    d.bs(1);  // straight
+                    color(d);
+                    d.bl(0);    // line weight
+                    d.bd(4.0);  // arrow size
+                    d.bl(0);    // no overrides
+                }
+            }
+            if (kind == Kind::r2018) d.bs(0);  // attachment direction
+            d.bd(1.0);                         // scale
+            d.point(20.0, 10.0, 0.0);          // content base point
+            d.bd(2.5);                         // text height
+            d.bd(4.0);                         // arrow size
+            d.bd(2.0);                         // landing gap
+            d.bs(1);                           // left attachment
+            d.bs(1);                           // right attachment
+            d.bs(0);                           // alignment
+            d.bs(0);                           // attachment
+            d.b(true);                         // a text
+            o.text(m.text);
+            d.point(0.0, 0.0, 1.0);    // normal
+            d.point(20.0, 10.0, 0.0);  // location
+            d.point(1.0, 0.0, 0.0);    // direction
+            d.bd(0.0);                 // rotation
+            d.bd(0.0);                 // width
+            d.bd(0.0);                 // height
+            d.bd(1.0);                 // line spacing
+            d.bs(1);                   // at least
+            color(d);
+            d.bs(1);  // alignment
+            d.bs(1);  // flow
+            color(d);
+            d.bd(1.5);  // background scale
+            d.bl(0);    // transparency
+            d.b(false);
+            d.b(false);
+            d.bs(0);     // no columns
+            d.b(false);  // height not automatic
+            d.bd(0.0);
+            d.bd(0.0);
+            d.b(false);
+            d.bl(0);     // no column sizes
+            d.b(false);  // no word break
+            d.b(false);
+            d.point(20.0, 10.0, 0.0);  // base point
+            d.point(1.0, 0.0, 0.0);    // base direction
+            d.point(0.0, 1.0, 0.0);    // base vertical
+            d.b(false);                // normal not reversed
+            if (kind == Kind::r2018) {
+                d.bs(9);  // top attachment
+                d.bs(9);  // bottom attachment
+            }
+            d.bl(0);   // no overrides
+            d.bs(1);   // straight
+            color(d);  // leader line
+            d.bl(0);   // line weight
+            d.b(true);
+            d.b(true);
+            d.bd(8.0);   // landing distance
+            d.bd(4.0);   // arrow size
+            d.bs(2);     // a multi-line text
+            d.bs(1);     // left attachment
+            d.bs(1);     // right attachment
+            d.bs(1);     // text angle
+            d.bs(0);     // text alignment
+            color(d);    // text
+            d.b(false);  // no frame
+            color(d);    // block
+            d.point(1.0, 1.0, 1.0);
+            d.bd(0.0);
+            d.bs(0);
+            d.b(false);                        // not annotative
+            if (kind != Kind::r2018) d.bl(0);  // no arrow heads
+            d.bl(0);                           // no block labels
+            d.b(false);
+            d.bs(0);
+            d.bs(1);
+            d.bd(1.0);
+            if (kind == Kind::r2018) {
+                d.bs(0);
+                d.bs(9);
+                d.bs(9);
+                d.b(false);
+            }
+            if (kind == Kind::r2000) o.handles().h(3, 0);  // extension dictionary
+            o.handles().h(5, kLayerHandle);
+            if (kind == Kind::r2018 && !m.cut) {
+                o.handles().h(5, 0);  // the line's type
+                o.handles().h(5, 0);  // its arrow
+            }
+            o.handles().h(5, styleOf(m.textStyle));
+            o.handles().h(5, kLeaderStyleHandle);
+            o.handles().h(5, 0);  // line type
+            o.handles().h(5, 0);  // arrow head
+            o.handles().h(5, styleOf(m.ownStyle));
+            o.handles().h(5, 0);  // block
+            out.emplace_back(handle, o.finish());
+        }
+    }
+    return out;
+}
+
+// The class section's data: MLEADERSTYLE and MULTILEADER when the drawing
+// has multileaders, else none.
+std::vector<uint8_t> classData(Kind kind, const Drawing& drawing) {
+    if (drawing.multileaders.empty()) return {};
+    BitWriter data, strings;
+    auto text = [&](const char* value) {
+        BitWriter& w = kind >= Kind::r2007 ? strings : data;
+        size_t n = std::strlen(value);
+        if (kind >= Kind::r2007) {
+            w.bs(uint16_t(n + 1));
+            for (size_t i = 0; i < n; ++i) w.rs(uint8_t(value[i]));
+            w.rs(0);
+        } else {
+            w.bs(uint16_t(n));
+            for (size_t i = 0; i < n; ++i) w.rc(uint8_t(value[i]));
+        }
+    };
+    if (kind != Kind::r2000) {
+        data.bs(kMultileaderClass);
+        data.rc(0);
+        data.rc(0);
+        data.b(true);
+    }
+    struct Class {
+        uint16_t number;
+        const char* cpp;
+        const char* dxf;
+        bool entity;
+    };
+    for (const Class& c : {Class{kLeaderStyleClass, "AcDbMLeaderStyle", "MLEADERSTYLE", false},
+                           Class{kMultileaderClass, "AcDbMLeader", "MULTILEADER", true}}) {
+        data.bs(c.number);
+        data.bs(0x0FFF);  // proxy flags
+        text("ObjectDBX Classes");
+        text(c.cpp);
+        text(c.dxf);
+        data.b(false);
+        data.bs(c.entity ? 0x1F2 : 0x1F3);
+        if (kind != Kind::r2000) {
+            data.bl(0);  // instances
+            data.bl(0);
+            data.bl(0);
+            data.bl(0);
+            data.bl(0);
+        }
+    }
+    std::vector<uint8_t> out = data.bytes();
+    if (kind >= Kind::r2007) {
+        // The bit size first, counting itself; the texts at the end, as an
+        // object keeps them.
+        BitWriter all;
+        uint64_t bits = 32 + data.bits() + strings.bits() + 16 + 1;
+        all.rl(uint32_t(bits));
+        all.append(data);
+        all.append(strings);
+        all.rs(uint16_t(strings.bits()));
+        all.b(true);
+        out = all.bytes();
+    }
+    out.resize(std::min(out.size(), drawing.damage.classDataSize));
     return out;
 }
 
@@ -654,11 +912,13 @@ constexpr uint8_t kClassesEnd[16] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0
 // clang-format on
 
 // A section framed as 2000 frames its header and classes: sentinel, size,
-// data, CRC, sentinel.
-std::vector<uint8_t> framed(const uint8_t* begin, const uint8_t* end, const std::vector<uint8_t>& data) {
+// (2018: a second size), data, CRC, sentinel.
+std::vector<uint8_t> framed(const uint8_t* begin, const uint8_t* end, const std::vector<uint8_t>& data,
+                            bool secondSize = false) {
     std::vector<uint8_t> out(begin, begin + 16);
     std::vector<uint8_t> sized;
     le32(sized, uint32_t(data.size()));
+    if (secondSize) le32(sized, 0);
     sized.insert(sized.end(), data.begin(), data.end());
     out.insert(out.end(), sized.begin(), sized.end());
     le16(out, crc16(sized.data(), sized.size()));
@@ -670,7 +930,7 @@ std::vector<uint8_t> write2000(const Drawing& drawing) {
     constexpr size_t kRecords = 3;
     constexpr size_t kFileHeaderSize = 0x19 + kRecords * 9 + 2 + 16;
     std::vector<uint8_t> header = framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0));
-    std::vector<uint8_t> classes = framed(kClassesBegin, kClassesEnd, {});
+    std::vector<uint8_t> classes = framed(kClassesBegin, kClassesEnd, classData(Kind::r2000, drawing));
     std::vector<uint8_t> body;
     size_t headerAt = kFileHeaderSize;
     body.insert(body.end(), header.begin(), header.end());
@@ -778,7 +1038,7 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     }
     std::vector<Section> sections = {
         {"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), 1},
-        {"AcDb:Classes", framed(kClassesBegin, kClassesEnd, {}), 2},
+        {"AcDb:Classes", framed(kClassesBegin, kClassesEnd, classData(kind, drawing), kind == Kind::r2018), 2},
         {"AcDb:Handles", objectMap(entries, drawing.damage), 3},
         {"AcDb:AcDbObjects", objectData, 4},
     };
@@ -1048,7 +1308,7 @@ std::vector<uint8_t> write2007(const Drawing& drawing) {
     objectData.resize(objectData.size() + 16, 0);
     std::vector<Section> sections = {
         {u"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), false},
-        {u"AcDb:Classes", framed(kClassesBegin, kClassesEnd, {}), false},
+        {u"AcDb:Classes", framed(kClassesBegin, kClassesEnd, classData(Kind::r2007, drawing)), false},
         {u"AcDb:Handles", objectMap(entries, drawing.damage), false},
         {u"AcDb:AcDbObjects", objectData, true},
     };

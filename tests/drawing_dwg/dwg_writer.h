@@ -58,6 +58,9 @@ struct Damage {
     size_t objectMapSize = SIZE_MAX;
     // Whether the object map ends with its last, empty section.
     bool lastMapSection = true;
+    // The class section's data cut to its first bytes; SIZE_MAX keeps it
+    // whole.
+    size_t classDataSize = SIZE_MAX;
 };
 
 // The entities beside MTEXT that hold text, each as AutoCAD writes it.
@@ -74,6 +77,18 @@ struct EntityText {
     bool cut = false;
 };
 
+// A multileader holding a multi-line text, and the text styles it names:
+// its text's (in its context data), its own and its MLEADERSTYLE's, each by
+// name; none (a null handle) when empty or not in the drawing.
+struct Multileader {
+    std::u16string textStyle;
+    std::u16string ownStyle;
+    std::u16string text;
+    // Its leader lines' count runs past the object: an entity no reader
+    // can decode.
+    bool cut = false;
+};
+
 struct Drawing {
     Container container = Container::r2000;
     // The code page number of the file header (30: Windows-1252). A 2000
@@ -85,6 +100,11 @@ struct Drawing {
     // After the MTEXTs.
     std::vector<EntityText> entityTexts;
     std::vector<std::u16string> dimensionStyles;
+    // After the other entities; with them the drawing's class section
+    // defines MULTILEADER and MLEADERSTYLE, and one MLEADERSTYLE names
+    // `leaderStyleTextStyle`.
+    std::vector<Multileader> multileaders;
+    std::u16string leaderStyleTextStyle;
     // LINE entities, which name no font: the bulk of a real drawing, which a
     // reader must step over. Every `textEvery`-th entity is the next text.
     size_t lines = 0;

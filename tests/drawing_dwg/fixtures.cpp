@@ -73,6 +73,14 @@ Drawing everyTextEntity(Container container) {
         {TextEntity::dimension, u"Missing", u"", false},
         {TextEntity::tolerance, u"ISO-25", u"{\\Fgdt;j}%%v0.1%%v%%v%%v%%v", false},
     };
+    // A multileader's text names its style, else the multileader does,
+    // else its MLEADERSTYLE.
+    d.leaderStyleTextStyle = u"Notes";
+    d.multileaders = {
+        {u"Notes", u"Standard", u"{\\Fleader;m}"},
+        {u"Missing", u"Standard", u"own"},
+        {u"", u"", u"\\Fbyleaderstyle;x"},
+    };
     return d;
 }
 
@@ -85,11 +93,19 @@ const std::vector<std::string> kEveryTextEntity = {
     "4 [Mech] \\Fdimfont;<> mm",
     "4 [] ",
     "5 [ISO-25] {\\Fgdt;j}%%v0.1%%v%%v%%v%%v",
+    "6 [Notes] {\\Fleader;m}",
+    "6 [Standard] own",
+    "6 [Notes] \\Fbyleaderstyle;x",
 };
 
 const std::vector<std::string> kEveryTextEntityFonts = {
-    "primary txt.shx <- txt [Standard]",    "primary romans.shx <- romans [Notes]", "inline mtext.shx <- mtext [Notes]",
-    "inline dimfont.shx <- dimfont [Mech]", "inline gdt.shx <- gdt [ISO-25]",
+    "primary txt.shx <- txt [Standard]",
+    "primary romans.shx <- romans [Notes]",
+    "inline mtext.shx <- mtext [Notes]",
+    "inline dimfont.shx <- dimfont [Mech]",
+    "inline gdt.shx <- gdt [ISO-25]",
+    "inline leader.shx <- leader [Notes]",
+    "inline byleaderstyle.shx <- byleaderstyle [Notes]",
 };
 
 const std::vector<FixtureFile> kFixtureFiles = {

@@ -83,23 +83,33 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
 TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
     ScratchFolder scratch;
     const fs::path& folder = scratch.path;
-    constexpr const char* kKinds[] = {"MTEXT", "TEXT", "ATTRIB", "ATTDEF", "DIMENSION", "TOLERANCE"};
+    constexpr const char* kKinds[] = {"MTEXT", "TEXT", "ATTRIB", "ATTDEF", "DIMENSION", "TOLERANCE", "MULTILEADER"};
     for (const auto& [container, name] : dwgtest::kFixtureFiles) {
         std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyTextEntity(container));
         drawing::dwg::Contents contents = drawing::dwg::readContents(bytes);
         std::vector<std::string> ours(contents.styles.size());
+        size_t unseen = 1;  // the attribute
         for (const auto& t : contents.texts) {
             if (t.entity == drawing::dwg::TextEntity::attribute) continue;
             bool definition = t.entity == drawing::dwg::TextEntity::attributeDefinition;
-            ours.push_back(std::string("entity\t") + kKinds[int(t.entity)] + "\t" + jet::format::toUtf8(t.styleName) +
-                           "\t" + (definition ? "" : jet::format::toUtf8(t.text)));
+            bool leader = t.entity == drawing::dwg::TextEntity::multileader;
+            // The independent reader refuses the class section of this
+            // writer's 2007 files (it reads those of 2000, 2004 and 2018),
+            // and with it the multileaders.
+            if (leader && container == dwgtest::Container::r2007) {
+                ++unseen;
+                continue;
+            }
+            ours.push_back(std::string("entity\t") + kKinds[int(t.entity)] + "\t" +
+                           (leader ? "" : jet::format::toUtf8(t.styleName)) + "\t" +
+                           (definition ? "" : jet::format::toUtf8(t.text)));
         }
         std::vector<std::string> read = theirs(bytes, folder / name);
         // The style lines are the other test's.
         ASSERT_GE(read.size(), contents.styles.size()) << name;
         for (size_t i = 0; i < contents.styles.size(); ++i) read[i].clear();
         EXPECT_EQ(ours, read) << name;
-        EXPECT_EQ(ours.size(), contents.styles.size() + dwgtest::kEveryTextEntity.size() - 1) << name;
+        EXPECT_EQ(ours.size() + unseen, contents.styles.size() + dwgtest::kEveryTextEntity.size()) << name;
     }
 }
 

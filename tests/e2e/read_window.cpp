@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -19,15 +20,16 @@ void printUtf8(const std::wstring& text) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// The whole text, however long (a folder's report runs to many lines).
+// The whole text, however long (a report of a thousand fonts is read to its
+// last line).
 std::wstring textOf(HWND hwnd) {
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 500, &length);
-    std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
-    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 500, &length)) return {};
+    std::wstring buffer(size_t(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
     SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG, 500,
-                        &got);
-    buffer.resize(got < buffer.size() ? static_cast<size_t>(got) : 0);
+                        &copied);
+    buffer.resize(std::min<size_t>(copied, length));
     return buffer;
 }
 

@@ -107,6 +107,15 @@ TEST(FontFamilies, WhatWindowsHasByFamilyName) {
     EXPECT_EQ(fonts.substr(fonts.size() - 6), L"\\Fonts");
 }
 
+TEST(FontFamilies, AFamilysGlyphsAsGdiDrawsThem) {
+    // The CJK font has Latin and Chinese letters; no font has a glyph for
+    // the noncharacter U+FFFF; a character beyond the Basic Multilingual
+    // Plane is not asked for, so never said to be missing.
+    EXPECT_EQ(charactersMissingFrom(L"SimSun", {U'A', U'中', 0xFFFF, U'\U0001F600'}), std::vector<char32_t>{0xFFFF});
+    EXPECT_TRUE(charactersMissingFrom(L"SimSun", {}).empty());
+    EXPECT_TRUE(charactersMissingFrom(std::wstring(40, L'T'), {0xFFFF}).empty());
+}
+
 constexpr char kShapes[] = "AutoCAD-86 shapes 1.0";
 
 class FolderTest : public ::testing::Test {
