@@ -75,8 +75,7 @@ size_t FontCollector::find(std::u16string_view written, FontRole role) const {
 
 void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
                              std::u16string_view bigFontFile, std::u16string_view trueTypeFamily) {
-    // Flag bit 1: the entry loads a shape file, and only its font file counts.
-    constexpr uint32_t kShapeFileFlag = 1;
+    // A style that loads a shape file: only its font file counts.
     StyleFonts fonts;
     if (flags & kShapeFileFlag) {
         add(fontFile, FontRole::shapeFile, styleName);
@@ -185,10 +184,11 @@ DrawingFonts FontCollector::finish(std::string format) {
         std::sort(t.glyphs.begin(), t.glyphs.end());
         texts.push_back(std::move(t));
     }
-    DrawingFonts out{std::move(format), std::move(references_),        moreNotKept_, std::move(texts),
-                     codePage_,         std::move(externalReferences_)};
+    DrawingFonts out{std::move(format), std::move(references_),        moreNotKept_, std::move(texts), codePage_,
+                     unreadTexts_,      std::move(externalReferences_)};
     references_.clear();
     moreNotKept_ = false;
+    unreadTexts_ = 0;
     index_.clear();
     styles_.clear();
     externalReferences_.clear();

@@ -121,6 +121,10 @@ struct DrawingFonts {
     // The code page the drawing names: its texts' before AutoCAD 2007, and
     // the one in which its SHX fonts' codes are read; null when it names none.
     const CodePage* codePage = nullptr;
+    // Entities whose text the reader could not decode (a layout it does not
+    // know yet, or damage inside the entity): the fonts their texts name
+    // are not in `references`.
+    size_t unreadTexts = 0;
     // The drawings attached as external references, each path as the
     // drawing saved it (absolute, relative to the drawing, or a bare file
     // name), once each (letter case aside), in the order first met.
@@ -128,14 +132,23 @@ struct DrawingFonts {
 };
 
 // Collects what a reader finds and merges it into DrawingFonts.
+// A text style's standard flags (DXF group 70) as both readers hand them
+// over: the style loads a shape file, named by its font file.
+constexpr uint32_t kShapeFileFlag = 1;
+
+// The registered application whose extended data on a text style names its
+// TrueType family (DXF group 1001, a DWG style's extended data).
+constexpr std::string_view kAcadApplication = "ACAD";
+
 class FontCollector {
 public:
     virtual ~FontCollector() = default;
 
-    // A text style record. `flags` is the style's standard flags (bit 1: the
-    // style loads a shape file, named by `fontFile`). `trueTypeFamily` is the
-    // family named in the style's extended data, or empty; with a family, a
-    // TrueType `fontFile` (".ttf", ".ttc", ".otf") is not a font of its own.
+    // A text style record. `flags` is the style's standard flags
+    // (kShapeFileFlag: the style loads a shape file, named by `fontFile`).
+    // `trueTypeFamily` is the family named in the style's extended data, or
+    // empty; with a family, a TrueType `fontFile` (".ttf", ".ttc", ".otf")
+    // is not a font of its own.
     void addStyle(std::u16string_view styleName, uint32_t flags, std::u16string_view fontFile,
                   std::u16string_view bigFontFile, std::u16string_view trueTypeFamily);
     // The whole text of one text entity (every chunk joined, in order), and
@@ -154,6 +167,9 @@ public:
     void addExternalReference(std::u16string_view savedPath);
     // The code page the drawing names ($DWGCODEPAGE, a DWG's header).
     void setCodePage(const CodePage* page) { codePage_ = page; }
+
+    // Entities whose text could not be decoded, `count` more of them.
+    void addUnreadTexts(size_t count) { unreadTexts_ += count; }
 
     DrawingFonts finish(std::string format);
 
@@ -186,6 +202,7 @@ private:
 
     std::vector<FontReference> references_;
     bool moreNotKept_ = false;
+    size_t unreadTexts_ = 0;
     // Folded file name and role -> index in references_.
     std::unordered_map<std::u16string, size_t> index_;
     // Folded style name, NUL, and the key in index_ of a reference it uses.

@@ -512,7 +512,7 @@ DrawingStanding locateFonts(const drawing::DrawingFonts& fonts, std::span<const 
         std::find_if(order.begin(), order.end(), [](const Place& p) { return p.kind == PlaceKind::windowsFonts; });
     Listings listings(computer);
     std::vector<size_t> fileOf;
-    DrawingStanding standing{filesOf(fonts, fileOf), fonts.moreNotKept};
+    DrawingStanding standing{filesOf(fonts, fileOf), fonts.moreNotKept, fonts.unreadTexts};
     for (FontFile& f : standing.files) {
         if (f.family) {
             f.trueType = true;
@@ -655,6 +655,9 @@ std::u16string drawingReport(std::u16string_view drawingName, const DrawingStand
     if (standing.moreNotListed)
         report += u"  图纸中的字体名超过 " + decimal(drawing::kMaxFontReferences) + u" 个，只列出了前 " +
                   decimal(drawing::kMaxFontReferences) + u" 个。" + kLineEnd;
+    if (standing.unreadTexts > 0)
+        report +=
+            u"  有 " + decimal(standing.unreadTexts) + u" 个对象的文字无法读取，其中指定的字体未列出。" + kLineEnd;
     // Fonts that are there but lack characters are counted apart: the list's
     // copy may not help them, a fuller version of the font does.
     if (missing > 0) {

@@ -141,6 +141,9 @@ std::u16string glyphText(drawing::Glyph glyph);
 struct DrawingStanding {
     std::vector<FontFile> files;
     bool moreNotListed = false;  // the drawing names more fonts than are kept
+    // Entities whose text could not be read: the fonts they name are not
+    // among `files`.
+    size_t unreadTexts = 0;
 };
 
 // The places in search order: the kinds' order, and within a kind the order

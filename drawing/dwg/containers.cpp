@@ -25,7 +25,11 @@ uint16_t readPlainHeader(std::span<const uint8_t> file) {
     ByteReader header(file, Place{"file header"});
     if (header.u32(kSecurityFlagsAt, "security flags") & (kEncryptedData | kEncryptedProperties))
         header.bad("the drawing is protected by a password", DrawingErrorKind::passwordProtected);
-    return header.u16(kCodePageAt, "code page");
+    return readCodePage(file);
+}
+
+uint16_t readCodePage(std::span<const uint8_t> file) {
+    return ByteReader(file, Place{"file header"}).u16(kCodePageAt, "code page");
 }
 
 DecompressionBudget::DecompressionBudget(uint64_t fileSize) : left_(std::max(kMinBudget, fileSize * kMaxExpansion)) {}

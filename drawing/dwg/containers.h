@@ -19,6 +19,19 @@
 
 namespace drawing::dwg {
 
+// A section that the fonts are read from, from 2004 on: its name in the
+// section map, and the place an error in it names.
+struct SectionName {
+    const char* name;
+    const char* label;
+};
+constexpr SectionName kHandlesSection{"AcDb:Handles", "section AcDb:Handles"};
+constexpr SectionName kObjectsSection{"AcDb:AcDbObjects", "section AcDb:AcDbObjects"};
+constexpr SectionName kClassesSection{"AcDb:Classes", "section AcDb:Classes"};
+
+// The drawing's code page, from the file header of every release.
+uint16_t readCodePage(std::span<const uint8_t> file);
+
 // The plain part of the file header of 2004 and later (2007 too): refuses
 // a drawing protected by a password, and gives the drawing's code page.
 uint16_t readPlainHeader(std::span<const uint8_t> file);

@@ -37,8 +37,18 @@ constexpr uint32_t kMaxPageSize = 1u << 20;
 // Section map: a header of five longs, then each section's description.
 constexpr size_t kSectionMapHeaderSize = 20;
 constexpr size_t kSectionDescriptionSize = 96;  // RLL size, 6 RL, 64-byte name
-constexpr size_t kSectionPageEntrySize = 16;    // RL page, RL data size, RLL offset
+// A description's fields, from its start.
+constexpr uint64_t kSectionSizeAt = 0, kSectionPageCountAt = 8, kSectionMaxPageSizeAt = 12, kSectionCompressionAt = 20,
+                   kSectionEncryptionAt = 28, kSectionNameAt = 32;
 constexpr size_t kSectionNameSize = 64;
+constexpr size_t kSectionPageEntrySize = 16;  // RL page, RL data size, RLL offset
+constexpr uint64_t kSectionPageNumberAt = 0, kSectionPageOffsetAt = 8;
+
+// Page map: an entry a page, its number and size; a gap's entry (a
+// negative number) goes on with its parent, left and right neighbours, and
+// a zero.
+constexpr uint64_t kPageEntrySize = 8, kPageNumberAt = 0, kPageSizeAt = 4;
+constexpr uint64_t kPageGapSize = 16;
 
 std::vector<uint8_t> decryptHeader(std::span<const uint8_t> file) {
     ByteReader reader(file, Place{"file header"});
@@ -143,14 +153,14 @@ private:
     void readPageMap(std::span<const uint8_t> map) {
         ByteReader reader(map, Place{"page map"});
         uint64_t address = kFirstPageAddress;
-        for (uint64_t at = 0; reader.contains(at, 8);) {
-            int32_t number = static_cast<int32_t>(reader.u32(at, "page number"));
-            uint32_t size = reader.u32(at + 4, "page size");
-            at += 8;
+        for (uint64_t at = 0; reader.contains(at, kPageEntrySize);) {
+            int32_t number = static_cast<int32_t>(reader.u32(at + kPageNumberAt, "page number"));
+            uint32_t size = reader.u32(at + kPageSizeAt, "page size");
+            at += kPageEntrySize;
             if (number >= 0) {
                 pages_.emplace(static_cast<uint32_t>(number), address);
             } else {
-                at += 16;  // a gap: its parent, left and right neighbours, and a zero
+                at += kPageGapSize;
             }
             address += size;
         }
@@ -163,26 +173,25 @@ private:
         uint64_t at = kSectionMapHeaderSize;
         for (uint32_t i = 0; i < count; ++i) {
             SectionInfo info;
-            info.size = reader.u64(at, "section size");
-            uint32_t pageCount = reader.u32(at + 8, "page count");
-            info.maxPageSize = reader.u32(at + 12, "page size");
-            info.compressed = reader.u32(at + 20, "compression") == kCompressed;
-            info.encrypted = reader.u32(at + 28, "encryption") == 1;
-            auto name = reader.bytes(at + 32, kSectionNameSize, "section name");
+            info.size = reader.u64(at + kSectionSizeAt, "section size");
+            uint32_t pageCount = reader.u32(at + kSectionPageCountAt, "page count");
+            info.maxPageSize = reader.u32(at + kSectionMaxPageSizeAt, "page size");
+            info.compressed = reader.u32(at + kSectionCompressionAt, "compression") == kCompressed;
+            info.encrypted = reader.u32(at + kSectionEncryptionAt, "encryption") == 1;
+            auto name = reader.bytes(at + kSectionNameAt, kSectionNameSize, "section name");
             info.name.assign(name.begin(), std::find(name.begin(), name.end(), 0));
             at += kSectionDescriptionSize;
             if (pageCount > (map.size() - std::min<uint64_t>(at, map.size())) / kSectionPageEntrySize)
                 reader.bad("section " + info.name + " lists more pages than the map holds");
             for (uint32_t p = 0; p < pageCount; ++p) {
                 SectionPage page;
-                page.number = reader.u32(at, "page number");
-                page.offset = reader.u64(at + 8, "page offset");
+                page.number = reader.u32(at + kSectionPageNumberAt, "page number");
+                page.offset = reader.u64(at + kSectionPageOffsetAt, "page offset");
                 at += kSectionPageEntrySize;
                 info.pages.push_back(page);
             }
-            if (info.name == "AcDb:Handles") info.label = "section AcDb:Handles";
-            if (info.name == "AcDb:AcDbObjects") info.label = "section AcDb:AcDbObjects";
-            if (info.name == "AcDb:Classes") info.label = "section AcDb:Classes";
+            for (const SectionName& known : {kHandlesSection, kObjectsSection, kClassesSection})
+                if (info.name == known.name) info.label = known.label;
             sections_.push_back(std::move(info));
         }
     }
@@ -217,10 +226,10 @@ private:
 Contents readR2004(std::span<const uint8_t> file, Release release, std::string format) {
     File2004 container(file);
     container.open();
-    std::vector<uint8_t> handles = container.section("AcDb:Handles");
-    std::vector<uint8_t> objects = container.section("AcDb:AcDbObjects");
+    std::vector<uint8_t> handles = container.section(kHandlesSection.name);
+    std::vector<uint8_t> objects = container.section(kObjectsSection.name);
     ObjectReader reader(release, container.codePage());
-    reader.setClasses(readClassesOf([&] { return container.section("AcDb:Classes"); }, release,
+    reader.setClasses(readClassesOf([&] { return container.section(kClassesSection.name); }, release,
                                     classesHaveSecondSize(file, release)));
     for (const MapEntry& entry : readObjectMap(handles, objects.size()))
         reader.read(objects, entry.offset, entry.handle);

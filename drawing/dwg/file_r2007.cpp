@@ -5,6 +5,7 @@
 // correction, so only the data bytes are gathered. Pages are compressed
 // with a second LZ variant (see compression.h).
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +36,14 @@ constexpr uint64_t kFirstPageAddress = 0x480;
 // The section map: per section eight longs, then its name (UTF-16), then
 // seven longs per page.
 constexpr size_t kSectionHeaderSize = 64;
+// A section header's fields, from its start; its name follows it.
+constexpr uint64_t kSectionSizeAt = 0, kSectionEncryptionAt = 16, kSectionNameBytesAt = 32, kSectionEncodingAt = 48,
+                   kSectionPageCountAt = 56;
 constexpr size_t kSectionPageSize = 56;
+// A section page's fields.
+constexpr uint64_t kSectionPageOffsetAt = 0, kSectionPageIdAt = 16, kSectionPageSizeAt = 24, kSectionPageStoredAt = 32;
+// Page map: an entry a page, its size and id (a negative id: a gap).
+constexpr uint64_t kPageEntrySize = 16, kPageSizeAt = 0, kPageIdAt = 8;
 constexpr uint64_t kReedSolomonCoded = 4;
 
 // A correction factor (how many times a system page's data is repeated
@@ -81,7 +89,9 @@ public:
 
     uint16_t codePage() const { return codePage_; }
 
-    std::vector<uint8_t> section(const std::u16string& name, const char* label) {
+    std::vector<uint8_t> section(const SectionName& wanted) {
+        const char* label = wanted.label;
+        const std::u16string name(wanted.name, wanted.name + std::strlen(wanted.name));
         auto found = std::find_if(sections_.begin(), sections_.end(), [&](const auto& s) { return s.name == name; });
         ByteReader where(file_, Place{label});
         if (found == sections_.end()) where.bad("the drawing has no such section");
@@ -177,9 +187,9 @@ private:
     void readPageMap(std::span<const uint8_t> map) {
         ByteReader reader(map, Place{"page map"});
         uint64_t address = kFirstPageAddress;
-        for (uint64_t at = 0; reader.contains(at, 16); at += 16) {
-            uint64_t size = reader.u64(at, "page size");
-            int64_t id = static_cast<int64_t>(reader.u64(at + 8, "page id"));
+        for (uint64_t at = 0; reader.contains(at, kPageEntrySize); at += kPageEntrySize) {
+            uint64_t size = reader.u64(at + kPageSizeAt, "page size");
+            int64_t id = static_cast<int64_t>(reader.u64(at + kPageIdAt, "page id"));
             if (size > file_.size()) reader.bad("a page larger than the file");
             if (id >= 0) pages_.emplace(static_cast<uint64_t>(id), PageAddress{address, size});
             address += size;
@@ -190,11 +200,11 @@ private:
         ByteReader reader(map, Place{"section map"});
         for (uint64_t at = 0; reader.contains(at, kSectionHeaderSize);) {
             SectionInfo info;
-            info.size = reader.u64(at, "section size");
-            info.encrypted = reader.u64(at + 16, "encryption") != 0;
-            uint64_t nameBytes = reader.u64(at + 32, "name length");
-            info.coded = reader.u64(at + 48, "encoding") == kReedSolomonCoded;
-            uint64_t pageCount = reader.u64(at + 56, "page count");
+            info.size = reader.u64(at + kSectionSizeAt, "section size");
+            info.encrypted = reader.u64(at + kSectionEncryptionAt, "encryption") != 0;
+            uint64_t nameBytes = reader.u64(at + kSectionNameBytesAt, "name length");
+            info.coded = reader.u64(at + kSectionEncodingAt, "encoding") == kReedSolomonCoded;
+            uint64_t pageCount = reader.u64(at + kSectionPageCountAt, "page count");
             at += kSectionHeaderSize;
             auto name = reader.bytes(at, nameBytes, "section name");
             for (size_t i = 0; i + 1 < name.size(); i += 2) {
@@ -207,10 +217,10 @@ private:
                 reader.bad("a section lists more pages than it holds");
             for (uint64_t p = 0; p < pageCount; ++p) {
                 SectionPage page;
-                page.offset = reader.u64(at, "page offset");
-                page.id = reader.u64(at + 16, "page id");
-                page.size = reader.u64(at + 24, "page size");
-                page.stored = reader.u64(at + 32, "page data size");
+                page.offset = reader.u64(at + kSectionPageOffsetAt, "page offset");
+                page.id = reader.u64(at + kSectionPageIdAt, "page id");
+                page.size = reader.u64(at + kSectionPageSizeAt, "page size");
+                page.stored = reader.u64(at + kSectionPageStoredAt, "page data size");
                 at += kSectionPageSize;
                 info.pages.push_back(page);
             }
@@ -230,11 +240,10 @@ private:
 Contents readR2007(std::span<const uint8_t> file, std::string format) {
     File2007 container(file);
     container.open();
-    std::vector<uint8_t> handles = container.section(u"AcDb:Handles", "section AcDb:Handles");
-    std::vector<uint8_t> objects = container.section(u"AcDb:AcDbObjects", "section AcDb:AcDbObjects");
+    std::vector<uint8_t> handles = container.section(kHandlesSection);
+    std::vector<uint8_t> objects = container.section(kObjectsSection);
     ObjectReader reader(Release::r2007, container.codePage());
-    reader.setClasses(readClassesOf([&] { return container.section(u"AcDb:Classes", "section AcDb:Classes"); },
-                                    Release::r2007, false));
+    reader.setClasses(readClassesOf([&] { return container.section(kClassesSection); }, Release::r2007, false));
     for (const MapEntry& entry : readObjectMap(handles, objects.size()))
         reader.read(objects, entry.offset, entry.handle);
     return reader.finish(std::move(format));

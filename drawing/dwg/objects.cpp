@@ -58,11 +58,12 @@ void trimNuls(std::u16string& text) {
     while (!text.empty() && text.back() == u'\0') text.pop_back();
 }
 
-bool sameAsciiCaseless(std::u16string_view a, std::u16string_view b) {
+// `a` is the ASCII text `b`, letter case aside.
+bool sameAsciiCaseless(std::u16string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char16_t x = a[i] >= u'a' && a[i] <= u'z' ? char16_t(a[i] - 32) : a[i];
-        char16_t y = b[i] >= u'a' && b[i] <= u'z' ? char16_t(b[i] - 32) : b[i];
+        char16_t y = b[i] >= 'a' && b[i] <= 'z' ? char16_t(b[i] - 32) : char16_t(uint8_t(b[i]));
         if (x != y) return false;
     }
     return true;
@@ -221,6 +222,9 @@ public:
 
     bool atLeast(Release r) const { return release_ >= r; }
     BitReader& data() { return data_; }
+
+    // Set by the reader of an attribute whose text is its multi-line one.
+    bool multilineText = false;
 
     // The common data, up to the object's own; for a text style the first
     // string of each application's extended data.
@@ -469,10 +473,15 @@ std::u16string attributeText(Parts& parts) {
     BitReader& in = parts.data();
     if (parts.atLeast(Release::r2010)) in.rc();  // the attribute's own version
     if (parts.atLeast(Release::r2018)) {
-        // 2018 writes a multi-line attribute's MTEXT inline, in a layout
-        // this reader does not decode: the entity's fonts are not read.
+        // A multi-line attribute keeps an MTEXT of its own after its
+        // single-line part. Its contents are the next text of the string
+        // stream, which from 2007 on holds every text: its place and shape,
+        // before the contents in the data, hold none.
         constexpr uint8_t kSingleLine = 1;
-        if (in.rc() != kSingleLine) in.bad("a multi-line attribute");
+        if (in.rc() != kSingleLine) {
+            parts.multilineText = true;
+            return parts.text();
+        }
     }
     return text;
 }
@@ -548,13 +557,13 @@ ObjectReader::PendingStyle readStyle(Parts parts, const ObjectHeader& header, ui
     BitReader& in = parts.data();
     pending.style.handle = handle;
     pending.style.name = parts.name();
-    constexpr uint32_t kShapeFile = 1, kVertical = 4, kFromReference = 16, kReferenced = 64;
+    constexpr uint32_t kVertical = 4, kFromReference = 16, kReferenced = 64;
     uint32_t flags = in.b() ? kReferenced : 0;
     // Before 2007 the index of an external reference; later files have none
     // here.
     if (!parts.atLeast(Release::r2007)) in.bs();
     if (in.b()) flags |= kFromReference;
-    if (in.b()) flags |= kShapeFile;
+    if (in.b()) flags |= kShapeFileFlag;
     if (in.b()) flags |= kVertical;
     in.skipBd();  // fixed height
     in.skipBd();  // width factor
@@ -593,6 +602,7 @@ ObjectReader::PendingText readText(Parts parts, const ObjectHeader& header, uint
     pending.text.handle = handle;
     pending.text.entity = kind.entity;
     pending.text.text = kind.read(parts);
+    pending.text.multiline = parts.multilineText;
     pending.styleHandle = parts.entityHandles(common).h().resolve(handle);
     return pending;
 }
@@ -738,7 +748,7 @@ Contents ObjectReader::finish(std::string format) {
     for (auto& pending : styles_) {
         for (auto& [application, value] : pending.extendedStrings) {
             auto found = applications_.find(application);
-            if (found != applications_.end() && sameAsciiCaseless(found->second, u"ACAD")) {
+            if (found != applications_.end() && sameAsciiCaseless(found->second, kAcadApplication)) {
                 pending.style.trueTypeFamily = value;
                 break;
             }

@@ -506,7 +506,7 @@ private:
             style_.bigFont = {g.text, g.place};
             break;
         case kXdataApplication:
-            style_.inAcadXdata = view(g.text) == "ACAD";
+            style_.inAcadXdata = view(g.text) == kAcadApplication;
             break;
         case kXdataText:
             // The ACAD application's first text is the TrueType family.

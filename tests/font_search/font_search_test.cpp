@@ -460,6 +460,17 @@ TEST(DrawingReport, EveryFontFoundOrNoneNamed) {
               u"  图纸中没有指定字体。\r\n");
 }
 
+// Entities whose text the reader could not decode name fonts the report
+// cannot list: it says how many, and only when there are any.
+TEST(DrawingReport, SaysHowManyTextsCouldNotBeRead) {
+    DrawingStanding standing;
+    standing.files = {file(u"txt.shx", {FontRole::primaryFont}, true)};
+    const std::u16string line = u"  有 2 个对象的文字无法读取，其中指定的字体未列出。\r\n";
+    EXPECT_EQ(drawingReport(u"a.dwg", standing).find(u"无法读取"), std::u16string::npos);
+    standing.unreadTexts = 2;
+    EXPECT_NE(drawingReport(u"a.dwg", standing).find(line), std::u16string::npos);
+}
+
 TEST(DrawingReport, HostileNamesGiveShortLinesWithoutNul) {
     DrawingStanding standing;
     FontFile huge = file(std::u16string(65000, u'x') + u".shx", {FontRole::primaryFont}, false);
