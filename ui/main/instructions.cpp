@@ -39,6 +39,7 @@ void MainWindow::showReport(const std::wstring& report) {
 }
 
 void MainWindow::endDrawingReport() {
+    stopDrawingCheck(false);
     if (!drawingReportShown_) return;
     drawingReportShown_ = false;
     helpText_.setEditable();
