@@ -220,6 +220,5 @@ void MainWindow::finishDrawingCheck(bool stoppedEarly) {
 }
 
 bool MainWindow::onEscape() { return stopDrawingCheck(true); }
-}
 
 }  // namespace ui::main
