@@ -90,7 +90,8 @@ std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     out.setCodePage(contents.codePage);
     for (const Style& style : contents.styles)
         out.addStyle(style.name, style.flags, style.fontFile, style.bigFontFile, style.trueTypeFamily);
-    for (const EntityText& text : contents.texts) out.addText(text.styleName, text.text, formOf(text.entity));
+    for (const EntityText& text : contents.texts)
+        out.addText(text.styleName, text.text, text.multiline ? TextForm::formatted : formOf(text.entity));
     out.addUnreadTexts(contents.unreadTexts.size());
     return contents.format;
 }

@@ -222,6 +222,9 @@ public:
     bool atLeast(Release r) const { return release_ >= r; }
     BitReader& data() { return data_; }
 
+    // Set by the reader of an attribute whose text is its multi-line one.
+    bool multilineText = false;
+
     // The common data, up to the object's own; for a text style the first
     // string of each application's extended data.
     Common readCommon(const ObjectHeader& header, bool entity,
@@ -469,10 +472,15 @@ std::u16string attributeText(Parts& parts) {
     BitReader& in = parts.data();
     if (parts.atLeast(Release::r2010)) in.rc();  // the attribute's own version
     if (parts.atLeast(Release::r2018)) {
-        // 2018 writes a multi-line attribute's MTEXT inline, in a layout
-        // this reader does not decode: the entity's fonts are not read.
+        // A multi-line attribute keeps an MTEXT of its own after its
+        // single-line part. Its contents are the next text of the string
+        // stream, which from 2007 on holds every text: its place and shape,
+        // before the contents in the data, hold none.
         constexpr uint8_t kSingleLine = 1;
-        if (in.rc() != kSingleLine) in.bad("a multi-line attribute");
+        if (in.rc() != kSingleLine) {
+            parts.multilineText = true;
+            return parts.text();
+        }
     }
     return text;
 }
@@ -573,6 +581,7 @@ ObjectReader::PendingText readText(Parts parts, const ObjectHeader& header, uint
     pending.text.handle = handle;
     pending.text.entity = kind.entity;
     pending.text.text = kind.read(parts);
+    pending.text.multiline = parts.multilineText;
     pending.styleHandle = parts.entityHandles(common).h().resolve(handle);
     return pending;
 }

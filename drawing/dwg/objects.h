@@ -55,6 +55,9 @@ struct EntityText {
     // As stored: before 2007 in the drawing's code page, with what it lacks
     // kept as escapes for the collector to decode.
     std::u16string text;
+    // An attribute's or a definition's multi-line text (2018): formatted,
+    // as an MTEXT's.
+    bool multiline = false;
 };
 
 // What a DWG file holds that names fonts.

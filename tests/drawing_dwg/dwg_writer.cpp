@@ -508,8 +508,31 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
         case TextEntity::attributeDefinition:
             singleLine();
             if (kind == Kind::r2018) {
+                constexpr uint8_t kSingleLine = 1, kMultiLine = 2, kMultiLineDefinition = 4;
+                bool definition = t.entity == TextEntity::attributeDefinition;
                 d.rc(0);  // the attribute's version
-                d.rc(1);  // single line
+                d.rc(t.multilineText.empty() ? kSingleLine : definition ? kMultiLineDefinition : kMultiLine);
+            }
+            if (kind == Kind::r2018 && !t.multilineText.empty()) {
+                // Its MTEXT: place and shape, the contents, no background,
+                // annotative data of none.
+                d.point(1.0, 2.0, 0.0);
+                d.point(0.0, 0.0, 1.0);
+                d.point(1.0, 0.0, 0.0);
+                d.bd(50.0);  // rectangle width
+                d.bd(10.0);  // rectangle height
+                d.bd(2.5);   // text height
+                d.bs(1);     // top left
+                d.bs(1);     // left to right
+                d.bd(2.5);   // extents height
+                d.bd(20.0);  // extents width
+                o.text(t.multilineText);
+                d.bs(1);  // line spacing style
+                d.bd(1.0);
+                d.b(false);
+                d.bl(0);    // no background
+                d.b(true);  // not annotative
+                d.bs(0);    // no annotative data
             }
             o.text(u"TAG");
             d.bs(0);                              // field length

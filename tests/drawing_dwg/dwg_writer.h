@@ -65,6 +65,9 @@ struct EntityText {
     // Its text's length runs past the object: an entity no reader can
     // decode.
     bool cut = false;
+    // An attribute's or a definition's multi-line text, written in 2018
+    // as its embedded MTEXT; none when empty (and before 2018).
+    std::u16string multilineText = {};
 };
 
 // A multileader holding a multi-line text, and the text styles it names:
