@@ -170,18 +170,18 @@ TEST_P(EveryContainer, AnEntityItCannotDecodeLosesOnlyItsOwnFonts) {
 // 2018 keeps a multi-line attribute's text in an MTEXT of its own, whose
 // codes name fonts as an MTEXT's do.
 TEST(Dwg2018, ReadsTheMultiLineTextsOfAttributes) {
-    dwgtest::Drawing d = dwgtest::everyTextEntity(Container::r2018);
+    tests::drawing_dwg::Drawing d = tests::drawing_dwg::everyTextEntity(Container::r2018);
     d.entityTexts = {
-        {dwgtest::TextEntity::attribute, u"Notes", u"one line", false, u"{\\Fmulti;a}\\Pb"},
-        {dwgtest::TextEntity::attributeDefinition, u"Standard", u"default", false, u"\\Fdefinition;c"},
+        {tests::drawing_dwg::TextEntity::attribute, u"Notes", u"one line", false, u"{\\Fmulti;a}\\Pb"},
+        {tests::drawing_dwg::TextEntity::attributeDefinition, u"Standard", u"default", false, u"\\Fdefinition;c"},
     };
     d.multileaders.clear();
-    std::vector<uint8_t> file = dwgtest::writeDwg(d);
+    std::vector<uint8_t> file = tests::drawing_dwg::writeDwg(d);
     drawing::dwg::Contents contents = drawing::dwg::readContents(file);
     EXPECT_EQ(shownTexts(contents), (std::vector<std::string>{"0 [Notes] {\\Fmtext;m}", "2 [Notes] {\\Fmulti;a}\\Pb",
                                                               "3 [Standard] \\Fdefinition;c"}));
     EXPECT_TRUE(contents.unreadTexts.empty());
-    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(file)),
+    EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(file)),
               (std::vector<std::string>{"primary txt.shx <- txt [Standard]", "primary romans.shx <- romans [Notes]",
                                         "inline mtext.shx <- mtext [Notes]", "inline multi.shx <- multi [Notes]",
                                         "inline definition.shx <- definition [Standard]"}));
