@@ -148,6 +148,12 @@ void FontCollector::addText(std::u16string_view styleName, std::u16string_view t
     readText(text, form, reader);
 }
 
+void FontCollector::addExternalReference(std::u16string_view savedPath) {
+    if (savedPath.empty()) return;
+    if (externalReferenceKeys_.insert(base::foldedFileName(savedPath)).second)
+        externalReferences_.emplace_back(savedPath);
+}
+
 DrawingFonts FontCollector::finish(std::string format) {
     // A text without a style of its own is in STANDARD's.
     constexpr std::u16string_view kStandard = u"Standard";
@@ -178,13 +184,15 @@ DrawingFonts FontCollector::finish(std::string format) {
         std::sort(t.glyphs.begin(), t.glyphs.end());
         texts.push_back(std::move(t));
     }
-    DrawingFonts out{std::move(format), std::move(references_), moreNotKept_, std::move(texts), codePage_,
-                     unreadTexts_};
+    DrawingFonts out{std::move(format), std::move(references_),        moreNotKept_, std::move(texts), codePage_,
+                     unreadTexts_,      std::move(externalReferences_)};
     references_.clear();
     moreNotKept_ = false;
     unreadTexts_ = 0;
     index_.clear();
     styles_.clear();
+    externalReferences_.clear();
+    externalReferenceKeys_.clear();
     styleFonts_.clear();
     runs_.clear();
     runIndex_.clear();

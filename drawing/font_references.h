@@ -125,6 +125,10 @@ struct DrawingFonts {
     // know yet, or damage inside the entity): the fonts their texts name
     // are not in `references`.
     size_t unreadTexts = 0;
+    // The drawings attached as external references, each path as the
+    // drawing saved it (absolute, relative to the drawing, or a bare file
+    // name), once each (letter case aside), in the order first met.
+    std::vector<std::u16string> externalReferences;
 };
 
 // Collects what a reader finds and merges it into DrawingFonts.
@@ -158,6 +162,9 @@ public:
         addText(styleName, text, TextForm::formatted);
     }
 
+    // A block that stands for another drawing, by the path it was saved
+    // with; an empty path names nothing.
+    void addExternalReference(std::u16string_view savedPath);
     // The code page the drawing names ($DWGCODEPAGE, a DWG's header).
     void setCodePage(const CodePage* page) { codePage_ = page; }
 
@@ -200,6 +207,8 @@ private:
     std::unordered_map<std::u16string, size_t> index_;
     // Folded style name, NUL, and the key in index_ of a reference it uses.
     std::unordered_set<std::u16string> styles_;
+    std::vector<std::u16string> externalReferences_;
+    std::unordered_set<std::u16string> externalReferenceKeys_;
     // Folded style name -> the references its record names.
     std::unordered_map<std::u16string, StyleFonts> styleFonts_;
     // One run per style and font, keyed by both folded; a deque, so that a

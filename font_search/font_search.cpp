@@ -684,6 +684,12 @@ std::u16string unreadableReport(std::u16string_view drawingName, std::u16string_
     return shownText(std::move(line));
 }
 
+std::u16string_view roleName(FontRole role) { return roleText(role); }
+
+std::u16string standingText(const FontFile& file) { return whereItStands(file); }
+
+std::u16string shownFileName(std::u16string_view name) { return shownName(name); }
+
 std::u16string listHint(int32_t rows) {
     if (rows <= 0) return {};
     return u"按“显示字体列表”查看可下载的字体（共 " + decimal(size_t(rows)) + u" 条记录）。" + kLineEnd;

@@ -184,6 +184,13 @@ std::u16string drawingReport(std::u16string_view drawingName, const DrawingStand
 // The one line of a file that could not be read, with why.
 std::u16string unreadableReport(std::u16string_view drawingName, std::u16string_view why);
 
+// A role as a report names it ("字体", "大字体", ...); where a file stands
+// as its line says it ("已安装：<folder>", "缺少，可在列表中下载", ...); a
+// name as a line shows it (a long one cut).
+std::u16string_view roleName(drawing::FontRole role);
+std::u16string standingText(const FontFile& file);
+std::u16string shownFileName(std::u16string_view name);
+
 // The line that closes the report of a drop whose list holds `rows` rows
 // of downloadable files (none for 0 rows).
 std::u16string listHint(int32_t rows);

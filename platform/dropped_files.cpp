@@ -5,11 +5,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace platform {
 
 namespace {
+
+// A folder's entries, one by one.
+class FolderEntries {
+public:
+    explicit FolderEntries(const std::wstring& folder)
+        : find_(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &entry_, FindExSearchNameMatch, nullptr,
+                                 0)) {}
+    // The entry at hand, or null once the listing is over.
+    const WIN32_FIND_DATAW* entry() const { return find_ && !over_ ? &entry_ : nullptr; }
+    void next() { over_ = !FindNextFileW(find_.get(), &entry_); }
+
+private:
+    WIN32_FIND_DATAW entry_{};
+    FolderListing find_;
+    bool over_ = false;
+};
 
 // `text` ends in `ending`, an ASCII text, letter case aside.
 bool endsWithAsciiFolded(std::wstring_view text, std::wstring_view ending) {
@@ -49,6 +66,36 @@ std::vector<std::wstring> commandLineArguments() {
     if (!arguments) return out;
     for (int i = 1; i < count; ++i) out.emplace_back(arguments.get()[i]);
     return out;
+}
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::wstring> filesUnder(const std::wstring& folder) {
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> folders = {folder};
+    while (!folders.empty()) {
+        std::wstring at = std::move(folders.back());
+        folders.pop_back();
+        while (!at.empty() && (at.back() == L'\\' || at.back() == L'/')) at.pop_back();
+        for (FolderEntries listing(at); const WIN32_FIND_DATAW* entry = listing.entry(); listing.next()) {
+            const std::wstring_view name = entry->cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = at + L"\\" + std::wstring(name);
+            if (!(entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                files.push_back(std::move(path));
+            else if (!(entry->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                folders.push_back(std::move(path));  // a link may lead back up: not followed
+        }
+    }
+    return files;
 }
 
 std::vector<std::wstring> commandLineFiles(std::initializer_list<std::wstring_view> extensions) {

@@ -38,6 +38,13 @@ private:
 // line (quotes group, backslashes before a quote escape it).
 std::vector<std::wstring> commandLineArguments();
 
+// True when `path` is a folder; a file.
+bool isFolder(const std::wstring& path);
+bool isFile(const std::wstring& path);
+
+// Every file in `folder` and its subfolders (links to folders not
+// followed), in no particular order; none when it cannot be listed.
+std::vector<std::wstring> filesUnder(const std::wstring& folder);
 // The arguments that name files: each one that names an existing file or
 // folder, or ends in one of `extensions` (".dwg", letter case aside), made a
 // full path against the current folder, so that it keeps naming the same

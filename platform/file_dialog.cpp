@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -63,6 +65,25 @@ FilePick pickFiles(const OpenDialogArgs& args) {
         at += name.size() + 1;
     }
     return pick;
+}
+
+std::wstring pickSaveFile(const SaveDialogArgs& args) {
+    std::wstring picked(kPickedChars, L'\0');
+    picked.replace(0, std::min(args.fileName.size(), picked.size() - 1), args.fileName);
+    const std::wstring filters = filterList(args.filters);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = args.owner;
+    dialog.lpstrFilter = args.filters.empty() ? nullptr : filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = picked.data();
+    dialog.nMaxFile = static_cast<DWORD>(picked.size());
+    dialog.lpstrInitialDir = args.startFolder.empty() ? nullptr : args.startFolder.c_str();
+    dialog.lpstrTitle = args.title.empty() ? nullptr : args.title.c_str();
+    dialog.lpstrDefExt = args.extension.empty() ? nullptr : args.extension.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog)) return {};
+    return picked.c_str();
 }
 
 }  // namespace platform

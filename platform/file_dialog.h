@@ -39,4 +39,19 @@ struct FilePick {
 // The standard Open dialog, for existing files only; returns once it is closed.
 FilePick pickFiles(const OpenDialogArgs& args);
 
+struct SaveDialogArgs {
+    HWND owner = nullptr;
+    std::wstring title;
+    std::vector<FileFilter> filters;
+    // The name the dialog proposes, and the extension it adds to a name
+    // typed without one ("txt", no dot).
+    std::wstring fileName;
+    std::wstring extension;
+    std::wstring startFolder;
+};
+
+// The standard Save dialog, which asks before a file is replaced; the full
+// path chosen, or empty when the user cancelled or the dialog failed.
+std::wstring pickSaveFile(const SaveDialogArgs& args);
+
 }  // namespace platform

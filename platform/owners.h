@@ -119,6 +119,30 @@ struct KernelHandleTraits : NullOrInvalidMeansNone {
 };
 
 using KernelHandle = base::Owner<KernelHandleTraits>;
+// A critical section: a lock between the program's threads, deleted with
+// DeleteCriticalSection. Lock holds it for a scope.
+class CriticalSection {
+public:
+    CriticalSection() { InitializeCriticalSection(&section_); }
+    ~CriticalSection() { DeleteCriticalSection(&section_); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+
+private:
+    friend class Lock;
+    CRITICAL_SECTION section_;
+};
+
+class Lock {
+public:
+    explicit Lock(CriticalSection& section) : section_(section) { EnterCriticalSection(&section_.section_); }
+    ~Lock() { LeaveCriticalSection(&section_.section_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    CriticalSection& section_;
+};
 
 // A listing of a folder's entries (FindFirstFileW), ended with FindClose.
 struct FolderListingTraits : NullOrInvalidMeansNone {

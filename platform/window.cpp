@@ -104,7 +104,7 @@ bool Window::preTranslate(const MSG& msg) {
     if (msg.message != WM_KEYDOWN) return false;
     bool ctrl = modifierDown(VK_CONTROL), shift = modifierDown(VK_SHIFT), alt = modifierDown(VK_MENU);
     if (msg.wParam == VK_ESCAPE && !ctrl && !shift && !alt) {
-        SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+        if (!onEscape()) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
         return true;
     }
     if (msg.wParam == VK_TAB && !ctrl && !alt) {

@@ -103,6 +103,9 @@ protected:
     }
     // Destroyed: release what the window owns.
     virtual void onDestroyed() {}
+    // Esc pressed in the window: true when the window used it; otherwise
+    // it closes the window.
+    virtual bool onEscape() { return false; }
 
     void addControl(ControlEntry entry);
 

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "base/file.h"
 #include "jet/writer/database_writer.h"
 #include "tools/catalogue/catalogue_source.h"
 
@@ -183,6 +185,20 @@ std::string grouped(size_t n) {
         out += digits[i];
     }
     return out;
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (const base::File f = base::File::open(path.c_str(), "rb")) {
+        std::fseek(f.get(), 0, SEEK_END);
+        const long size = std::ftell(f.get());
+        std::fseek(f.get(), 0, SEEK_SET);
+        if (size > 0) {
+            bytes.resize(size_t(size));
+            if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) bytes.clear();
+        }
+    }
+    return bytes;
 }
 
 }  // namespace bench::common

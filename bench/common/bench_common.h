@@ -2,6 +2,8 @@
 // that take turns round after round, and mdb-reader kept running in node.
 #pragma once
 
+#include <cstdint>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -85,5 +87,10 @@ std::string selfPath();
 
 // "2,055" for 2055.
 std::string grouped(size_t n);
+
+// A file's bytes as its best user reads them: its size asked once, then one
+// fread into one buffer. Empty when it cannot be read. The floor the drawing
+// benchmarks compare the reader with.
+std::vector<uint8_t> fileBytes(const std::string& path);
 
 }  // namespace bench::common

@@ -114,16 +114,7 @@ std::string writeDrawing(bool binary) {
     return w.bytes();
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (const base::File f = base::File::open(path.c_str(), "rb")) {
-        std::fseek(f.get(), 0, SEEK_END);
-        bytes.resize(size_t(std::ftell(f.get())));
-        std::fseek(f.get(), 0, SEEK_SET);
-        if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) bytes.clear();
-    }
-    return bytes;
-}
+using bench::common::fileBytes;
 
 size_t readOurs(const std::string& path) { return drawing::readDrawingFonts(fileBytes(path)).references.size(); }
 

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,10 +48,7 @@ tests::drawing_dwg::Drawing drawingOf(tests::drawing_dwg::Container container) {
     return d;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using bench::common::fileBytes;
 
 size_t readOurs(const std::string& path) { return drawing::readDrawingFonts(fileBytes(path)).references.size(); }
 size_t readBytes(const std::string& path) { return fileBytes(path).size(); }
@@ -74,7 +70,8 @@ int main(int argc, char** argv) {
 
     std::printf(
         "the font references of a DWG drawing (%d styles, %s LINE entities, an MTEXT with font codes every %zu\n"
-        "entities), the file read afresh into memory each time; medians of %d rounds, the sides taking turns,\n"
+        "entities), the file read afresh into memory each time (its size, then one fread); medians of %d rounds, the "
+        "sides taking turns,\n"
         "about %.2f s a side a round\n",
         kStyles, bench::common::grouped(kLines).c_str(), kTextEvery, rounds, seconds);
     const std::pair<tests::drawing_dwg::Container, const char*> forms[] = {
@@ -93,7 +90,7 @@ int main(int argc, char** argv) {
         size_t found[2] = {};
         Side ours{"ours: readDrawingFonts",
                   [&](int n) { return bench::common::timed(n, [&] { found[0] = readOurs(path); }); }};
-        Side bytes{"the file's bytes alone",
+        Side bytes{"its bytes, one fread",
                    [&](int n) { return bench::common::timed(n, [&] { found[1] = readBytes(path); }); }};
         bench::common::interleave({&ours, &bytes}, rounds, seconds);
 

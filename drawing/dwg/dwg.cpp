@@ -93,6 +93,7 @@ std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out) {
     for (const EntityText& text : contents.texts)
         out.addText(text.styleName, text.text, text.multiline ? TextForm::formatted : formOf(text.entity));
     out.addUnreadTexts(contents.unreadTexts.size());
+    for (const std::u16string& path : contents.externalReferences) out.addExternalReference(path);
     return contents.format;
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 // The fixed object types this reader reads.
 constexpr uint16_t kMTextType = 44;
+constexpr uint16_t kBlockHeaderType = 49;
 constexpr uint16_t kStyleType = 53;
 constexpr uint16_t kAppIdType = 67;
 constexpr uint16_t kDimensionStyleType = 69;
@@ -575,6 +576,26 @@ ObjectReader::PendingStyle readStyle(Parts parts, const ObjectHeader& header, ui
     return pending;
 }
 
+// A block header's saved path when the block stands for another drawing
+// (an external reference); empty for any other block.
+std::u16string externalReferencePath(Parts parts, const ObjectHeader& header) {
+    parts.readCommon(header, false, nullptr);
+    BitReader& in = parts.data();
+    parts.name();                                 // the block's own name
+    in.b();                                       // referenced
+    if (!parts.atLeast(Release::r2007)) in.bs();  // the external reference it came from
+    in.b();                                       // from an external reference
+    in.b();                                       // anonymous
+    in.b();                                       // has attributes
+    const bool external = in.b();
+    in.b();                                      // overlaid
+    if (parts.atLeast(Release::r2000)) in.b();   // loaded
+    if (parts.atLeast(Release::r2004)) in.bl();  // owned objects
+    in.skip3Bd();                                // base point
+    std::u16string path = parts.name();
+    return external ? path : std::u16string();
+}
+
 ObjectReader::PendingText readText(Parts parts, const ObjectHeader& header, uint64_t handle, const TextKind& kind) {
     Common common = parts.readCommon(header, true, nullptr);
     ObjectReader::PendingText pending;
@@ -684,6 +705,9 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
         dimensionStyles_[handle] = tableEntryName(parts("DIMSTYLE"), header);
     } else if (header.type == kStyleType) {
         styles_.push_back(readStyle(parts("STYLE"), header, handle));
+    } else if (header.type == kBlockHeaderType) {
+        std::u16string path = externalReferencePath(parts("BLOCK_HEADER"), header);
+        if (!path.empty()) externalReferences_.push_back(std::move(path));
     } else if (const TextKind* kind = textKindOf(header.type)) {
         // An entity that cannot be decoded loses its own fonts only.
         try {
@@ -751,6 +775,7 @@ Contents ObjectReader::finish(std::string format) {
         contents.texts.push_back(std::move(pending.text));
     }
     contents.unreadTexts = std::move(unreadTexts_);
+    contents.externalReferences = std::move(externalReferences_);
     return contents;
 }
 

@@ -7,8 +7,9 @@
 // handle, extended data, reactors) whose fields change a little from release
 // to release. What matters here: text styles and the registered
 // applications that name a style's extended data, the entities that hold
-// text (their contents, and the style each uses), and the dimension styles
-// that dimensions and tolerances use.
+// text (their contents, and the style each uses), the dimension styles
+// that dimensions and tolerances use, and the block headers that stand for
+// other drawings (external references).
 #pragma once
 
 #include <cstdint>
@@ -69,6 +70,9 @@ struct Contents {
     // does not know yet, or damage inside the entity): only their own
     // fonts are lost, the rest of the drawing is read.
     std::vector<uint64_t> unreadTexts;
+    // The saved paths of the blocks that stand for other drawings (external
+    // references), in the order of the object map.
+    std::vector<std::u16string> externalReferences;
     // The code page the file header names; null for a number without a table.
     const CodePage* codePage = nullptr;
 };
@@ -150,6 +154,7 @@ private:
     std::vector<uint64_t> unreadTexts_;
     std::unordered_map<uint64_t, std::u16string> applications_;
     std::unordered_map<uint64_t, std::u16string> dimensionStyles_;
+    std::vector<std::u16string> externalReferences_;
     // MLEADERSTYLEs by handle, to their text styles' handles.
     std::unordered_map<uint64_t, uint64_t> leaderStyles_;
     std::optional<ClassNames> classes_;

@@ -3,7 +3,8 @@
 // width the code's range fixes in a binary file. Both are read here into the
 // same groups, and one walk over them finds the header's version and code
 // page, the STYLE table's records, and the entities that hold text, in every
-// block and in the drawing itself: their contents and the style each uses.
+// block and in the drawing itself: their contents and the style each uses;
+// and the blocks that stand for other drawings (external references).
 // Nothing else is interpreted, but every group is stepped over whole, so
 // that a value can never be taken for a code.
 #include "drawing/dxf/dxf.h"
@@ -34,7 +35,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The codes read; every other code is stepped over.
 constexpr uint16_t kRecordType = 0;
-constexpr uint16_t kPrimaryText = 1;  // a text, an MTEXT's last text chunk, or a header variable's value
+constexpr uint16_t kPrimaryText = 1;  // a text, an MTEXT's last text chunk, a header variable's value, an xref's path
 constexpr uint16_t kName = 2;         // a section's, a table's or a style's name
 constexpr uint16_t kMoreText = 3;     // an MTEXT's first chunks, a style's font file, the code page's value,
                                       // a dimension's style
@@ -341,7 +342,7 @@ public:
     }
 
 private:
-    enum class Record { other, section, table, header, style, text, multileader, tableEntity, leaderStyle };
+    enum class Record { other, section, table, header, style, text, multileader, tableEntity, leaderStyle, block };
 
     // What each entity that holds text keeps until it ends.
     enum class TextKind { mtext, singleLine, attribute, dimension };
@@ -405,6 +406,9 @@ private:
                          : type == "TEXT"                       ? TextKind::singleLine
                          : type == "ATTRIB" || type == "ATTDEF" ? TextKind::attribute
                                                                 : TextKind::dimension;
+        } else if (type == "BLOCK" && section_ == "BLOCKS") {
+            record_ = Record::block;
+            block_ = {};
         } else if (type == "MULTILEADER" || type == "MLEADER") {
             record_ = Record::multileader;
             multileaders_.emplace_back();
@@ -449,6 +453,12 @@ private:
         case Record::leaderStyle:
             if (g.code == kHandle) leaderStyleHandle_ = {g.text, g.place};
             if (g.code == kLeaderStyleTextStyle) leaderStyleTextStyle_ = {g.text, g.place};
+            break;
+        case Record::block:
+            // A block's flags, and the path of the drawing an external
+            // reference stands for.
+            if (g.code == kFlags) block_.flags = static_cast<uint32_t>(integer(g));
+            if (g.code == kPrimaryText) block_.path = {g.text, g.place};
             break;
         case Record::other:
             break;
@@ -587,6 +597,9 @@ private:
                 if (text_.embeddedStyle.place) styleName = name(text_.embeddedStyle);
                 out_.addText(styleName, entityText(text_.embeddedContents, text_.embeddedPlace), TextForm::formatted);
             }
+        } else if (record_ == Record::block) {
+            constexpr uint32_t kExternalReferenceFlag = 4;
+            if (block_.flags & kExternalReferenceFlag) out_.addExternalReference(name(block_.path));
         } else if (record_ == Record::leaderStyle && leaderStyleHandle_.place && leaderStyleTextStyle_.place) {
             leaderStyles_.emplace(handleKey(leaderStyleHandle_), handleKey(leaderStyleTextStyle_));
         }
@@ -679,6 +692,10 @@ private:
     bool utf8_ = false;
     Style style_;
     Text text_;
+    struct Block {
+        uint32_t flags = 0;
+        Kept path;
+    } block_;
     std::vector<Multileader> multileaders_;
     int leaderDepth_ = 0;
     bool inContext_ = false;

@@ -4,6 +4,7 @@
 // files, which must fail with an error that names the place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "drawing/font_references.h"
@@ -377,6 +378,43 @@ TEST(DxfReader, ReleaseNotWrittenAsAutoCADWritesItIsLeftOut) {
         drawing::DrawingFonts fonts = read(drawingOf(DxfForm::ascii, version, "ANSI_1252", {{"S", 0, "\xE9", "", ""}}));
         EXPECT_EQ(fonts.format, "DXF") << version;
         EXPECT_EQ(show(fonts), std::vector<std::string>{"primary é.shx <- é [S]"}) << version;
+    }
+}
+
+// The BLOCKS section's blocks flagged as external references give the
+// paths they were saved with, in the drawing's code page before 2007; an
+// ordinary block, or a BLOCK record outside that section, gives none.
+TEST(DxfReader, ExternalReferencesInEveryForm) {
+    auto block = [](const std::string& name, const std::string& flags, const std::string& path) {
+        return std::vector<Group>{
+            {0, "BLOCK"}, {8, "0"},    {2, name}, {70, flags}, {10, "0.0"},
+            {20, "0.0"},  {30, "0.0"}, {3, name}, {1, path},   {0, "ENDBLK"},
+        };
+    };
+    for (const Form& f : kForms) {
+        const bool utf8 = std::string(f.version) >= "AC1021";
+        // 项目 in GBK, or in UTF-8 from 2007 on.
+        const std::string project = utf8 ? "\xE9\xA1\xB9\xE7\x9B\xAE" : "\xCF\xEE\xC4\xBF";
+        std::vector<Group> groups =
+            drawingtest::drawingGroups(f.version, "ANSI_936", {{"Standard", 0, "txt", "", ""}}, {});
+        std::vector<Group> blocks;
+        for (const auto& b :
+             {block("B", "4", "..\\xref\\B.dwg"), block("Plain", "0", "plain.dwg"),
+              block("C", "36", "C:\\" + project + "\\C.dwg"), block("D", "12", "..\\XREF\\b.DWG"), block("E", "4", "")})
+            blocks.insert(blocks.end(), b.begin(), b.end());
+        auto at = std::find_if(groups.begin(), groups.end(), [](const Group& g) { return g.value == "BLOCKS"; });
+        ASSERT_NE(at, groups.end());
+        groups.insert(at + 1, blocks.begin(), blocks.end());
+        // In the entities a BLOCK record is no block definition.
+        auto entities =
+            std::find_if(groups.begin(), groups.end(), [](const Group& g) { return g.value == "ENTITIES"; });
+        const auto stray = block("F", "4", "stray.dwg");
+        groups.insert(entities + 1, stray.begin(), stray.end() - 1);
+
+        const drawing::DrawingFonts fonts = read(drawingtest::writeDxf(groups, f.form));
+        EXPECT_EQ(fonts.externalReferences, (std::vector<std::u16string>{u"..\\xref\\B.dwg", u"C:\\项目\\C.dwg"}))
+            << f.name;
+        EXPECT_EQ(show(fonts), (std::vector<std::string>{"primary txt.shx <- txt [Standard]"})) << f.name;
     }
 }
 

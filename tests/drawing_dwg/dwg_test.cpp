@@ -75,6 +75,15 @@ TEST_P(EveryContainer, ATextWhoseStyleIsMissingStillGivesItsCodes) {
               (std::vector<std::string>{"primary txt.shx <- txt [Standard]", "inline simplex.shx <- simplex []"}));
 }
 
+// The blocks that stand for other drawings give their saved paths, once
+// each (letter case aside); an ordinary block's path names nothing.
+TEST_P(EveryContainer, GivesExternalReferencesByTheirSavedPaths) {
+    drawing::DrawingFonts fonts =
+        drawing::readDrawingFonts(dwgtest::writeDwg(dwgtest::withExternalReferences(GetParam().container)));
+    EXPECT_EQ(fonts.externalReferences, dwgtest::kExternalReferences);
+    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+}
+
 // Entities that name no font, between and after the texts, are stepped
 // over: the answer is the same.
 TEST_P(EveryContainer, StepsOverEntitiesThatNameNoFont) {

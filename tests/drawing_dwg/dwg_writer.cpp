@@ -170,7 +170,8 @@ constexpr uint16_t kDimStyleControl = 68, kDimStyle = 69, kBlockControl = 48, kB
 constexpr uint64_t kBlockControlHandle = 1, kModelSpaceHandle = 0x1F;
 constexpr uint64_t kStyleControlHandle = 3, kAppIdControlHandle = 9, kDimStyleControlHandle = 0x0A;
 constexpr uint64_t kLayerHandle = 0x10, kAcadHandle = 0x12;
-constexpr uint64_t kFirstStyleHandle = 0x20, kFirstDimStyleHandle = 0x60, kFirstTextHandle = 0x80;
+constexpr uint64_t kFirstStyleHandle = 0x20, kFirstDimStyleHandle = 0x60, kFirstBlockHandle = 0x70,
+                   kFirstTextHandle = 0x80;
 // The classes a drawing with multileaders defines, by the types they get.
 constexpr uint16_t kLeaderStyleClass = 500, kMultileaderClass = 501;
 
@@ -304,12 +305,13 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
     // The model space's block, for a reader that finds the entities
     // through it: one whose entities name no owner.
     bool modelSpace = !drawing.entityTexts.empty() || !drawing.multileaders.empty();
-    if (modelSpace) {
+    if (modelSpace || !drawing.externalReferences.empty()) {
         Object o(kind, kBlockControl, kBlockControlHandle, false);
         o.common();
-        o.data().bl(0);
+        o.data().bl(uint32_t(drawing.externalReferences.size()));
         nonEntityHandles(o, 0);
-        o.handles().h(3, kModelSpaceHandle);
+        for (size_t i = 0; i < drawing.externalReferences.size(); ++i) o.handles().h(2, kFirstBlockHandle + i);
+        o.handles().h(3, modelSpace ? kModelSpaceHandle : 0);
         o.handles().h(3, 0);  // no paper space
         out.emplace_back(kBlockControlHandle, o.finish());
     }
@@ -420,6 +422,36 @@ std::vector<std::pair<uint64_t, std::vector<uint8_t>>> objects(Kind kind, const 
     }
 
     uint64_t nextHandle = std::max<uint64_t>(kFirstTextHandle, kFirstStyleHandle + drawing.styles.size());
+    for (size_t i = 0; i < drawing.externalReferences.size(); ++i) {
+        const ExternalReference& x = drawing.externalReferences[i];
+        const uint64_t handle = kFirstBlockHandle + i;
+        Object o(kind, kBlockHeader, handle, false);
+        o.common();
+        tableEntry(o, x.block);
+        BitWriter& d = o.data();
+        d.b(false);                        // anonymous
+        d.b(false);                        // has attributes
+        d.b(x.external);                   // an external reference
+        d.b(false);                        // overlaid
+        d.b(true);                         // loaded
+        if (kind != Kind::r2000) d.bl(0);  // owned objects
+        d.point(0.0, 0.0, 0.0);            // base point
+        o.text(x.path);
+        d.rc(0);  // no inserts
+        o.text(u"");
+        d.bl(0);  // no preview
+        if (kind >= Kind::r2007) {
+            d.bs(0);    // insert units
+            d.b(true);  // explodable
+            d.rc(1);    // scaling
+        }
+        nonEntityHandles(o, kBlockControlHandle);
+        o.handles().h(5, 0);  // external reference
+        o.handles().h(3, 0);  // its BLOCK entity
+        o.handles().h(3, 0);  // its ENDBLK entity
+        o.handles().h(5, 0);  // layout
+        out.emplace_back(handle, o.finish());
+    }
     auto line = [&](size_t i) {
         uint64_t handle = nextHandle++;
         Object o(kind, kLine, handle, true);

@@ -7,7 +7,8 @@
 //
 // It writes what a reader needs to find those objects and what the
 // independent reader checks (sentinels, checksums), not a drawing that
-// AutoCAD would open: no header variables beyond their frame, no blocks.
+// AutoCAD would open: no header variables beyond their frame, and of the
+// blocks only the headers of external references.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,15 @@ struct Style {
 struct MText {
     std::u16string style;  // a style of the drawing, by name
     std::u16string text;
+};
+
+// A block that stands for another drawing.
+struct ExternalReference {
+    std::u16string block;
+    std::u16string path;  // as saved: absolute, relative or a bare name
+    // An ordinary block (not an external reference) that still keeps a
+    // path, which names no drawing.
+    bool external = true;
 };
 
 // Damage that a hostile file carries, planted where the reader's bounds
@@ -89,6 +99,7 @@ struct Drawing {
     uint16_t codePage = 30;
     std::vector<Style> styles;
     std::vector<MText> texts;
+    std::vector<ExternalReference> externalReferences;
     // After the MTEXTs.
     std::vector<EntityText> entityTexts;
     std::vector<std::u16string> dimensionStyles;

@@ -42,6 +42,19 @@ const std::vector<std::string> kEveryRole = {
     "inline hzfs.shx <- hzfs [样式一]",
 };
 
+Drawing withExternalReferences(Container container) {
+    Drawing d = everyRole(container);
+    d.externalReferences = {
+        {u"B", u"..\\xref\\B.dwg"},    {u"Plain", u"not-a-reference.dwg", false},
+        {u"项目", u"C:\\项目\\C.dwg"}, {u"B again", u"..\\XREF\\b.DWG"},
+        {u"Bare", u"D.dwg"},
+    };
+    d.lines = 5;
+    d.textEvery = 2;
+    return d;
+}
+
+const std::vector<std::u16string> kExternalReferences = {u"..\\xref\\B.dwg", u"C:\\项目\\C.dwg", u"D.dwg"};
 Drawing everyTextEntity(Container container) {
     Drawing d;
     d.container = container;

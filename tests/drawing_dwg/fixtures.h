@@ -14,6 +14,10 @@ Drawing everyRole(Container container);
 // What readDrawingFonts gives for it, one reference a line.
 extern const std::vector<std::string> kEveryRole;
 
+// everyRole's drawing with blocks that stand for other drawings (and one
+// ordinary block that keeps a path), and the saved paths a reader gives.
+Drawing withExternalReferences(Container container);
+extern const std::vector<std::u16string> kExternalReferences;
 // Every entity beside MTEXT that holds text, in styles of the drawing and
 // in styles it lacks.
 Drawing everyTextEntity(Container container);

@@ -114,4 +114,50 @@ TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
     }
 }
 
+// The same reader finds the same block headers, flagged as this reader
+// flags them and with the same saved paths, as far as it reads them: the
+// paths of a 2004 file's external references it gives empty, and from 2007
+// on it gives no block the flag (as it gives every style the flags 64).
+TEST(IndependentReader, FindsTheSameExternalReferences) {
+    fs::path folder = fs::path(testing::TempDir()) / "dwg_independent_xrefs";
+    fs::create_directories(folder);
+    for (const auto& [container, name] : dwgtest::kFixtureFiles) {
+        const dwgtest::Drawing d = dwgtest::withExternalReferences(container);
+        std::vector<uint8_t> bytes = dwgtest::writeDwg(d);
+        fs::path file = folder / name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::vector<std::string> ours;
+        for (const auto& x : drawing::dwg::readContents(bytes).externalReferences)
+            ours.push_back(jet::format::toUtf8(x));
+        int status = 0;
+        std::string out = jettest::run(std::string("node ") + quoted(DWG_XREFS_SCRIPT) + " " +
+                                           quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
+                                       &status);
+        ASSERT_EQ(status, 0) << name;
+        const bool flags = container != dwgtest::Container::r2007 && container != dwgtest::Container::r2018;
+        const bool paths = container != dwgtest::Container::r2004;
+        std::vector<std::string> theirs, written;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string block, external, path;
+            std::getline(fields, block, '\t');
+            std::getline(fields, external, '\t');
+            std::getline(fields, path);
+            if (flags && external != "1") continue;
+            theirs.push_back(block + "\t" + (paths ? path : ""));
+        }
+        std::vector<std::string> external;
+        for (const auto& x : d.externalReferences) {
+            if (x.external) external.push_back(jet::format::toUtf8(x.path));
+            if (x.external || !flags)
+                written.push_back(jet::format::toUtf8(x.block) + "\t" + (paths ? jet::format::toUtf8(x.path) : ""));
+        }
+        EXPECT_EQ(theirs, written) << name;
+        EXPECT_EQ(ours, external) << name;
+        fs::remove(file);
+    }
+}
+
 }  // namespace

@@ -143,7 +143,7 @@ wait_until reached || fail "the first row did not open $(cut -f2 <<<"$first") (g
 "$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" "$(drawing_winpath "$second")" \
   "$(drawing_winpath "$r12")" \
   "$(drawing_winpath "$work/other/notes.txt")" "$(drawing_winpath "$work/other/broken.dwg")" \
-  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" "$(drawing_winpath "$work/other")" \
+  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" \
   "$(drawing_winpath "$work/other/huge.dxf")" ||
   fail "the drop could not be made"
 report_has "second.dxf"
@@ -154,7 +154,6 @@ report_has "  chineset.shx  大字体  样式 Own  缺少，可在列表中下�
 report_has "r12.dxf"
 report_has "  黑体.shx  字体  样式 宋体  缺少，可在列表中下载"
 report_has "图纸无法读取：missing.dxf（找不到文件）"
-report_has "图纸无法读取：other（这是文件夹，不是图纸）"
 report_has "图纸无法读取：huge.dxf（文件太大，不是图纸）"
 for bad in notes.txt broken.dwg cut.dwg; do
   state | grep -q "图纸无法读取：$bad（" || fail "no error line for $bad"

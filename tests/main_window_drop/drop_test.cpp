@@ -137,7 +137,8 @@ protected:
         std::vector<std::wstring> paths;
         for (const auto& f : files) paths.push_back(folder_ + L"\\" + f);
         SendMessageW(window_->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(paths)), 0);
-        pump();
+        // The drawings are read off the window's thread.
+        EXPECT_TRUE(tests::support::pumpUntil([] { return !window_->drawingCheckRunning(); }));
     }
     static std::wstring panel() { return platform::readText(window_->control(L"编辑框1")); }
     static std::wstring count() { return platform::readText(window_->control(L"透明标签_记录数")); }

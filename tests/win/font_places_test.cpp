@@ -1,7 +1,11 @@
 // Where this computer keeps fonts: AutoCAD's keys planted under a key of the
 // test's own (removed afterwards), the fonts Wine has, files in a folder of
-// the test's own, and whole files read.
+// the test's own, whole files read, folders walked, and jobs run on worker
+// threads.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -10,6 +14,7 @@
 
 #include "platform/dropped_files.h"
 #include "platform/font_places.h"
+#include "platform/workers.h"
 #include "platform/owners.h"
 
 using namespace platform;
@@ -161,6 +166,64 @@ TEST_F(FolderTest, AWholeFileOrWhyNot) {
     EXPECT_TRUE(large.bytes.empty());
     EXPECT_EQ(readWholeFile(folder + L"\\missing.dxf", 1000).error, DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_NE(readWholeFile(folder + L"\\sub.shx", 1000).error, DWORD(ERROR_SUCCESS));
+}
+
+// Every file of a folder and its subfolders, none of the folders.
+TEST_F(FolderTest, EveryFileOfAFolderAndItsSubfolders) {
+    CreateDirectoryW((folder + L"\\sub.shx\\深").c_str(), nullptr);
+    platform::KernelHandle(CreateFileW((folder + L"\\sub.shx\\深\\图.DWG").c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::vector<std::wstring> files = filesUnder(folder + L"\\");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::wstring>{folder + L"\\Own.SHX", folder + L"\\sub.shx\\深\\图.DWG"}));
+    EXPECT_TRUE(isFolder(folder + L"\\sub.shx"));
+    EXPECT_FALSE(isFile(folder + L"\\sub.shx"));
+    EXPECT_TRUE(isFile(folder + L"\\own.shx"));
+    EXPECT_TRUE(filesUnder(folder + L"\\missing").empty());
+    DeleteFileW((folder + L"\\sub.shx\\深\\图.DWG").c_str());
+    RemoveDirectoryW((folder + L"\\sub.shx\\深").c_str());
+}
+
+// Every job runs once, on the workers' threads; jobs dropped before they
+// start never run.
+TEST(Workers, EveryJobOnceOffTheCallersThread) {
+    std::atomic<int> ran{0}, onCaller{0};
+    const DWORD caller = GetCurrentThreadId();
+    const KernelHandle all(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    Workers workers(4);
+    for (int i = 0; i < 1000; ++i)
+        workers.post([&] {
+            if (GetCurrentThreadId() == caller) ++onCaller;
+            if (++ran == 1000) SetEvent(all.get());
+        });
+    ASSERT_EQ(WaitForSingleObject(all.get(), 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(ran, 1000);
+    EXPECT_EQ(onCaller, 0);
+}
+
+TEST(Workers, DroppedJobsNeverRun) {
+    std::atomic<int> ran{0};
+    const KernelHandle started(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const KernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const KernelHandle last(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    {
+        Workers workers(1);
+        workers.post([&] {
+            SetEvent(started.get());
+            WaitForSingleObject(release.get(), INFINITE);
+            ++ran;
+        });
+        ASSERT_EQ(WaitForSingleObject(started.get(), 10000), WAIT_OBJECT_0);
+        for (int i = 0; i < 10; ++i) workers.post([&] { ran += 100; });
+        workers.dropPending();
+        workers.post([&] {
+            ran += 10000;
+            SetEvent(last.get());
+        });
+        SetEvent(release.get());
+        ASSERT_EQ(WaitForSingleObject(last.get(), 10000), WAIT_OBJECT_0);
+    }
+    EXPECT_EQ(ran, 10001);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ constexpr uint64_t kDrawingSizeLimit = uint64_t(256) << 20;
 using base::fromWide;
 using base::toWide;
 
+class TheseFiles : public project_check::Files {
+public:
+    bool isFile(std::u16string_view path) const override { return platform::isFile(toWide(path)); }
+};
+
 // What this computer holds, asked of Windows.
 class ThisComputer : public font_search::Computer {
 public:
@@ -79,10 +84,12 @@ std::vector<font_search::Place> sharedFontPlaces() {
     return places;
 }
 
-DrawingCheck checkDrawing(const std::wstring& path, std::span<const font_search::Place> shared) noexcept {
-    DrawingCheck check;
+project_check::DrawingCheck checkDrawing(const std::u16string& path16,
+                                         std::span<const font_search::Place> shared) noexcept {
+    project_check::DrawingCheck check;
     try {
-        check.path = path;
+        check.path = path16;
+        const std::wstring path = toWide(path16);
         const platform::FileBytes file = platform::readWholeFile(path, kDrawingSizeLimit);
         if (file.tooLarge || file.error != ERROR_SUCCESS) {
             check.why = whyUnread(path, file);
@@ -94,6 +101,15 @@ DrawingCheck checkDrawing(const std::wstring& path, std::span<const font_search:
         std::vector<font_search::Place> places(shared.begin(), shared.end());
         places.push_back({fromWide(folderOf(path)), font_search::PlaceKind::drawingFolder});
         check.fonts = font_search::locateFonts(fonts, places, ThisComputer());
+        // A font's shapes are not kept past its drawing's check: a folder's
+        // checks would otherwise hold a copy of every font for each drawing.
+        for (font_search::FontFile& f : check.fonts.files) f.shapes.reset();
+        std::vector<std::u16string> support;
+        for (const font_search::Place& p : shared)
+            if (p.kind == font_search::PlaceKind::supportPath) support.push_back(p.folder);
+        const TheseFiles files;
+        for (const std::u16string& saved : fonts.externalReferences)
+            check.references.push_back({saved, project_check::findExternalReference(saved, path16, support, files)});
         check.readable = true;
     } catch (const drawing::DrawingError& e) {
         check.why = font_search::unreadableReason(e);
@@ -104,7 +120,10 @@ DrawingCheck checkDrawing(const std::wstring& path, std::span<const font_search:
         // this drawing's error line too.
         check.why = font_search::unreadableReason(drawing::DrawingError("unexpected"));
     }
-    if (!check.readable) check.fonts = {};
+    if (!check.readable) {
+        check.fonts = {};
+        check.references.clear();
+    }
     return check;
 }
 

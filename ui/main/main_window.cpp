@@ -169,6 +169,7 @@ bool MainWindow::onKeyDown(WPARAM key, bool ctrl, bool shift, bool alt) {
         openDrawings();
         return true;
     }
+    if (key == 'S' && ctrl && !shift && !alt) return saveDrawingReport();
     return false;
 }
 

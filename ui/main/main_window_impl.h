@@ -15,6 +15,7 @@
 
 #include "catalogue/catalogue_queries.h"
 #include "platform/window.h"
+#include "platform/workers.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/label.h"
 #include "ui/controls/list_view.h"
@@ -23,6 +24,7 @@
 #include "ui/controls/picture_button.h"
 #include "ui/controls/push_button.h"
 #include "ui/controls/window_shape.h"
+#include "ui/main/drawing_check.h"
 #include "ui/main/main_window.h"
 
 namespace ui::main {
@@ -60,10 +62,18 @@ public:
     void showInstructions();
     void hideInstructions();
 
-    // Drawings dropped or named on the command line (drawing_drop.cpp): a
-    // report of their fonts in 编辑框1, the catalogue's rows of the missing
-    // SHX files in the list.
+    // Drawings and folders dropped or named on the command line
+    // (drawing_drop.cpp): checked off the window's thread, then a report of
+    // their fonts in 编辑框1, the catalogue's rows of the missing SHX files
+    // in the list. A check under way is replaced.
     void showDrawingFonts(const std::vector<std::wstring>& paths);
+    // Stops a check under way; with `report`, shows what it found so far.
+    // False when none was under way.
+    bool stopDrawingCheck(bool report);
+    bool drawingCheckRunning() const { return check_ != nullptr; }
+    // Ctrl+S while a report is shown: the Save dialog, then the report as a
+    // UTF-8 text file where the user chose. False when no report is shown.
+    bool saveDrawingReport();
     // 打开图纸 and Ctrl+O (open_drawings.cpp): the Open dialog, then the
     // report of the drawings picked in it.
     void openDrawings();
@@ -78,6 +88,7 @@ protected:
     platform::WindowFrame frame() const override;
     bool createControls() override;
     void onCreated() override;
+    bool onEscape() override;
     void paintBackground(HDC dc) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     bool onKeyDown(WPARAM key, bool ctrl, bool shift, bool alt) override;
@@ -94,6 +105,9 @@ private:
     bool handleDrawingMessage(UINT message, WPARAM wParam);
     // 编辑框1 holds helpText again once the list shows anything else.
     void endDrawingReport();
+    void takeDrawingChecks();
+    void showDrawingCheckProgress();
+    void finishDrawingCheck(bool stoppedEarly);
 
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
@@ -118,6 +132,10 @@ private:
     // Where the next Open dialog starts: the folder of the last pick.
     std::wstring drawingFolder_;
     bool drawingReportShown_ = false;
+    // Kept from check to check; a job holds the part of its check it
+    // shares, so that a check replaced or stopped may go at once.
+    std::unique_ptr<platform::Workers> workers_;
+    std::unique_ptr<DrawingCheckRun> check_;
     catalogue::CatalogueConnection 数据库连接1;
     catalogue::CatalogueRecordSet 记录集1;
     int32_t shownRecords_ = 0;  // the records of the answer the list shows

@@ -1,7 +1,11 @@
 // 打开图纸 and Ctrl+O: the way to a drawing's report for a user who does not
 // think of dragging one onto the window. The standard Open dialog picks one
-// or several drawings, which are then reported as a drop is.
+// or several drawings, which are then reported as a drop is. And Ctrl+S: a
+// report shown saved as a text file, the one file the program writes beside
+// its catalogue, and only when asked.
+#include "base/text.h"
 #include "platform/file_dialog.h"
+#include "platform/platform.h"
 #include "ui/main/main_window_impl.h"
 
 namespace ui::main {
@@ -17,6 +21,25 @@ void MainWindow::openDrawings() {
     if (pick.paths.empty()) return;
     drawingFolder_ = pick.folder;
     showDrawingFonts(pick.paths);
+}
+
+bool MainWindow::saveDrawingReport() {
+    if (!drawingReportShown_ || check_) return false;
+    const std::wstring report = helpText_.text();
+    platform::SaveDialogArgs args;
+    args.owner = hwnd();
+    args.title = L"保存报告";
+    args.filters = {{L"文本文件 (*.txt)", L"*.txt"}, {L"所有文件 (*.*)", L"*.*"}};
+    args.fileName = L"字体检查报告.txt";
+    args.extension = L"txt";
+    args.startFolder = drawingFolder_;
+    const std::wstring path = platform::pickSaveFile(args);
+    if (path.empty()) return true;
+    // UTF-8 with its mark, so that every Notepad reads the Chinese right.
+    std::string bytes = "\xEF\xBB\xBF" + base::toUtf8(base::fromWide(report));
+    if (!platform::writeFile(path, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}))
+        platform::messageBox(L"报告无法保存：" + path, MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 }  // namespace ui::main

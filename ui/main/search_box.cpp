@@ -28,6 +28,8 @@ void MainWindow::OnSearchBoxTextChanged() {
 }
 
 void MainWindow::OnClearButtonClicked() {
+    // During a drawing check the button stops it, and its report stays.
+    if (stopDrawingCheck(true)) return;
     searchBox_.setText(L"");
     RefreshList();
     clearButton_.setVisible(false);

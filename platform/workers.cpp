@@ -1,0 +1,100 @@
+#include "platform/workers.h"
+
+#include <process.h>
+
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// More than any semaphore count the jobs of one check reach.
+constexpr LONG kMostQueued = 0x7FFFFFFF;
+
+}  // namespace
+
+unsigned processorCount() {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
+Workers::Workers(unsigned threads)
+    : count_(threads > 0 ? threads : 1), queued_(CreateSemaphoreW(nullptr, 0, kMostQueued, nullptr)) {}
+
+Workers::~Workers() {
+    {
+        Lock held(lock_);
+        ending_ = true;
+        jobs_.clear();
+    }
+    if (queued_) ReleaseSemaphore(queued_.get(), static_cast<LONG>(threads_.size()), nullptr);
+    for (KernelHandle& thread : threads_) WaitForSingleObject(thread.get(), INFINITE);
+}
+
+void Workers::post(std::function<void()> job) {
+    if (!queued_) {
+        // No semaphore, no threads: the job runs here rather than never.
+        try {
+            job();
+        } catch (...) {
+        }
+        return;
+    }
+    {
+        Lock held(lock_);
+        jobs_.push_back(std::move(job));
+    }
+    ReleaseSemaphore(queued_.get(), 1, nullptr);
+    while (threads_.size() < count_) {
+        // _beginthreadex rather than CreateThread: the thread uses the C
+        // runtime, which then sets itself up for it.
+        const uintptr_t thread = _beginthreadex(nullptr, 0, &Workers::run, this, 0, nullptr);
+        if (thread == 0) break;
+        threads_.emplace_back(reinterpret_cast<HANDLE>(thread));
+    }
+    if (threads_.empty()) {
+        std::function<void()> only;
+        {
+            Lock held(lock_);
+            if (jobs_.empty()) return;
+            only = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        try {
+            only();
+        } catch (...) {
+        }
+    }
+}
+
+void Workers::dropPending() {
+    Lock held(lock_);
+    jobs_.clear();
+}
+
+unsigned __stdcall Workers::run(void* self) {
+    static_cast<Workers*>(self)->work();
+    return 0;
+}
+
+void Workers::work() {
+    for (;;) {
+        WaitForSingleObject(queued_.get(), INFINITE);
+        std::function<void()> job;
+        {
+            Lock held(lock_);
+            if (ending_) return;
+            // A job dropped after its count was given: nothing to do.
+            if (jobs_.empty()) continue;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        try {
+            job();
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace platform
