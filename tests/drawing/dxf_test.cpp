@@ -396,7 +396,7 @@ TEST(DxfReader, ExternalReferencesInEveryForm) {
         // 项目 in GBK, or in UTF-8 from 2007 on.
         const std::string project = utf8 ? "\xE9\xA1\xB9\xE7\x9B\xAE" : "\xCF\xEE\xC4\xBF";
         std::vector<Group> groups =
-            drawingtest::drawingGroups(f.version, "ANSI_936", {{"Standard", 0, "txt", "", ""}}, {});
+            tests::drawing::drawingGroups(f.version, "ANSI_936", {{"Standard", 0, "txt", "", ""}}, {});
         std::vector<Group> blocks;
         for (const auto& b :
              {block("B", "4", "..\\xref\\B.dwg"), block("Plain", "0", "plain.dwg"),
@@ -411,7 +411,7 @@ TEST(DxfReader, ExternalReferencesInEveryForm) {
         const auto stray = block("F", "4", "stray.dwg");
         groups.insert(entities + 1, stray.begin(), stray.end() - 1);
 
-        const drawing::DrawingFonts fonts = read(drawingtest::writeDxf(groups, f.form));
+        const drawing::DrawingFonts fonts = read(tests::drawing::writeDxf(groups, f.form));
         EXPECT_EQ(fonts.externalReferences, (std::vector<std::u16string>{u"..\\xref\\B.dwg", u"C:\\项目\\C.dwg"}))
             << f.name;
         EXPECT_EQ(show(fonts), (std::vector<std::string>{"primary txt.shx <- txt [Standard]"})) << f.name;

@@ -78,10 +78,10 @@ TEST_P(EveryContainer, ATextWhoseStyleIsMissingStillGivesItsCodes) {
 // The blocks that stand for other drawings give their saved paths, once
 // each (letter case aside); an ordinary block's path names nothing.
 TEST_P(EveryContainer, GivesExternalReferencesByTheirSavedPaths) {
-    drawing::DrawingFonts fonts =
-        drawing::readDrawingFonts(dwgtest::writeDwg(dwgtest::withExternalReferences(GetParam().container)));
-    EXPECT_EQ(fonts.externalReferences, dwgtest::kExternalReferences);
-    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+    drawing::DrawingFonts fonts = drawing::readDrawingFonts(
+        tests::drawing_dwg::writeDwg(tests::drawing_dwg::withExternalReferences(GetParam().container)));
+    EXPECT_EQ(fonts.externalReferences, tests::drawing_dwg::kExternalReferences);
+    EXPECT_EQ(tests::drawing::show(fonts), kEveryRole);
 }
 
 // Entities that name no font, between and after the texts, are stepped

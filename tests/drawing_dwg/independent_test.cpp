@@ -121,9 +121,9 @@ TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
 TEST(IndependentReader, FindsTheSameExternalReferences) {
     fs::path folder = fs::path(testing::TempDir()) / "dwg_independent_xrefs";
     fs::create_directories(folder);
-    for (const auto& [container, name] : dwgtest::kFixtureFiles) {
-        const dwgtest::Drawing d = dwgtest::withExternalReferences(container);
-        std::vector<uint8_t> bytes = dwgtest::writeDwg(d);
+    for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
+        const tests::drawing_dwg::Drawing d = tests::drawing_dwg::withExternalReferences(container);
+        std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(d);
         fs::path file = folder / name;
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -131,12 +131,13 @@ TEST(IndependentReader, FindsTheSameExternalReferences) {
         for (const auto& x : drawing::dwg::readContents(bytes).externalReferences)
             ours.push_back(jet::format::toUtf8(x));
         int status = 0;
-        std::string out = jettest::run(std::string("node ") + quoted(DWG_XREFS_SCRIPT) + " " +
-                                           quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
-                                       &status);
+        std::string out = tests::jet::run(std::string("node ") + quoted(DWG_XREFS_SCRIPT) + " " +
+                                              quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
+                                          &status);
         ASSERT_EQ(status, 0) << name;
-        const bool flags = container != dwgtest::Container::r2007 && container != dwgtest::Container::r2018;
-        const bool paths = container != dwgtest::Container::r2004;
+        const bool flags =
+            container != tests::drawing_dwg::Container::r2007 && container != tests::drawing_dwg::Container::r2018;
+        const bool paths = container != tests::drawing_dwg::Container::r2004;
         std::vector<std::string> theirs, written;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
