@@ -26,20 +26,29 @@ std::wstring filterList(const std::vector<FileFilter>& filters) {
     return out;
 }
 
+// What both dialogs are told alike. The dialog keeps pointers into
+// `filters`, `startFolder`, `title` and `picked`, which must outlive it; an
+// empty filter list (a lone NUL) or text means the system's default.
+OPENFILENAMEW dialogOf(HWND owner, const std::wstring& title, const std::wstring& filters,
+                       const std::wstring& startFolder, std::wstring& picked) {
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filters.size() <= 1 ? nullptr : filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = picked.data();
+    dialog.nMaxFile = static_cast<DWORD>(picked.size());
+    dialog.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
+    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    return dialog;
+}
+
 }  // namespace
 
 FilePick pickFiles(const OpenDialogArgs& args) {
     std::wstring picked(kPickedChars, L'\0');
     const std::wstring filters = filterList(args.filters);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = args.owner;
-    dialog.lpstrFilter = args.filters.empty() ? nullptr : filters.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = picked.data();
-    dialog.nMaxFile = static_cast<DWORD>(picked.size());
-    dialog.lpstrInitialDir = args.startFolder.empty() ? nullptr : args.startFolder.c_str();
-    dialog.lpstrTitle = args.title.empty() ? nullptr : args.title.c_str();
+    OPENFILENAMEW dialog = dialogOf(args.owner, args.title, filters, args.startFolder, picked);
     // The current folder stays the program's: the dialog would otherwise
     // make the picked one current.
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
@@ -71,15 +80,7 @@ std::wstring pickSaveFile(const SaveDialogArgs& args) {
     std::wstring picked(kPickedChars, L'\0');
     picked.replace(0, std::min(args.fileName.size(), picked.size() - 1), args.fileName);
     const std::wstring filters = filterList(args.filters);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = args.owner;
-    dialog.lpstrFilter = args.filters.empty() ? nullptr : filters.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = picked.data();
-    dialog.nMaxFile = static_cast<DWORD>(picked.size());
-    dialog.lpstrInitialDir = args.startFolder.empty() ? nullptr : args.startFolder.c_str();
-    dialog.lpstrTitle = args.title.empty() ? nullptr : args.title.c_str();
+    OPENFILENAMEW dialog = dialogOf(args.owner, args.title, filters, args.startFolder, picked);
     dialog.lpstrDefExt = args.extension.empty() ? nullptr : args.extension.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameW(&dialog)) return {};

@@ -30,8 +30,8 @@ constexpr int kStyles = 5000;
 constexpr size_t kLines = 1'000'000;
 constexpr size_t kTextEvery = 50;
 
-dwgtest::Drawing drawingOf(dwgtest::Container container) {
-    dwgtest::Drawing d;
+tests::drawing_dwg::Drawing drawingOf(tests::drawing_dwg::Container container) {
+    tests::drawing_dwg::Drawing d;
     d.container = container;
     for (int i = 0; i < kStyles; ++i) {
         std::u16string n = u"Style" + std::u16string(1, char16_t(u'A' + i % 26)) +
@@ -74,15 +74,15 @@ int main(int argc, char** argv) {
         "sides taking turns,\n"
         "about %.2f s a side a round\n",
         kStyles, bench::common::grouped(kLines).c_str(), kTextEvery, rounds, seconds);
-    const std::pair<dwgtest::Container, const char*> forms[] = {
-        {dwgtest::Container::r2000, "2000"},
-        {dwgtest::Container::r2018, "2018"},
-        {dwgtest::Container::r2007, "2007"},
+    const std::pair<tests::drawing_dwg::Container, const char*> forms[] = {
+        {tests::drawing_dwg::Container::r2000, "2000"},
+        {tests::drawing_dwg::Container::r2018, "2018"},
+        {tests::drawing_dwg::Container::r2007, "2007"},
     };
     for (const auto& [container, name] : forms) {
         const std::string path = std::string(MORVANE_BENCH_DWG_DIR) + "/drawing_" + name + ".dwg";
         if (!std::filesystem::exists(path)) {
-            const std::vector<uint8_t> bytes = dwgtest::writeDwg(drawingOf(container));
+            const std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(drawingOf(container));
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }

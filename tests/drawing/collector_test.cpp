@@ -9,7 +9,7 @@
 #include "tests/drawing/support.h"
 
 using drawing::FontCollector;
-using drawingtest::show;
+using tests::drawing::show;
 
 namespace {
 

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         try {
             drawing::DrawingFonts fonts = drawing::readDrawingFonts(bytes);
             std::printf("%s: %s\n", argv[i], fonts.format.c_str());
-            for (const std::string& line : drawingtest::show(fonts)) std::printf("  %s\n", line.c_str());
+            for (const std::string& line : tests::drawing::show(fonts)) std::printf("  %s\n", line.c_str());
         } catch (const drawing::DrawingError& e) {
             std::printf("%s: error: %s\n", argv[i], e.what());
             failed = 1;

@@ -10,11 +10,11 @@
 #include "drawing/font_references.h"
 #include "tests/drawing/support.h"
 
-using drawingtest::DxfForm;
-using drawingtest::Group;
-using drawingtest::MText;
-using drawingtest::show;
-using drawingtest::Style;
+using tests::drawing::DxfForm;
+using tests::drawing::Group;
+using tests::drawing::MText;
+using tests::drawing::show;
+using tests::drawing::Style;
 
 namespace {
 
@@ -44,7 +44,7 @@ drawing::DrawingFonts read(const std::vector<uint8_t>& bytes) { return drawing::
 
 std::vector<uint8_t> drawingOf(DxfForm form, const std::string& version, const std::string& codePage,
                                const std::vector<Style>& styles, const std::vector<MText>& texts = {}) {
-    return drawingtest::writeDxf(drawingtest::drawingGroups(version, codePage, styles, texts), form);
+    return tests::drawing::writeDxf(tests::drawing::drawingGroups(version, codePage, styles, texts), form);
 }
 
 // The message of the error that reading `bytes` gives, or "" when it reads.
@@ -159,11 +159,11 @@ TEST(DxfReader, NamesInTheDrawingsCodePage) {
 TEST(DxfReader, ADrawingThatNamesNoCodePageIsInTheComputersAnsiCodePage) {
     // An R12 file of a Chinese computer, as AutoCAD R12 wrote it: no $DWGCODEPAGE.
     for (DxfForm form : {DxfForm::ascii, DxfForm::binary}) {
-        std::vector<drawingtest::Group> groups =
-            drawingtest::drawingGroups("AC1009", "", {{"\xCB\xCE\xCC\xE5", 0, "\xBA\xDA\xCC\xE5", "", ""}}, {});
+        std::vector<tests::drawing::Group> groups =
+            tests::drawing::drawingGroups("AC1009", "", {{"\xCB\xCE\xCC\xE5", 0, "\xBA\xDA\xCC\xE5", "", ""}}, {});
         for (size_t i = 0; i + 1 < groups.size(); ++i)
             if (groups[i].value == "$DWGCODEPAGE") groups.erase(groups.begin() + long(i), groups.begin() + long(i) + 2);
-        const std::vector<uint8_t> bytes = drawingtest::writeDxf(groups, form);
+        const std::vector<uint8_t> bytes = tests::drawing::writeDxf(groups, form);
         EXPECT_EQ(show(drawing::readDrawingFonts(bytes, 936)),
                   std::vector<std::string>{"primary 黑体.shx <- 黑体 [宋体]"});
         EXPECT_EQ(show(drawing::readDrawingFonts(bytes, 1251)),
@@ -240,15 +240,16 @@ TEST(DxfReader, AsciiLayoutsThatWritersUse) {
 }
 
 TEST(DxfReader, BrokenFilesNameThePlace) {
-    auto ascii = [](const std::vector<Group>& groups) { return drawingtest::writeDxf(groups, DxfForm::ascii); };
-    std::vector<uint8_t> binary = drawingtest::writeDxf({{0, "SECTION"}, {2, "TABLES"}, {0, "EOF"}}, DxfForm::binary);
+    auto ascii = [](const std::vector<Group>& groups) { return tests::drawing::writeDxf(groups, DxfForm::ascii); };
+    std::vector<uint8_t> binary =
+        tests::drawing::writeDxf({{0, "SECTION"}, {2, "TABLES"}, {0, "EOF"}}, DxfForm::binary);
     // After the 22 bytes of the sentinel: code 0, "SECTION" to byte 31, code 2
     // at byte 32, "TABLES" to byte 40, code 0 at byte 41.
     std::vector<uint8_t> unknownCode = binary;
     unknownCode[32] = 0xB4;  // code 180, which no range holds
     std::vector<uint8_t> noNul = binary;
     noNul.resize(noNul.size() - 1);
-    std::vector<uint8_t> cutNumber = drawingtest::writeDxf({{0, "SECTION"}, {70, "3"}}, DxfForm::binary);
+    std::vector<uint8_t> cutNumber = tests::drawing::writeDxf({{0, "SECTION"}, {70, "3"}}, DxfForm::binary);
     cutNumber.pop_back();
     struct Case {
         const char* what;
@@ -269,7 +270,7 @@ TEST(DxfReader, BrokenFilesNameThePlace) {
         {"binary unknown code", unknownCode, "binary DXF byte 32: 180 is not a group code"},
         {"binary text without NUL", noNul, "binary DXF byte 41: the text of group 0 runs to the end of the file"},
         {"binary number cut", cutNumber, "binary DXF byte 32: the file ends inside a value"},
-        {"binary sentinel alone", drawingtest::writeDxf({}, DxfForm::binary), "binary DXF byte 22: the file ends before its EOF record"},
+        {"binary sentinel alone", tests::drawing::writeDxf({}, DxfForm::binary), "binary DXF byte 22: the file ends before its EOF record"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -322,7 +323,7 @@ TEST(DrawingDispatch, EachKindOfUnreadableFileIsToldApart) {
 // drawing is damaged rather than one without styles.
 TEST(DxfReader, StylesWithoutTheirTableStartAreDamage) {
     const std::string zeroed(6, '\0');
-    const std::vector<Group> whole = drawingtest::drawingGroups("AC1018", "ANSI_936", {{"S", 0, "txt", "", ""}}, {});
+    const std::vector<Group> whole = tests::drawing::drawingGroups("AC1018", "ANSI_936", {{"S", 0, "txt", "", ""}}, {});
     auto at = [&](int code, const std::string& value, const std::string& next) {
         for (size_t i = 0; i + 1 < whole.size(); ++i)
             if (whole[i].code == code && whole[i].value == value && (next.empty() || whole[i + 1].value == next))
@@ -341,17 +342,17 @@ TEST(DxfReader, StylesWithoutTheirTableStartAreDamage) {
         {"the STYLE table's name", at(0, "TABLE", "STYLE") + 1},
     };
     for (DxfForm form : {DxfForm::ascii, DxfForm::binary}) {
-        ASSERT_EQ(errorOf(drawingtest::writeDxf(whole, form)), "");
+        ASSERT_EQ(errorOf(tests::drawing::writeDxf(whole, form)), "");
         for (const Case& c : cases) {
             std::vector<Group> damaged = whole;
             damaged[c.group].value = zeroed;
-            EXPECT_NE(errorOf(drawingtest::writeDxf(damaged, form)).find("a STYLE record outside the STYLE table"),
+            EXPECT_NE(errorOf(tests::drawing::writeDxf(damaged, form)).find("a STYLE record outside the STYLE table"),
                       std::string::npos)
-                << c.what << ": " << errorOf(drawingtest::writeDxf(damaged, form));
+                << c.what << ": " << errorOf(tests::drawing::writeDxf(damaged, form));
         }
     }
-    EXPECT_EQ(errorOf(drawingtest::writeDxf({{0, "SECTION"}, {2, "TABLES"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}},
-                                            DxfForm::ascii)),
+    EXPECT_EQ(errorOf(tests::drawing::writeDxf(
+                  {{0, "SECTION"}, {2, "TABLES"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}}, DxfForm::ascii)),
               "DXF line 5: the end of a table that never began");
 }
 
@@ -395,7 +396,7 @@ TEST(DxfReader, ExternalReferencesInEveryForm) {
         // 项目 in GBK, or in UTF-8 from 2007 on.
         const std::string project = utf8 ? "\xE9\xA1\xB9\xE7\x9B\xAE" : "\xCF\xEE\xC4\xBF";
         std::vector<Group> groups =
-            drawingtest::drawingGroups(f.version, "ANSI_936", {{"Standard", 0, "txt", "", ""}}, {});
+            tests::drawing::drawingGroups(f.version, "ANSI_936", {{"Standard", 0, "txt", "", ""}}, {});
         std::vector<Group> blocks;
         for (const auto& b :
              {block("B", "4", "..\\xref\\B.dwg"), block("Plain", "0", "plain.dwg"),
@@ -410,7 +411,7 @@ TEST(DxfReader, ExternalReferencesInEveryForm) {
         const auto stray = block("F", "4", "stray.dwg");
         groups.insert(entities + 1, stray.begin(), stray.end() - 1);
 
-        const drawing::DrawingFonts fonts = read(drawingtest::writeDxf(groups, f.form));
+        const drawing::DrawingFonts fonts = read(tests::drawing::writeDxf(groups, f.form));
         EXPECT_EQ(fonts.externalReferences, (std::vector<std::u16string>{u"..\\xref\\B.dwg", u"C:\\项目\\C.dwg"}))
             << f.name;
         EXPECT_EQ(show(fonts), (std::vector<std::string>{"primary txt.shx <- txt [Standard]"})) << f.name;

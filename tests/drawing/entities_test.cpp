@@ -11,8 +11,8 @@
 #include "jet/format/text.h"
 #include "tests/drawing/support.h"
 
-using drawingtest::DxfForm;
-using drawingtest::Group;
+using tests::drawing::DxfForm;
+using tests::drawing::Group;
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST(DxfEntities, EachKindHandsItsTextOverWithItsStyle) {
     for (const FormCase& f : kFormCases) {
         for (const EntityCase& c : kEntityCases) {
             Recorder recorder;
-            readInto(recorder, drawingtest::writeDxf(drawingWith(f.version, c.groups), f.form), f.form);
+            readInto(recorder, tests::drawing::writeDxf(drawingWith(f.version, c.groups), f.form), f.form);
             EXPECT_EQ(recorder.texts, c.texts) << c.name << " in " << f.version;
         }
     }
@@ -152,23 +152,23 @@ TEST(DxfEntities, TheFormattedOnesNameFonts) {
     for (const FormCase& f : kFormCases) {
         Recorder recorder;
         drawing::DrawingFonts fonts =
-            readInto(recorder, drawingtest::writeDxf(drawingWith(f.version, all), f.form), f.form);
+            readInto(recorder, tests::drawing::writeDxf(drawingWith(f.version, all), f.form), f.form);
         // The multileaders' texts come last: their styles are known at the
         // end of the file.
-        EXPECT_EQ(drawingtest::show(fonts), (std::vector<std::string>{
-                                                "primary txt.shx <- txt [Standard]",
-                                                "primary romans.shx <- romans [Notes]",
-                                                "primary simplex.shx <- simplex [Leader]",
-                                                "inline attfont.shx <- attfont [Notes]",
-                                                "inline gdt.shx <- gdt [ISO-25]",
-                                                "inline dimfont.shx <- dimfont [Mech]",
-                                                "truetype Arial <- Arial [Standard]",
-                                                "inline cell.shx <- cell [Standard]",
-                                                "inline cell2.shx <- cell2 [Notes]",
-                                                "inline mtext.shx <- mtext [Notes]",
-                                                "inline leader.shx <- leader [Notes]",
-                                                "inline styled.shx <- styled [Leader]",
-                                            }))
+        EXPECT_EQ(tests::drawing::show(fonts), (std::vector<std::string>{
+                                                   "primary txt.shx <- txt [Standard]",
+                                                   "primary romans.shx <- romans [Notes]",
+                                                   "primary simplex.shx <- simplex [Leader]",
+                                                   "inline attfont.shx <- attfont [Notes]",
+                                                   "inline gdt.shx <- gdt [ISO-25]",
+                                                   "inline dimfont.shx <- dimfont [Mech]",
+                                                   "truetype Arial <- Arial [Standard]",
+                                                   "inline cell.shx <- cell [Standard]",
+                                                   "inline cell2.shx <- cell2 [Notes]",
+                                                   "inline mtext.shx <- mtext [Notes]",
+                                                   "inline leader.shx <- leader [Notes]",
+                                                   "inline styled.shx <- styled [Leader]",
+                                               }))
             << f.version;
     }
 }

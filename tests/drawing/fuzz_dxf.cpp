@@ -18,7 +18,7 @@
 #include "tests/drawing/fuzz_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    drawingtest::InputMemoryCap cap;
+    tests::drawing::InputMemoryCap cap;
     drawing::FontCollector collector;
     std::string format;
     try {
@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         format = drawing::dxf::readAsciiFonts({data, size}, collector);
 #endif
     } catch (const drawing::DrawingError& e) {
-        (void)drawingtest::fuzzReport(e);
+        (void)tests::drawing::fuzzReport(e);
         return 0;
     }
-    (void)drawingtest::fuzzReport(collector.finish(format));
+    (void)tests::drawing::fuzzReport(collector.finish(format));
     return 0;
 }

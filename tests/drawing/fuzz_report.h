@@ -26,7 +26,7 @@
 // Included by one file of each target.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
-namespace drawingtest {
+namespace tests::drawing {
 
 // The fuzzer's cap counts its corpus too, which holds real drawings whole
 // in a long campaign; this one counts only what one input's read and report
@@ -113,7 +113,7 @@ private:
 
 // The report of a read drawing, as the window makes it: its fonts located,
 // the catalogue asked, every other name asked taken as held.
-inline std::u16string fuzzReport(const drawing::DrawingFonts& fonts) {
+inline std::u16string fuzzReport(const ::drawing::DrawingFonts& fonts) {
     const FuzzComputer computer;
     const std::vector<font_search::Place> places = {
         {u"D:\\drawings", font_search::PlaceKind::drawingFolder},
@@ -129,8 +129,8 @@ inline std::u16string fuzzReport(const drawing::DrawingFonts& fonts) {
 }
 
 // The one line of a file the reader refused, as the window writes it.
-inline std::u16string fuzzReport(const drawing::DrawingError& error) {
+inline std::u16string fuzzReport(const ::drawing::DrawingError& error) {
     return font_search::unreadableReport(u"fuzz.dwg", font_search::unreadableReason(error));
 }
 
-}  // namespace drawingtest
+}  // namespace tests::drawing

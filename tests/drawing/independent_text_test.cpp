@@ -21,7 +21,7 @@
 #include "tests/jet/support.h"
 
 namespace fs = std::filesystem;
-using drawingtest::Group;
+using tests::drawing::Group;
 
 namespace {
 
@@ -60,7 +60,7 @@ Drawn ours(const std::vector<uint8_t>& bytes) {
 
 Drawn theirs(const fs::path& file) {
     int status = 0;
-    const std::string out = jettest::run("python3 '" DECODE_TEXTS_SCRIPT "' '" + file.string() + "'", &status);
+    const std::string out = tests::jet::run("python3 '" DECODE_TEXTS_SCRIPT "' '" + file.string() + "'", &status);
     EXPECT_EQ(status, 0) << file;
     Drawn drawn;
     std::istringstream lines(out);
@@ -120,7 +120,7 @@ std::vector<Group> drawingWithTexts() {
 
 TEST(IndependentDecoding, EveryStyleDrawsTheSameGlyphsInATestDrawing) {
     const fs::path file = fs::path(testing::TempDir()) / "independent_texts.dxf";
-    const std::vector<uint8_t> bytes = drawingtest::writeDxf(drawingWithTexts(), drawingtest::DxfForm::ascii);
+    const std::vector<uint8_t> bytes = tests::drawing::writeDxf(drawingWithTexts(), tests::drawing::DxfForm::ascii);
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const Drawn mine = ours(bytes);
@@ -132,12 +132,12 @@ TEST(IndependentDecoding, EveryStyleDrawsTheSameGlyphsInATestDrawing) {
 // The real drawings hold texts of kinds the script does not read
 // (dimensions, multileaders, tables): what it finds, this reader finds too.
 TEST(IndependentDecoding, EveryGlyphTheScriptFindsInARealDrawingThisReaderFindsToo) {
-    const fs::path folder = drawingtest::realDrawingsFolder();
+    const fs::path folder = tests::drawing::realDrawingsFolder();
     if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "MORVANE_DRAWINGS names no folder of drawings";
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".dxf") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        const std::vector<uint8_t> bytes = drawingtest::fileBytes(entry.path());
+        const std::vector<uint8_t> bytes = tests::drawing::fileBytes(entry.path());
         static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
         if (bytes.size() >= kBinary.size() && std::equal(kBinary.begin(), kBinary.end(), bytes.begin())) continue;
         const Drawn mine = ours(bytes);

@@ -14,7 +14,7 @@
 #include "tests/drawing/support.h"
 
 namespace fs = std::filesystem;
-using drawingtest::show;
+using tests::drawing::show;
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<std::string> withShapeAndTexts() {
 }  // namespace
 
 TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
-    fs::path folder = drawingtest::realDrawingsFolder();
+    fs::path folder = tests::drawing::realDrawingsFolder();
     if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "MORVANE_DRAWINGS names no folder of drawings";
 
     const std::map<std::string, std::vector<std::string>> checked = {
@@ -78,7 +78,7 @@ TEST(RealDrawings, EveryDxfReadsAndTheCheckedOnesGiveWhatWasChecked) {
         std::string name = entry.path().filename().string();
         drawing::DrawingFonts fonts;
         try {
-            fonts = drawing::readDrawingFonts(drawingtest::fileBytes(entry.path()));
+            fonts = drawing::readDrawingFonts(tests::drawing::fileBytes(entry.path()));
         } catch (const drawing::DrawingError& e) {
             ADD_FAILURE() << name << ": " << e.what();
             continue;

@@ -8,21 +8,21 @@
 
 #include "jet/format/text.h"
 
-namespace drawingtest {
+namespace tests::drawing {
 
 namespace {
 
-const char* roleName(drawing::FontRole role) {
+const char* roleName(::drawing::FontRole role) {
     switch (role) {
-    case drawing::FontRole::primaryFont:
+    case ::drawing::FontRole::primaryFont:
         return "primary";
-    case drawing::FontRole::bigFont:
+    case ::drawing::FontRole::bigFont:
         return "big";
-    case drawing::FontRole::shapeFile:
+    case ::drawing::FontRole::shapeFile:
         return "shape";
-    case drawing::FontRole::inlineInText:
+    case ::drawing::FontRole::inlineInText:
         return "inline";
-    case drawing::FontRole::trueTypeFamily:
+    case ::drawing::FontRole::trueTypeFamily:
         return "truetype";
     }
     return "?";
@@ -48,22 +48,22 @@ void little(std::vector<uint8_t>& out, uint64_t v, int bytes) {
 
 }  // namespace
 
-std::string show(const drawing::FontReference& reference) {
+std::string show(const ::drawing::FontReference& reference) {
     std::string out = roleName(reference.role);
     // Appended piece by piece: GCC 12 sees a false overlap in " " + string.
     out += ' ';
-    out += jet::format::toUtf8(reference.fileName);
+    out += ::jet::format::toUtf8(reference.fileName);
     out += " <- ";
-    out += jet::format::toUtf8(reference.written);
+    out += ::jet::format::toUtf8(reference.written);
     out += " [";
     for (size_t i = 0; i < reference.styles.size(); ++i)
-        out += (i ? ", " : "") + jet::format::toUtf8(reference.styles[i]);
+        out += (i ? ", " : "") + ::jet::format::toUtf8(reference.styles[i]);
     return out + "]";
 }
 
-std::vector<std::string> show(const drawing::DrawingFonts& fonts) {
+std::vector<std::string> show(const ::drawing::DrawingFonts& fonts) {
     std::vector<std::string> out;
-    for (const drawing::FontReference& r : fonts.references) out.push_back(show(r));
+    for (const ::drawing::FontReference& r : fonts.references) out.push_back(show(r));
     return out;
 }
 
@@ -328,4 +328,4 @@ std::vector<uint8_t> fileBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace drawingtest
+}  // namespace tests::drawing

@@ -9,11 +9,11 @@
 
 #include "drawing/font_references.h"
 
-namespace drawingtest {
+namespace tests::drawing {
 
 // "role fileName <- written [style, style]", in UTF-8.
-std::string show(const drawing::FontReference& reference);
-std::vector<std::string> show(const drawing::DrawingFonts& fonts);
+std::string show(const ::drawing::FontReference& reference);
+std::vector<std::string> show(const ::drawing::DrawingFonts& fonts);
 
 // One group: its code and its value, a text's bytes as stored, or a number
 // written out ("70", "2.5"), which a binary file stores in the code's width.
@@ -56,4 +56,4 @@ std::filesystem::path realDrawingsFolder();
 // A file's bytes; empty when it cannot be read.
 std::vector<uint8_t> fileBytes(const std::filesystem::path& file);
 
-}  // namespace drawingtest
+}  // namespace tests::drawing

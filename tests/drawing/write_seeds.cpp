@@ -6,7 +6,7 @@
 
 #include "tests/drawing/support.h"
 
-using drawingtest::DxfForm;
+using tests::drawing::DxfForm;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,12 +14,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const std::vector<drawingtest::Style> styles = {
+    const std::vector<tests::drawing::Style> styles = {
         {"Standard", 0, "txt", "gbcbig", ""},   {"\xCB\xCE", 0, "C:\\Fonts\\hztxt.shx", "", ""},
         {"", 1, "ltypeshp.shx", "", ""},        {"Song", 0, "", "", "SimSun"},
         {"Esc", 0, "\\U+5B8B\\U+4F53", "", ""},
     };
-    const std::vector<drawingtest::MText> texts = {
+    const std::vector<tests::drawing::MText> texts = {
         {"Standard", {"{\\Fromans,hz", "fs|c134;x}\\P\\S1/2;\\H2.5x;\\\\F", "\\fArial|b0|i0;y"}},
         {"", {"\\C1;\\Q15;\\T1.2;\\W0.8;\\A1;\\pi1;\\L\\l\\O\\o\\K\\k\\~\\{\\}\\U+4E2D%%c"}},
     };
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         std::filesystem::path path = folder / s.file;
         std::filesystem::create_directories(path.parent_path());
         std::vector<uint8_t> bytes =
-            drawingtest::writeDxf(drawingtest::drawingGroups(s.version, s.codePage, styles, texts), s.form);
+            tests::drawing::writeDxf(tests::drawing::drawingGroups(s.version, s.codePage, styles, texts), s.form);
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) {

@@ -101,7 +101,7 @@ TEST(Decompress2007, LiteralRunsOfEveryLength) {
     for (size_t n = 8; n <= 300; ++n) {
         Bytes data(n);
         for (size_t i = 0; i < n; ++i) data[i] = uint8_t('A' + i % 50);
-        EXPECT_EQ(run(drawing::dwg::decompress2007, dwgtest::literalRun2007(data), n),
+        EXPECT_EQ(run(drawing::dwg::decompress2007, tests::drawing_dwg::literalRun2007(data), n),
                   std::string(data.begin(), data.end()))
             << n;
     }

@@ -13,10 +13,10 @@ int main(int argc, char** argv) {
     }
     // Each container twice: its styles of every role, and its entities that
     // hold text.
-    for (const auto& [container, name] : dwgtest::kFixtureFiles) {
+    for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
         for (bool texts : {false, true}) {
-            std::vector<uint8_t> bytes =
-                dwgtest::writeDwg(texts ? dwgtest::everyTextEntity(container) : dwgtest::everyRole(container));
+            std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(
+                texts ? tests::drawing_dwg::everyTextEntity(container) : tests::drawing_dwg::everyRole(container));
             std::ofstream out(std::string(argv[1]) + "/" + (texts ? "texts_" : "") + name, std::ios::binary);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             if (!out) return 1;

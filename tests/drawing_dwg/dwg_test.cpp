@@ -15,9 +15,9 @@
 
 namespace {
 
-using dwgtest::Container;
-using dwgtest::everyRole;
-using dwgtest::kEveryRole;
+using tests::drawing_dwg::Container;
+using tests::drawing_dwg::everyRole;
+using tests::drawing_dwg::kEveryRole;
 
 struct ContainerCase {
     Container container;
@@ -34,8 +34,8 @@ const ContainerCase kContainers[] = {
 class EveryContainer : public testing::TestWithParam<ContainerCase> {};
 
 TEST_P(EveryContainer, ReadsStylesAndTextsAsWritten) {
-    dwgtest::Drawing d = everyRole(GetParam().container);
-    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    tests::drawing_dwg::Drawing d = everyRole(GetParam().container);
+    drawing::dwg::Contents contents = drawing::dwg::readContents(tests::drawing_dwg::writeDwg(d));
     EXPECT_EQ(contents.format, GetParam().format);
     ASSERT_EQ(contents.styles.size(), d.styles.size());
     for (size_t i = 0; i < d.styles.size(); ++i) {
@@ -57,59 +57,60 @@ TEST_P(EveryContainer, ReadsStylesAndTextsAsWritten) {
 }
 
 TEST_P(EveryContainer, GivesEveryFontWithItsRoleAndStyles) {
-    drawing::DrawingFonts fonts = drawing::readDrawingFonts(dwgtest::writeDwg(everyRole(GetParam().container)));
+    drawing::DrawingFonts fonts =
+        drawing::readDrawingFonts(tests::drawing_dwg::writeDwg(everyRole(GetParam().container)));
     EXPECT_EQ(fonts.format, GetParam().format);
-    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+    EXPECT_EQ(tests::drawing::show(fonts), kEveryRole);
 }
 
 TEST_P(EveryContainer, ATextWhoseStyleIsMissingStillGivesItsCodes) {
-    dwgtest::Drawing d;
+    tests::drawing_dwg::Drawing d;
     d.container = GetParam().container;
     d.styles = {{u"Standard", false, false, u"txt", u"", u""}};
     d.texts = {{u"Gone", u"\\Fsimplex;x"}};
-    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    drawing::dwg::Contents contents = drawing::dwg::readContents(tests::drawing_dwg::writeDwg(d));
     ASSERT_EQ(contents.texts.size(), 1u);
     EXPECT_EQ(contents.texts[0].styleName, u"");
-    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(dwgtest::writeDwg(d))),
+    EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(tests::drawing_dwg::writeDwg(d))),
               (std::vector<std::string>{"primary txt.shx <- txt [Standard]", "inline simplex.shx <- simplex []"}));
 }
 
 // The blocks that stand for other drawings give their saved paths, once
 // each (letter case aside); an ordinary block's path names nothing.
 TEST_P(EveryContainer, GivesExternalReferencesByTheirSavedPaths) {
-    drawing::DrawingFonts fonts =
-        drawing::readDrawingFonts(dwgtest::writeDwg(dwgtest::withExternalReferences(GetParam().container)));
-    EXPECT_EQ(fonts.externalReferences, dwgtest::kExternalReferences);
-    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+    drawing::DrawingFonts fonts = drawing::readDrawingFonts(
+        tests::drawing_dwg::writeDwg(tests::drawing_dwg::withExternalReferences(GetParam().container)));
+    EXPECT_EQ(fonts.externalReferences, tests::drawing_dwg::kExternalReferences);
+    EXPECT_EQ(tests::drawing::show(fonts), kEveryRole);
 }
 
 // Entities that name no font, between and after the texts, are stepped
 // over: the answer is the same.
 TEST_P(EveryContainer, StepsOverEntitiesThatNameNoFont) {
-    dwgtest::Drawing d = everyRole(GetParam().container);
+    tests::drawing_dwg::Drawing d = everyRole(GetParam().container);
     d.lines = 40;
     d.textEvery = 7;
-    drawing::DrawingFonts fonts = drawing::readDrawingFonts(dwgtest::writeDwg(d));
-    EXPECT_EQ(drawingtest::show(fonts), kEveryRole);
+    drawing::DrawingFonts fonts = drawing::readDrawingFonts(tests::drawing_dwg::writeDwg(d));
+    EXPECT_EQ(tests::drawing::show(fonts), kEveryRole);
 }
 
 // Sections larger than a page (0x7400 bytes from 2004 on, 0xF800 in 2007)
 // are read across their pages, and the object map across its sections.
 TEST_P(EveryContainer, ReadsSectionsOfSeveralPages) {
-    dwgtest::Drawing d = everyRole(GetParam().container);
+    tests::drawing_dwg::Drawing d = everyRole(GetParam().container);
     for (int i = 0; i < 400; ++i) d.texts.push_back({u"Arial", u"\\fnot a code" + std::u16string(300, u'x')});
-    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
+    drawing::dwg::Contents contents = drawing::dwg::readContents(tests::drawing_dwg::writeDwg(d));
     ASSERT_EQ(contents.texts.size(), d.texts.size());
     EXPECT_EQ(contents.texts.back().styleName, u"Arial");
     EXPECT_EQ(contents.texts.back().text, d.texts.back().text);
-    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(dwgtest::writeDwg(d))), kEveryRole);
+    EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(tests::drawing_dwg::writeDwg(d))), kEveryRole);
 }
 
 // Every cut of the file fails with a DrawingError naming the format, or
 // (cut in the padding after the last page) reads all of it; none crashes,
 // hangs or reads outside the bytes (the sanitizers watch).
 TEST_P(EveryContainer, EveryCutFileFailsCleanly) {
-    std::vector<uint8_t> whole = dwgtest::writeDwg(everyRole(GetParam().container));
+    std::vector<uint8_t> whole = tests::drawing_dwg::writeDwg(everyRole(GetParam().container));
     drawing::dwg::Contents all = drawing::dwg::readContents(whole);
     for (size_t size = 0; size < whole.size(); ++size) {
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
@@ -126,7 +127,7 @@ TEST_P(EveryContainer, EveryCutFileFailsCleanly) {
 // Each byte in turn set to a hostile value: an error or an answer, never a
 // crash.
 TEST_P(EveryContainer, EveryDamagedByteFailsCleanlyOrReads) {
-    std::vector<uint8_t> whole = dwgtest::writeDwg(everyRole(GetParam().container));
+    std::vector<uint8_t> whole = tests::drawing_dwg::writeDwg(everyRole(GetParam().container));
     for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x80)}) {
         for (size_t at = 0; at < whole.size(); ++at) {
             std::vector<uint8_t> damaged = whole;
@@ -148,47 +149,48 @@ std::vector<std::string> shownTexts(const drawing::dwg::Contents& contents) {
 }
 
 TEST_P(EveryContainer, ReadsEveryEntityThatHoldsTextWithItsStyle) {
-    std::vector<uint8_t> file = dwgtest::writeDwg(dwgtest::everyTextEntity(GetParam().container));
+    std::vector<uint8_t> file = tests::drawing_dwg::writeDwg(tests::drawing_dwg::everyTextEntity(GetParam().container));
     drawing::dwg::Contents contents = drawing::dwg::readContents(file);
-    EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity);
+    EXPECT_EQ(shownTexts(contents), tests::drawing_dwg::kEveryTextEntity);
     EXPECT_TRUE(contents.unreadTexts.empty());
-    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(file)), dwgtest::kEveryTextEntityFonts);
+    EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(file)), tests::drawing_dwg::kEveryTextEntityFonts);
 }
 
 // An entity whose text cannot be decoded loses only its own fonts: the
 // styles and the other texts are read.
 TEST_P(EveryContainer, AnEntityItCannotDecodeLosesOnlyItsOwnFonts) {
-    for (auto kind : {dwgtest::TextEntity::text, dwgtest::TextEntity::dimension, dwgtest::TextEntity::tolerance}) {
-        dwgtest::Drawing d = dwgtest::everyTextEntity(GetParam().container);
+    for (auto kind : {tests::drawing_dwg::TextEntity::text, tests::drawing_dwg::TextEntity::dimension,
+                      tests::drawing_dwg::TextEntity::tolerance}) {
+        tests::drawing_dwg::Drawing d = tests::drawing_dwg::everyTextEntity(GetParam().container);
         d.entityTexts.insert(d.entityTexts.begin() + 1, {kind, u"Notes", u"\\Flost;", true});
-        drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
-        EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity) << int(kind);
+        drawing::dwg::Contents contents = drawing::dwg::readContents(tests::drawing_dwg::writeDwg(d));
+        EXPECT_EQ(shownTexts(contents), tests::drawing_dwg::kEveryTextEntity) << int(kind);
         EXPECT_EQ(contents.unreadTexts.size(), 1u) << int(kind);
     }
-    dwgtest::Drawing d = dwgtest::everyTextEntity(GetParam().container);
+    tests::drawing_dwg::Drawing d = tests::drawing_dwg::everyTextEntity(GetParam().container);
     d.multileaders.insert(d.multileaders.begin() + 1, {u"Notes", u"", u"\\Flost;", true});
-    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
-    EXPECT_EQ(shownTexts(contents), dwgtest::kEveryTextEntity) << "multileader";
+    drawing::dwg::Contents contents = drawing::dwg::readContents(tests::drawing_dwg::writeDwg(d));
+    EXPECT_EQ(shownTexts(contents), tests::drawing_dwg::kEveryTextEntity) << "multileader";
     EXPECT_EQ(contents.unreadTexts.size(), 1u) << "multileader";
     // The report is told how many were not read.
-    EXPECT_EQ(drawing::readDrawingFonts(dwgtest::writeDwg(d)).unreadTexts, 1u);
+    EXPECT_EQ(drawing::readDrawingFonts(tests::drawing_dwg::writeDwg(d)).unreadTexts, 1u);
 }
 
 // 2018 keeps a multi-line attribute's text in an MTEXT of its own, whose
 // codes name fonts as an MTEXT's do.
 TEST(Dwg2018, ReadsTheMultiLineTextsOfAttributes) {
-    dwgtest::Drawing d = dwgtest::everyTextEntity(Container::r2018);
+    tests::drawing_dwg::Drawing d = tests::drawing_dwg::everyTextEntity(Container::r2018);
     d.entityTexts = {
-        {dwgtest::TextEntity::attribute, u"Notes", u"one line", false, u"{\\Fmulti;a}\\Pb"},
-        {dwgtest::TextEntity::attributeDefinition, u"Standard", u"default", false, u"\\Fdefinition;c"},
+        {tests::drawing_dwg::TextEntity::attribute, u"Notes", u"one line", false, u"{\\Fmulti;a}\\Pb"},
+        {tests::drawing_dwg::TextEntity::attributeDefinition, u"Standard", u"default", false, u"\\Fdefinition;c"},
     };
     d.multileaders.clear();
-    std::vector<uint8_t> file = dwgtest::writeDwg(d);
+    std::vector<uint8_t> file = tests::drawing_dwg::writeDwg(d);
     drawing::dwg::Contents contents = drawing::dwg::readContents(file);
     EXPECT_EQ(shownTexts(contents), (std::vector<std::string>{"0 [Notes] {\\Fmtext;m}", "2 [Notes] {\\Fmulti;a}\\Pb",
                                                               "3 [Standard] \\Fdefinition;c"}));
     EXPECT_TRUE(contents.unreadTexts.empty());
-    EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(file)),
+    EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(file)),
               (std::vector<std::string>{"primary txt.shx <- txt [Standard]", "primary romans.shx <- romans [Notes]",
                                         "inline mtext.shx <- mtext [Notes]", "inline multi.shx <- multi [Notes]",
                                         "inline definition.shx <- definition [Standard]"}));
@@ -197,10 +199,10 @@ TEST(Dwg2018, ReadsTheMultiLineTextsOfAttributes) {
 // A class section cut short names no class: the objects of class types
 // (the MLEADERSTYLE and the multileaders) count as unread, the rest is read.
 TEST_P(EveryContainer, ADamagedClassSectionLosesOnlyTheObjectsOfClassTypes) {
-    dwgtest::Drawing d = dwgtest::everyTextEntity(GetParam().container);
+    tests::drawing_dwg::Drawing d = tests::drawing_dwg::everyTextEntity(GetParam().container);
     d.damage.classDataSize = 3;
-    drawing::dwg::Contents contents = drawing::dwg::readContents(dwgtest::writeDwg(d));
-    std::vector<std::string> expected = dwgtest::kEveryTextEntity;
+    drawing::dwg::Contents contents = drawing::dwg::readContents(tests::drawing_dwg::writeDwg(d));
+    std::vector<std::string> expected = tests::drawing_dwg::kEveryTextEntity;
     expected.resize(expected.size() - d.multileaders.size());
     EXPECT_EQ(shownTexts(contents), expected);
     EXPECT_EQ(contents.unreadTexts.size(), 1 + d.multileaders.size());
@@ -237,7 +239,7 @@ TEST(DwgErrors, NameWhatCouldNotBeRead) {
     };
     // clang-format on
     for (const BrokenCase& c : cases) {
-        std::vector<uint8_t> file = dwgtest::writeDwg(everyRole(c.container));
+        std::vector<uint8_t> file = tests::drawing_dwg::writeDwg(everyRole(c.container));
         std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<ptrdiff_t>(c.at));
         try {
             drawing::readDrawingFonts(file);
@@ -257,7 +259,7 @@ TEST(DwgErrors, NameWhatCouldNotBeRead) {
 // a signature or a flag that the cut left whole.
 TEST(DwgErrors, EveryCutIsADamagedDrawing) {
     for (Container container : {Container::r2000, Container::r2004, Container::r2007}) {
-        std::vector<uint8_t> whole = dwgtest::writeDwg(everyRole(container));
+        std::vector<uint8_t> whole = tests::drawing_dwg::writeDwg(everyRole(container));
         for (size_t size = 6; size < whole.size(); size += 7) {
             try {
                 drawing::readDrawingFonts(std::span<const uint8_t>(whole).first(size));
@@ -274,14 +276,14 @@ TEST(DwgErrors, EveryCutIsADamagedDrawing) {
 struct HostileCase {
     const char* name;
     Container container;
-    dwgtest::Damage damage;
+    tests::drawing_dwg::Damage damage;
     const char* message;
 };
 
 TEST(DwgErrors, HostileMapsAreDamage) {
-    auto pages = [](uint32_t repeats) { return dwgtest::Damage{.objectMapPageRepeats = repeats}; };
-    auto entries = [](size_t repeats) { return dwgtest::Damage{.objectMapRepeats = repeats}; };
-    auto cut = [](size_t size) { return dwgtest::Damage{.objectMapSize = size}; };
+    auto pages = [](uint32_t repeats) { return tests::drawing_dwg::Damage{.objectMapPageRepeats = repeats}; };
+    auto entries = [](size_t repeats) { return tests::drawing_dwg::Damage{.objectMapRepeats = repeats}; };
+    auto cut = [](size_t size) { return tests::drawing_dwg::Damage{.objectMapSize = size}; };
     std::vector<HostileCase> cases = {
         // Each listing of the page expands to 1 MiB: 4 GiB to write for a
         // file of 70 KB (2007: 230 KB).
@@ -294,13 +296,14 @@ TEST(DwgErrors, HostileMapsAreDamage) {
         cases.push_back({"entries 30,000 times", c.container, entries(30000), "object map"});
         cases.push_back({"empty map", c.container, cut(0), "object map: it ends before its last section"});
         cases.push_back({"map of one byte", c.container, cut(1), "object map: it ends before its last section"});
-        cases.push_back({"map without its last section", c.container, dwgtest::Damage{.lastMapSection = false},
+        cases.push_back({"map without its last section", c.container,
+                         tests::drawing_dwg::Damage{.lastMapSection = false},
                          "object map: it ends before its last section"});
     }
     for (const HostileCase& c : cases) {
-        dwgtest::Drawing d = everyRole(c.container);
+        tests::drawing_dwg::Drawing d = everyRole(c.container);
         d.damage = c.damage;
-        std::vector<uint8_t> file = dwgtest::writeDwg(d);
+        std::vector<uint8_t> file = tests::drawing_dwg::writeDwg(d);
         try {
             drawing::dwg::readContents(file);
             ADD_FAILURE() << c.name << " (container " << int(c.container) << "): read";
@@ -316,9 +319,9 @@ TEST(DwgErrors, HostileMapsAreDamage) {
 // repeats.
 TEST(DwgErrors, AnExpandingMapPageListedOnceReads) {
     for (Container container : {Container::r2004, Container::r2007, Container::r2018}) {
-        dwgtest::Drawing d = everyRole(container);
+        tests::drawing_dwg::Drawing d = everyRole(container);
         d.damage.objectMapPageRepeats = 1;
-        EXPECT_EQ(drawingtest::show(drawing::readDrawingFonts(dwgtest::writeDwg(d))), kEveryRole);
+        EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(tests::drawing_dwg::writeDwg(d))), kEveryRole);
     }
 }
 

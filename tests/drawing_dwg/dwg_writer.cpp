@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-namespace dwgtest {
+namespace tests::drawing_dwg {
 
 namespace {
 
@@ -1258,7 +1258,7 @@ std::vector<uint8_t> literalRun2007(const std::vector<uint8_t>& data) {
     size_t rest = n - at;
     std::vector<uint8_t> stored(rest);
     size_t end = rest, from = at;
-    for (uint8_t piece : drawing::dwg::kLiteralPieces2007[rest]) {
+    for (uint8_t piece : ::drawing::dwg::kLiteralPieces2007[rest]) {
         if (piece == 0) break;
         end -= piece;
         std::copy_n(data.begin() + from, piece, stored.begin() + end);
@@ -1469,4 +1469,4 @@ std::vector<uint8_t> writeDwg(const Drawing& drawing) {
     return {};
 }
 
-}  // namespace dwgtest
+}  // namespace tests::drawing_dwg

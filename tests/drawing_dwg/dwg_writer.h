@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace dwgtest {
+namespace tests::drawing_dwg {
 
 enum class Container { r2000, r2004, r2007, r2018 };
 
@@ -120,4 +120,4 @@ std::vector<uint8_t> writeDwg(const Drawing& drawing);
 // A 2007 stream of one literal run holding `data` (8 bytes at least).
 std::vector<uint8_t> literalRun2007(const std::vector<uint8_t>& data);
 
-}  // namespace dwgtest
+}  // namespace tests::drawing_dwg

@@ -1,6 +1,6 @@
 #include "tests/drawing_dwg/fixtures.h"
 
-namespace dwgtest {
+namespace tests::drawing_dwg {
 
 // Styles of every role: a primary font named without extension with a big
 // font, a name outside the code page (escaped in 2000) and one within it, a
@@ -115,4 +115,4 @@ const std::vector<FixtureFile> kFixtureFiles = {
     {Container::r2018, "r2018.dwg"},
 };
 
-}  // namespace dwgtest
+}  // namespace tests::drawing_dwg

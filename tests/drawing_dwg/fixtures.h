@@ -7,7 +7,7 @@
 
 #include "tests/drawing_dwg/dwg_writer.h"
 
-namespace dwgtest {
+namespace tests::drawing_dwg {
 
 // Styles of every role and texts with font codes, in one container.
 Drawing everyRole(Container container);
@@ -22,7 +22,7 @@ extern const std::vector<std::u16string> kExternalReferences;
 // in styles it lacks.
 Drawing everyTextEntity(Container container);
 // What readContents gives for its texts: "kind [style] text", the kinds
-// numbered as drawing::dwg::TextEntity numbers them.
+// numbered as ::drawing::dwg::TextEntity numbers them.
 extern const std::vector<std::string> kEveryTextEntity;
 // What readDrawingFonts gives for it.
 extern const std::vector<std::string> kEveryTextEntityFonts;
@@ -35,4 +35,4 @@ struct FixtureFile {
 };
 extern const std::vector<FixtureFile> kFixtureFiles;
 
-}  // namespace dwgtest
+}  // namespace tests::drawing_dwg

@@ -25,16 +25,16 @@ const char* const kFamilies[][4] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 6) return 0;
-    drawingtest::InputMemoryCap cap;
+    tests::drawing::InputMemoryCap cap;
     std::vector<uint8_t> bytes(data, data + size);
     const char* const* versions = kFamilies[DWG_FUZZ_FAMILY];
     size_t count = 0;
     while (count < 4 && versions[count]) ++count;
     std::memcpy(bytes.data(), versions[bytes[5] % count], 6);
     try {
-        (void)drawingtest::fuzzReport(drawing::readDrawingFonts(bytes));
+        (void)tests::drawing::fuzzReport(drawing::readDrawingFonts(bytes));
     } catch (const drawing::DrawingError& e) {
-        (void)drawingtest::fuzzReport(e);
+        (void)tests::drawing::fuzzReport(e);
     }
     return 0;
 }

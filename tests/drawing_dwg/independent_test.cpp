@@ -41,9 +41,9 @@ std::vector<std::string> theirs(const std::vector<uint8_t>& bytes, const fs::pat
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     int status = 0;
-    std::string out = jettest::run(std::string("node ") + quoted(DWG_STYLES_SCRIPT) + " " + quoted(DWG_NODE_MODULES) +
-                                       " " + quoted(file.string()) + " 2>/dev/null",
-                                   &status);
+    std::string out = tests::jet::run(std::string("node ") + quoted(DWG_STYLES_SCRIPT) + " " +
+                                          quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
+                                      &status);
     fs::remove(file);
     EXPECT_EQ(status, 0) << file;
     std::vector<std::string> lines;
@@ -57,8 +57,8 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
         << "the independent reader is not installed: run scripts/setup.sh";
     ScratchFolder scratch;
     const fs::path& folder = scratch.path;
-    for (const auto& [container, name] : dwgtest::kFixtureFiles) {
-        std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyRole(container));
+    for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
+        std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(tests::drawing_dwg::everyRole(container));
         fs::path file = folder / name;
 
         std::vector<std::string> ours;
@@ -66,7 +66,8 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
             // The independent reader gives every style of a file from 2007
             // on the flags 64, whatever its bits; the bits of earlier files
             // it reads as this reader does.
-            bool late = container == dwgtest::Container::r2007 || container == dwgtest::Container::r2018;
+            bool late =
+                container == tests::drawing_dwg::Container::r2007 || container == tests::drawing_dwg::Container::r2018;
             std::string flags = late ? "64" : std::to_string(s.flags);
             ours.push_back(jet::format::toUtf8(s.name) + "\t" + flags + "\t" + jet::format::toUtf8(s.fontFile) + "\t" +
                            jet::format::toUtf8(s.bigFontFile));
@@ -84,8 +85,8 @@ TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
     ScratchFolder scratch;
     const fs::path& folder = scratch.path;
     constexpr const char* kKinds[] = {"MTEXT", "TEXT", "ATTRIB", "ATTDEF", "DIMENSION", "TOLERANCE", "MULTILEADER"};
-    for (const auto& [container, name] : dwgtest::kFixtureFiles) {
-        std::vector<uint8_t> bytes = dwgtest::writeDwg(dwgtest::everyTextEntity(container));
+    for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
+        std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(tests::drawing_dwg::everyTextEntity(container));
         drawing::dwg::Contents contents = drawing::dwg::readContents(bytes);
         std::vector<std::string> ours(contents.styles.size());
         size_t unseen = 1;  // the attribute
@@ -96,7 +97,7 @@ TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
             // The independent reader refuses the class section of this
             // writer's 2007 files (it reads those of 2000, 2004 and 2018),
             // and with it the multileaders.
-            if (leader && container == dwgtest::Container::r2007) {
+            if (leader && container == tests::drawing_dwg::Container::r2007) {
                 ++unseen;
                 continue;
             }
@@ -109,7 +110,7 @@ TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
         ASSERT_GE(read.size(), contents.styles.size()) << name;
         for (size_t i = 0; i < contents.styles.size(); ++i) read[i].clear();
         EXPECT_EQ(ours, read) << name;
-        EXPECT_EQ(ours.size() + unseen, contents.styles.size() + dwgtest::kEveryTextEntity.size()) << name;
+        EXPECT_EQ(ours.size() + unseen, contents.styles.size() + tests::drawing_dwg::kEveryTextEntity.size()) << name;
     }
 }
 
@@ -120,9 +121,9 @@ TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
 TEST(IndependentReader, FindsTheSameExternalReferences) {
     fs::path folder = fs::path(testing::TempDir()) / "dwg_independent_xrefs";
     fs::create_directories(folder);
-    for (const auto& [container, name] : dwgtest::kFixtureFiles) {
-        const dwgtest::Drawing d = dwgtest::withExternalReferences(container);
-        std::vector<uint8_t> bytes = dwgtest::writeDwg(d);
+    for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
+        const tests::drawing_dwg::Drawing d = tests::drawing_dwg::withExternalReferences(container);
+        std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(d);
         fs::path file = folder / name;
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -130,12 +131,13 @@ TEST(IndependentReader, FindsTheSameExternalReferences) {
         for (const auto& x : drawing::dwg::readContents(bytes).externalReferences)
             ours.push_back(jet::format::toUtf8(x));
         int status = 0;
-        std::string out = jettest::run(std::string("node ") + quoted(DWG_XREFS_SCRIPT) + " " +
-                                           quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
-                                       &status);
+        std::string out = tests::jet::run(std::string("node ") + quoted(DWG_XREFS_SCRIPT) + " " +
+                                              quoted(DWG_NODE_MODULES) + " " + quoted(file.string()) + " 2>/dev/null",
+                                          &status);
         ASSERT_EQ(status, 0) << name;
-        const bool flags = container != dwgtest::Container::r2007 && container != dwgtest::Container::r2018;
-        const bool paths = container != dwgtest::Container::r2004;
+        const bool flags =
+            container != tests::drawing_dwg::Container::r2007 && container != tests::drawing_dwg::Container::r2018;
+        const bool paths = container != tests::drawing_dwg::Container::r2004;
         std::vector<std::string> theirs, written;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {

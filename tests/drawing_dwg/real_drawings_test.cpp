@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(RealDwgDrawings, EachReadsAndGivesWhatItsDxfTwinGives) {
-    fs::path folder = drawingtest::realDrawingsFolder();
+    fs::path folder = tests::drawing::realDrawingsFolder();
     if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "MORVANE_DRAWINGS names no folder of drawings";
     const std::map<std::string, std::vector<std::string>> checked = {
         {"Text_2013.dwg", {"truetype Arial <- Arial [Standard, Annotative]"}},
@@ -24,7 +24,7 @@ TEST(RealDwgDrawings, EachReadsAndGivesWhatItsDxfTwinGives) {
         if (entry.path().extension() != ".dwg") continue;
         ++files;
         std::string name = entry.path().filename().string();
-        std::vector<uint8_t> bytes = drawingtest::fileBytes(entry.path());
+        std::vector<uint8_t> bytes = tests::drawing::fileBytes(entry.path());
         std::string magic(bytes.begin(), bytes.begin() + std::min<size_t>(6, bytes.size()));
         drawing::DrawingFonts fonts;
         try {
@@ -34,12 +34,12 @@ TEST(RealDwgDrawings, EachReadsAndGivesWhatItsDxfTwinGives) {
             continue;
         }
         EXPECT_EQ(fonts.format, "DWG " + magic) << name;
-        std::vector<std::string> shown = drawingtest::show(fonts);
+        std::vector<std::string> shown = tests::drawing::show(fonts);
         EXPECT_FALSE(shown.empty()) << name;
         fs::path twin = entry.path();
         twin.replace_extension(".dxf");
         if (fs::exists(twin)) {
-            EXPECT_EQ(shown, drawingtest::show(drawing::readDrawingFonts(drawingtest::fileBytes(twin))))
+            EXPECT_EQ(shown, tests::drawing::show(drawing::readDrawingFonts(tests::drawing::fileBytes(twin))))
                 << name << " and " << twin;
         } else if (auto it = checked.find(name); it != checked.end()) {
             EXPECT_EQ(shown, it->second) << name;

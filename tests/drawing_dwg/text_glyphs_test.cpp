@@ -12,7 +12,7 @@
 
 namespace {
 
-using dwgtest::Container;
+using tests::drawing_dwg::Container;
 
 std::vector<std::string> shown(const drawing::DrawingFonts& fonts) {
     std::vector<std::string> out;
@@ -43,13 +43,13 @@ std::vector<std::string> shown(const drawing::DrawingFonts& fonts) {
 TEST(DwgTexts, EachContainerDrawsTheGlyphsItsTextsHold) {
     for (Container container : {Container::r2000, Container::r2004, Container::r2007, Container::r2018}) {
         SCOPED_TRACE(static_cast<int>(container));
-        dwgtest::Drawing d;
+        tests::drawing_dwg::Drawing d;
         d.container = container;
         d.styles = {{u"Standard", false, false, u"txt", u"gbcbig", u""},
                     {u"HZ", false, false, u"tssdeng", u"hztxt", u""}};
         d.texts = {{u"HZ", u"4%%1322{\\Fromans;\\H2.5;A}钢"}};
-        d.entityTexts = {{dwgtest::TextEntity::text, u"Standard", u"%%c5 %%%"}};
-        const std::vector<uint8_t> bytes = dwgtest::writeDwg(d);
+        d.entityTexts = {{tests::drawing_dwg::TextEntity::text, u"Standard", u"%%c5 %%%"}};
+        const std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(d);
         EXPECT_EQ(shown(drawing::readDrawingFonts(bytes)), (std::vector<std::string>{
                                                                "HZ tssdeng.shx hztxt.shx 24钢<1:132>",
                                                                "HZ romans.shx hztxt.shx A",

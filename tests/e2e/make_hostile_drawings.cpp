@@ -25,32 +25,32 @@ bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
     return bool(out);
 }
 
-std::vector<uint8_t> dwg(dwgtest::Container container, const dwgtest::Damage& damage) {
-    dwgtest::Drawing d = dwgtest::everyRole(container);
+std::vector<uint8_t> dwg(tests::drawing_dwg::Container container, const tests::drawing_dwg::Damage& damage) {
+    tests::drawing_dwg::Drawing d = tests::drawing_dwg::everyRole(container);
     d.damage = damage;
-    return dwgtest::writeDwg(d);
+    return tests::drawing_dwg::writeDwg(d);
 }
 
 // An ASCII DXF whose styles name these fonts (each style named after its
 // place) and whose one MTEXT, when given, holds `text`.
 std::vector<uint8_t> dxf(const std::vector<std::string>& fonts, const std::string& text = {}) {
-    std::vector<drawingtest::Style> styles;
+    std::vector<tests::drawing::Style> styles;
     for (const std::string& font : fonts) {
-        drawingtest::Style style;
+        tests::drawing::Style style;
         style.name = "S";
         style.name += std::to_string(styles.size());
         style.font = font;
         styles.push_back(style);
     }
-    std::vector<drawingtest::MText> texts;
+    std::vector<tests::drawing::MText> texts;
     if (!text.empty()) {
-        drawingtest::MText mtext;
+        tests::drawing::MText mtext;
         mtext.style = "S0";
         mtext.chunks.push_back(text);
         texts.push_back(mtext);
     }
-    return drawingtest::writeDxf(drawingtest::drawingGroups("AC1018", "ANSI_936", styles, texts),
-                                 drawingtest::DxfForm::ascii);
+    return tests::drawing::writeDxf(tests::drawing::drawingGroups("AC1018", "ANSI_936", styles, texts),
+                                    tests::drawing::DxfForm::ascii);
 }
 
 // A font file name of `length` characters.
@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    using dwgtest::Container;
-    std::vector<drawingtest::Style> style(1);
+    using tests::drawing_dwg::Container;
+    std::vector<tests::drawing::Style> style(1);
     style[0].name = "Standard";
     style[0].font = "txt";
-    std::vector<drawingtest::Group> tables = drawingtest::drawingGroups("AC1018", "ANSI_936", style, {});
+    std::vector<tests::drawing::Group> tables = tests::drawing::drawingGroups("AC1018", "ANSI_936", style, {});
     for (auto& g : tables)
         if (g.code == 2 && g.value == "TABLES") g.value = std::string(6, '\0');
     std::string codes;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     ok = write(folder + "/repeated_map.dwg", dwg(Container::r2000, {.objectMapRepeats = 30000})) && ok;
     ok = write(folder + "/empty_map.dwg", dwg(Container::r2000, {.objectMapSize = 0})) && ok;
     ok = write(folder + "/one_byte_handles.dwg", dwg(Container::r2018, {.objectMapSize = 1})) && ok;
-    ok = write(folder + "/no_tables_start.dxf", drawingtest::writeDxf(tables, drawingtest::DxfForm::ascii)) && ok;
+    ok = write(folder + "/no_tables_start.dxf", tests::drawing::writeDxf(tables, tests::drawing::DxfForm::ascii)) && ok;
     ok = write(folder + "/name_10m.dxf", dxf({named(10000000)})) && ok;
     ok = write(folder + "/name_65000.dxf", dxf({named(65000)})) && ok;
     ok = write(folder + "/codes_100000.dxf", dxf({"txt"}, codes)) && ok;

@@ -29,7 +29,7 @@ Rows ours(const jet::Database& db, const jet::TableDef& t, const std::string& nu
         for (size_t i = 0; i < row.size(); ++i)
             rows.back().push_back(!comparable(t.columns[i].type) ? "-"
                                   : jet::isNull(row[i])          ? null
-                                                                 : jettest::show(row[i]));
+                                                                 : tests::jet::show(row[i]));
     });
     return rows;
 }
@@ -69,11 +69,11 @@ TEST(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt) {
         const jet::TableDef* t = db.findTable(name);
         ASSERT_NE(t, nullptr);
         int status = 0;
-        std::string out = jettest::run("mdb-export -H -Q -d '\x1f' -R '\x1e' " + quote(JET_CATALOGUE_FILE) + " " +
-                                           quote(jettest::utf8(name)) + " 2>/dev/null",
-                                       &status);
-        ASSERT_EQ(status, 0) << jettest::utf8(name);
-        Rows theirs = jettest::splitRecords(out);
+        std::string out = tests::jet::run("mdb-export -H -Q -d '\x1f' -R '\x1e' " + quote(JET_CATALOGUE_FILE) + " " +
+                                              quote(tests::jet::utf8(name)) + " 2>/dev/null",
+                                          &status);
+        ASSERT_EQ(status, 0) << tests::jet::utf8(name);
+        Rows theirs = tests::jet::splitRecords(out);
         blankIncomparable(theirs, *t);
         Rows mine = ours(db, *t, "");
         // Same rows in the same order, unless a row was moved to another
@@ -82,7 +82,7 @@ TEST(JetCatalogue, EveryTableReadsAsMdbtoolsReadsIt) {
             std::sort(mine.begin(), mine.end());
             std::sort(theirs.begin(), theirs.end());
         }
-        EXPECT_EQ(mine, theirs) << jettest::utf8(name);
+        EXPECT_EQ(mine, theirs) << tests::jet::utf8(name);
     }
 }
 
@@ -95,18 +95,18 @@ TEST(JetCatalogue, EveryTableReadsAsMdbReaderReadsIt) {
         ASSERT_NE(t, nullptr);
         std::string command = "node ";
         command += quote(JET_MDB_READER_SCRIPT) + " " + quote(JET_NODE_MODULES) + " " + quote(JET_CATALOGUE_FILE) +
-                   " rows " + quote(jettest::utf8(name));
-        for (const jet::ColumnDef& c : t->columns) command += ' ' + quote(jettest::utf8(c.name));
+                   " rows " + quote(tests::jet::utf8(name));
+        for (const jet::ColumnDef& c : t->columns) command += ' ' + quote(tests::jet::utf8(c.name));
         int status = 0;
-        Rows theirs = jettest::splitRecords(jettest::run(command, &status));
-        ASSERT_EQ(status, 0) << jettest::utf8(name);
+        Rows theirs = tests::jet::splitRecords(tests::jet::run(command, &status));
+        ASSERT_EQ(status, 0) << tests::jet::utf8(name);
         blankIncomparable(theirs, *t);
         Rows mine = ours(db, *t, kNullMark);
         if (mine != theirs) {
             std::sort(mine.begin(), mine.end());
             std::sort(theirs.begin(), theirs.end());
         }
-        EXPECT_EQ(mine, theirs) << jettest::utf8(name);
+        EXPECT_EQ(mine, theirs) << tests::jet::utf8(name);
     }
 }
 

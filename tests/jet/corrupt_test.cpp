@@ -10,15 +10,15 @@
 #include "tests/jet/fixture.h"
 #include "tests/jet/support.h"
 
-using jetfixture::Bytes;
-using jetfixture::pointer;
-using jetfixture::put16;
-using jetfixture::put32;
+using tests::jet::Bytes;
+using tests::jet::pointer;
+using tests::jet::put16;
+using tests::jet::put32;
 
 namespace {
 
 // Pages of the sample database.
-constexpr size_t P = jetfixture::kPageSize;
+constexpr size_t P = tests::jet::kPageSize;
 constexpr uint32_t kUsage = 1, kCatalogDef = 2, kCatalogData = 3, kFontsDef = 4, kPageA = 5, kPageB = 6, kLval1 = 7;
 constexpr size_t kFontsColumns = 63 + 12;  // one index statistics entry before the column blocks
 
@@ -32,7 +32,7 @@ void setSlot(Bytes& b, uint32_t page, int row, uint16_t v) { put16(b, page * P +
 std::string readError(const Bytes& bytes) {
     try {
         jet::Database db(bytes);
-        jettest::readEverything(db);
+        tests::jet::readEverything(db);
         return "";
     } catch (const jet::FormatError& e) {
         return e.what();
@@ -111,12 +111,12 @@ const Fault kFaults[] = {
     {"two_overflows_to_one_moved_row",
      [](Bytes& b) {
          // The deleted row becomes a second pointer to the row that slot 2 moved.
-         setSlot(b, kPageA, 1, uint16_t(rowAt(b, kPageA, 1) - kPageA * P) | jetfixture::kOverflow);
+         setSlot(b, kPageA, 1, uint16_t(rowAt(b, kPageA, 1) - kPageA * P) | tests::jet::kOverflow);
          put32(b, rowAt(b, kPageA, 1), pointer(kPageB, 0));
      },
      "page 5, row 2: overflow pointer to row 0 of page 6, which another slot reached before"},
     {"moved_row_without_pointer",
-     [](Bytes& b) { setSlot(b, kPageA, 2, uint16_t(rowAt(b, kPageA, 2) - kPageA * P) | jetfixture::kDeleted); },
+     [](Bytes& b) { setSlot(b, kPageA, 2, uint16_t(rowAt(b, kPageA, 2) - kPageA * P) | tests::jet::kDeleted); },
      "page 6: row 0 stands moved, but no overflow pointer reaches it"},
     {"more_variable_values_than_columns", [](Bytes& b) { put16(b, rowEnd(b, kPageA, 4) - 1 - 2, 4); },
      "page 5, row 4: row of 3 columns holds 4 variable values"},
@@ -183,7 +183,7 @@ const Fault kFaults[] = {
 class JetCorruptFile : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(JetCorruptFile, RaisesFormatError) {
-    Bytes bytes = jetfixture::sampleDatabase();
+    Bytes bytes = tests::jet::sampleDatabase();
     GetParam().damage(bytes);
     std::string error = readError(bytes);
     ASSERT_FALSE(error.empty()) << "the damaged file read without error";
@@ -193,13 +193,13 @@ TEST_P(JetCorruptFile, RaisesFormatError) {
 INSTANTIATE_TEST_SUITE_P(Faults, JetCorruptFile, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(JetCorruptFile, TheUndamagedSampleReads) { EXPECT_EQ(readError(jetfixture::sampleDatabase()), ""); }
+TEST(JetCorruptFile, TheUndamagedSampleReads) { EXPECT_EQ(readError(tests::jet::sampleDatabase()), ""); }
 
 // No fault may escape as anything but FormatError. The loops below make
 // faults wholesale; a crash or an out-of-bounds read fails under the
 // sanitizers, an unexpected exception here.
 TEST(JetCorruptFile, TruncationAnywhereIsAnError) {
-    Bytes whole = jetfixture::sampleDatabase();
+    Bytes whole = tests::jet::sampleDatabase();
     for (size_t length = 0; length < whole.size(); length += length < 2 * P ? 509 : P / 2) {
         Bytes b(whole.begin(), whole.begin() + length);
         EXPECT_NO_THROW(readError(b)) << length;
@@ -211,7 +211,7 @@ TEST(JetCorruptFile, TruncationAnywhereIsAnError) {
 
 TEST(JetCorruptFile, RandomPageContentIsAnErrorOrReads) {
     std::mt19937 rng(20240611);
-    Bytes whole = jetfixture::sampleDatabase();
+    Bytes whole = tests::jet::sampleDatabase();
     for (size_t page = 0; page < whole.size() / P; ++page)
         for (int round = 0; round < 20; ++round) {
             Bytes b = whole;
@@ -224,7 +224,7 @@ TEST(JetCorruptFile, RandomPageContentIsAnErrorOrReads) {
 
 TEST(JetCorruptFile, ScatteredByteChangesAreAnErrorOrRead) {
     std::mt19937 rng(7);
-    Bytes whole = jetfixture::sampleDatabase();
+    Bytes whole = tests::jet::sampleDatabase();
     for (int round = 0; round < 3000; ++round) {
         Bytes b = whole;
         int changes = 1 + round % 4;

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool write(const std::string& path, const jetfixture::Bytes& bytes) {
+bool write(const std::string& path, const tests::jet::Bytes& bytes) {
     base::File f = base::File::open(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    bool ok = write(dir + "/sample.mdb", jetfixture::sampleDatabase()) &&
-              write(dir + "/dropped_column.mdb", jetfixture::droppedColumnDatabase());
+    bool ok = write(dir + "/sample.mdb", tests::jet::sampleDatabase()) &&
+              write(dir + "/dropped_column.mdb", tests::jet::droppedColumnDatabase());
     return ok ? 0 : 1;
 }

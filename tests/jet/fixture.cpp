@@ -6,7 +6,7 @@
 
 #include "jet/format/rc4.h"
 
-namespace jetfixture {
+namespace tests::jet {
 
 void put16(Bytes& b, size_t at, uint16_t v) {
     b.at(at) = uint8_t(v);
@@ -308,7 +308,7 @@ Bytes Builder::build() {
     uint32_t days = uint32_t(int32_t(creationDate));
     for (size_t i = 0; i < 40; ++i) h[0x42 + i] = pw[i] ^ uint8_t(days >> (8 * (i % 4)));
     static const uint8_t key[4] = {0xC7, 0xDA, 0x39, 0x6B};
-    jet::format::rc4(key, std::span<uint8_t>(h).subspan(0x18, 128));
+    ::jet::format::rc4(key, std::span<uint8_t>(h).subspan(0x18, 128));
 
     Bytes file;
     for (uint32_t n = 0; n < pages_.size(); ++n) {
@@ -316,7 +316,7 @@ Bytes Builder::build() {
         if (databaseKey && n > 0) {
             uint32_t k = databaseKey ^ n;
             uint8_t pk[4] = {uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(k >> 24)};
-            jet::format::rc4(pk, p);
+            ::jet::format::rc4(pk, p);
         }
         file.insert(file.end(), p.begin(), p.end());
     }
@@ -481,4 +481,4 @@ Bytes droppedColumnDatabase(const Layout& layout) {
     return b.build();
 }
 
-}  // namespace jetfixture
+}  // namespace tests::jet

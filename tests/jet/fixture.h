@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace jetfixture {
+namespace tests::jet {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -160,4 +160,4 @@ struct Layout {
 };
 Bytes droppedColumnDatabase(const Layout& layout = {});
 
-}  // namespace jetfixture
+}  // namespace tests::jet

@@ -13,7 +13,7 @@
 #include "tests/jet/support.h"
 
 using jet::Database;
-using jettest::show;
+using tests::jet::show;
 
 namespace {
 
@@ -34,7 +34,7 @@ const std::string kNull = "<null>";
 }  // namespace
 
 TEST(JetReader, SampleRowsHoldEveryKindOfValue) {
-    Database db(jetfixture::sampleDatabase());
+    Database db(tests::jet::sampleDatabase());
     // Columns: ID Name Price Active Note Ratio Small Count Weight When Key Amount Blob Pic.
     // Row 3 was moved to the second page (its slot on the first page is an
     // overflow pointer), so it is read in the place of that slot; the
@@ -54,7 +54,7 @@ TEST(JetReader, SampleRowsHoldEveryKindOfValue) {
 }
 
 TEST(JetReader, ColumnsStandInNumberOrderWithTheDroppedNumberLeftOut) {
-    Database db(jetfixture::droppedColumnDatabase());
+    Database db(tests::jet::droppedColumnDatabase());
     const jet::TableDef* t = db.findTable(u"数据表1");
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->columns.size(), 2u);
@@ -77,10 +77,10 @@ TEST(JetReader, ColumnsStandInNumberOrderWithTheDroppedNumberLeftOut) {
 }
 
 // The same content laid out in every way the format allows must read the same.
-class JetReaderLayout : public ::testing::TestWithParam<std::pair<const char*, jetfixture::Layout>> {};
+class JetReaderLayout : public ::testing::TestWithParam<std::pair<const char*, tests::jet::Layout>> {};
 
 TEST_P(JetReaderLayout, ReadsTheSameRows) {
-    Database db(jetfixture::droppedColumnDatabase(GetParam().second));
+    Database db(tests::jet::droppedColumnDatabase(GetParam().second));
     // Every row also stores the dropped column's value (the longer name);
     // the deleted copy of the first row stays hidden.
     const std::vector<std::vector<std::string>> expected = {
@@ -92,15 +92,15 @@ TEST_P(JetReaderLayout, ReadsTheSameRows) {
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"数据表1"});
 }
 
-jetfixture::Layout layout(void (*change)(jetfixture::Layout&)) {
-    jetfixture::Layout l;
+tests::jet::Layout layout(void (*change)(tests::jet::Layout&)) {
+    tests::jet::Layout l;
     change(l);
     return l;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, JetReaderLayout,
-    ::testing::Values(std::pair{"inline_usage_map", jetfixture::Layout{}},
+    ::testing::Values(std::pair{"inline_usage_map", tests::jet::Layout{}},
                       std::pair{"reference_usage_map", layout([](auto& l) { l.referenceMap = true; })},
                       std::pair{"definition_over_two_pages", layout([](auto& l) { l.splitDefinitionAt = 100; })},
                       std::pair{"with_indexes", layout([](auto& l) { l.indexes = 2; })},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.first); });
 
 TEST(JetReader, TableNamesLeaveSystemTablesOutUnlessAsked) {
-    Database db(jetfixture::sampleDatabase());
+    Database db(tests::jet::sampleDatabase());
     EXPECT_EQ(db.tableNames(), std::vector<std::u16string>{u"Fonts"});
     std::vector<std::u16string> all = db.tableNames(true);
     EXPECT_NE(std::find(all.begin(), all.end(), u"MSysObjects"), all.end());
@@ -118,19 +118,19 @@ TEST(JetReader, TableNamesLeaveSystemTablesOutUnlessAsked) {
 }
 
 TEST(JetReader, HeaderSettingsAreDeciphered) {
-    Database plain(jetfixture::droppedColumnDatabase());
+    Database plain(tests::jet::droppedColumnDatabase());
     EXPECT_EQ(plain.header().version, 1);
     EXPECT_EQ(plain.header().codePage, 1252);
     EXPECT_EQ(plain.header().sortOrder & 0xFFFF, 0x0804u);
     EXPECT_EQ(plain.header().databaseKey, 0u);
     EXPECT_TRUE(plain.header().password.empty());
 
-    Database locked(jetfixture::droppedColumnDatabase(layout([](auto& l) { l.password = u"秘密pw"; })));
+    Database locked(tests::jet::droppedColumnDatabase(layout([](auto& l) { l.password = u"秘密pw"; })));
     EXPECT_EQ(locked.header().password, u"秘密pw");
 }
 
 TEST(JetReader, CopiedDefinitionReadsLikeTheOriginal) {
-    Database db(jetfixture::droppedColumnDatabase());
+    Database db(tests::jet::droppedColumnDatabase());
     jet::TableDef copy = *db.findTable(u"数据表1");
     size_t n = 0;
     db.forEachRow(copy, [&](std::span<const jet::Value> row) {
@@ -147,7 +147,7 @@ TEST(JetReader, FromFileTakesAUtf8Path) {
     fs::path dir = fs::temp_directory_path() / fs::path(u8"jet读取测试");
     fs::create_directories(dir);
     fs::path file = dir / fs::path(u8"目录.mdb");
-    jetfixture::Bytes bytes = jetfixture::droppedColumnDatabase();
+    tests::jet::Bytes bytes = tests::jet::droppedColumnDatabase();
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -177,9 +177,9 @@ namespace {
 std::vector<std::vector<std::string>> mdbExport(const std::string& file, const std::string& table) {
     int status = 0;
     std::string out =
-        jettest::run("mdb-export -H -Q -d '\x1f' -R '\x1e' '" + file + "' '" + table + "' 2>/dev/null", &status);
+        tests::jet::run("mdb-export -H -Q -d '\x1f' -R '\x1e' '" + file + "' '" + table + "' 2>/dev/null", &status);
     EXPECT_EQ(status, 0) << "mdb-export failed on " << file;
-    return jettest::splitRecords(out);
+    return tests::jet::splitRecords(out);
 }
 
 }  // namespace
@@ -188,11 +188,11 @@ TEST(JetReader, FixturesReadTheSameWithMdbtools) {
     if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) GTEST_SKIP() << "mdb-export is not installed";
     struct Case {
         const char* file;
-        jetfixture::Bytes bytes;
+        tests::jet::Bytes bytes;
         std::u16string table;
-    } cases[] = {{"sample", jetfixture::sampleDatabase(), u"Fonts"},
-                 {"dropped", jetfixture::droppedColumnDatabase(), u"数据表1"},
-                 {"dropped_ref", jetfixture::droppedColumnDatabase(layout([](auto& l) {
+    } cases[] = {{"sample", tests::jet::sampleDatabase(), u"Fonts"},
+                 {"dropped", tests::jet::droppedColumnDatabase(), u"数据表1"},
+                 {"dropped_ref", tests::jet::droppedColumnDatabase(layout([](auto& l) {
                       l.referenceMap = true;
                       l.indexes = 1;
                   })),
@@ -222,7 +222,7 @@ TEST(JetReader, FixturesReadTheSameWithMdbtools) {
                 ours.back().push_back(!comparable ? "-" : jet::isNull(row[i]) ? "" : show(row[i]));
             }
         }
-        for (auto row : mdbExport(path, jettest::utf8(c.table))) {
+        for (auto row : mdbExport(path, tests::jet::utf8(c.table))) {
             row.resize(t->columns.size());
             for (size_t i = 0; i < row.size(); ++i)
                 if (ours.front()[i] == "-") row[i] = "-";

@@ -5,11 +5,11 @@
 
 #include "jet/format/text.h"
 
-namespace jettest {
+namespace tests::jet {
 
-std::string utf8(std::u16string_view s) { return jet::format::toUtf8(s); }
+std::string utf8(std::u16string_view s) { return ::jet::format::toUtf8(s); }
 
-std::string show(const jet::Value& v) {
+std::string show(const ::jet::Value& v) {
     struct {
         std::string operator()(std::monostate) const { return "<null>"; }
         std::string operator()(bool b) const { return b ? "1" : "0"; }
@@ -33,11 +33,11 @@ std::string show(const jet::Value& v) {
     return std::visit(visitor, v);
 }
 
-size_t readEverything(const jet::Database& db) {
+size_t readEverything(const ::jet::Database& db) {
     size_t rows = 0;
     for (const std::u16string& name : db.tableNames(true))
-        if (const jet::TableDef* t = db.findTable(name))
-            db.forEachRow(*t, [&](std::span<const jet::Value>) { ++rows; });
+        if (const ::jet::TableDef* t = db.findTable(name))
+            db.forEachRow(*t, [&](std::span<const ::jet::Value>) { ++rows; });
     return rows;
 }
 
@@ -86,4 +86,4 @@ std::string run(const std::string& command, int* status) {
     return out;
 }
 
-}  // namespace jettest
+}  // namespace tests::jet

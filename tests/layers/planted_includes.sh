@@ -39,7 +39,7 @@ while IFS=: read -r folder used; do may_use[$folder]=$used; done < <(bash "$chec
 for pair in drawing/:jet/format/ platform/:drawing/ platform/:jet/query/ platform/:font_search/ \
   font_search/:platform/ font_search/:catalogue/ drawing/:font_search/ jet/query/:jet/writer/ \
   jet/writer/:jet/query/ jet/format/:jet/query/ base/:resources/ resources/:base/ catalogue/:ui/controls/ \
-  ui/controls/:ui/about/ ui/about/:ui/main/ ui/main/:app/ ui/main/:jet/writer/ tools/:platform/; do
+  ui/controls/:ui/about/ ui/about/:ui/main/ ui/main/:app/ ui/main/:jet/writer/ ui/main/:jet/query/ tools/:platform/; do
   from=${pair%%:*} to=${pair#*:}
   [ -n "${may_use[$from]+set}" ] || { fail "the table has no row for $from"; continue; }
   for used in ${may_use[$from]}; do

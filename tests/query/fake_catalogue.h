@@ -33,27 +33,28 @@ inline std::vector<FakeFont> fakeFonts() {
 }
 
 // Adds 数据表1 holding `fonts` to `source`.
-inline void addFakeTable(jet::query::MemoryTableSource& source, const std::vector<FakeFont>& fonts) {
-    jet::TableDef def;
+inline void addFakeTable(::jet::query::MemoryTableSource& source, const std::vector<FakeFont>& fonts) {
+    ::jet::TableDef def;
     def.name = u"数据表1";
     def.rowCount = static_cast<uint32_t>(fonts.size());
-    jet::ColumnDef address;
+    ::jet::ColumnDef address;
     address.name = u"下载地址";
     address.number = 1;
     address.maxLength = 510;
     address.sortOrder = 0x0804;
-    jet::ColumnDef name = address;
+    ::jet::ColumnDef name = address;
     name.name = u"字体名";
     name.number = 2;
     name.maxLength = 40;
     def.columns = {address, name};
-    std::vector<jet::query::Row> rows;
+    std::vector<::jet::query::Row> rows;
     for (const auto& f : fonts) rows.push_back({f.address, f.name});
     source.addTable(std::move(def), std::move(rows));
 }
 
-inline std::unique_ptr<jet::query::MemoryTableSource> fakeCatalogue(const std::vector<FakeFont>& fonts = fakeFonts()) {
-    auto source = std::make_unique<jet::query::MemoryTableSource>();
+inline std::unique_ptr<::jet::query::MemoryTableSource> fakeCatalogue(
+    const std::vector<FakeFont>& fonts = fakeFonts()) {
+    auto source = std::make_unique<::jet::query::MemoryTableSource>();
     addFakeTable(*source, fonts);
     return source;
 }

@@ -31,11 +31,11 @@ extern "C" const char* __asan_default_options() { return "max_allocation_size_mb
 #endif
 
 using namespace jet::query;
-using jetfixture::Bytes;
+using tests::jet::Bytes;
 
 namespace {
 
-constexpr size_t P = jetfixture::kPageSize;
+constexpr size_t P = tests::jet::kPageSize;
 // The built catalogue: page 6 holds 数据表1's definition, pages 9 to 91 its
 // rows; 2,055 live rows.
 constexpr uint32_t kDefinition = 6, kFirstRows = 9, kLastRows = 91;
@@ -91,7 +91,7 @@ int liveRowsOn(const Bytes& b, uint32_t page) {
 // Sets the flags of a row's slot, keeping its offset.
 void flag(Bytes& b, RowAt at, uint16_t flags) {
     const uint16_t v = uint16_t((slot(b, at.page, at.row) & kOffsetMask) | flags);
-    jetfixture::put16(b, slotAt(at.page, at.row), v);
+    tests::jet::put16(b, slotAt(at.page, at.row), v);
 }
 
 // Makes the live row `from` an overflow pointer to `to`: the slot's flag,
@@ -118,21 +118,21 @@ std::string placeOf(RowAt r) { return "row " + std::to_string(r.row) + " of page
 // Page 9 as a data page of 数据表1 holding one row: a name and an address
 // of `characters` characters, stored compressed so that it fits the page.
 void onePageRow(Bytes& b, size_t characters) {
-    jetfixture::Row row;
+    tests::jet::Row row;
     row.columnCount = 3;
-    row.variables = {jetfixture::ucs2(u"dropped"),
-                     jetfixture::compressed(u"http://fonts.example/" + std::u16string(characters - 21, u'a')),
-                     jetfixture::ucs2(u"LONG.SHX")};
+    row.variables = {tests::jet::ucs2(u"dropped"),
+                     tests::jet::compressed(u"http://fonts.example/" + std::u16string(characters - 21, u'a')),
+                     tests::jet::ucs2(u"LONG.SHX")};
     row.present = {0, 1, 2};
-    const Bytes bytes = jetfixture::encodeRow(row);
+    const Bytes bytes = tests::jet::encodeRow(row);
     ASSERT_LE(bytes.size(), P - 16);
     // The definition counts the rows the page now holds.
-    jetfixture::put32(b, kDefinition * P + 16, uint32_t(kLiveRows - liveRowsOn(b, kFirstRows) + 1));
+    tests::jet::put32(b, kDefinition * P + 16, uint32_t(kLiveRows - liveRowsOn(b, kFirstRows) + 1));
     std::fill_n(b.begin() + kFirstRows * P + 2, P - 2, 0);
-    jetfixture::put16(b, kFirstRows * P + 2, uint16_t(P - 16 - bytes.size()));
-    jetfixture::put32(b, kFirstRows * P + 4, kDefinition);
-    jetfixture::put16(b, kFirstRows * P + 12, 1);
-    jetfixture::put16(b, slotAt(kFirstRows, 0), uint16_t(P - bytes.size()));
+    tests::jet::put16(b, kFirstRows * P + 2, uint16_t(P - 16 - bytes.size()));
+    tests::jet::put32(b, kFirstRows * P + 4, kDefinition);
+    tests::jet::put16(b, kFirstRows * P + 12, 1);
+    tests::jet::put16(b, slotAt(kFirstRows, 0), uint16_t(P - bytes.size()));
     std::copy(bytes.begin(), bytes.end(), b.begin() + (kFirstRows + 1) * P - bytes.size());
 }
 
@@ -179,7 +179,7 @@ const Planted kPlanted[] = {
      }},
     {"rows_of_another_table",
      [](Bytes& b) {
-         for (uint32_t page = kFirstRows; page <= kLastRows; ++page) jetfixture::put32(b, page * P + 4, 2);
+         for (uint32_t page = kFirstRows; page <= kLastRows; ++page) tests::jet::put32(b, page * P + 4, 2);
          return std::string(
              "page 9: the usage map of table 数据表1 marks this page, but it is a data page of table definition 2, "
              "not 6");
@@ -226,7 +226,7 @@ const Planted kPlanted[] = {
     {"page_row_count_zero",
      [](Bytes& b) {
          const int lost = liveRowsOn(b, kFirstRows);
-         jetfixture::put16(b, kFirstRows * P + 12, 0);
+         tests::jet::put16(b, kFirstRows * P + 12, 0);
          return "page 6: the definition of table 数据表1 counts 2055 rows, but its pages hold " +
                 std::to_string(kLiveRows - lost);
      }},

@@ -493,9 +493,9 @@ TEST(ConnectionTest, DatabasePasswordMustBeGiven) {
     std::filesystem::create_directories(dir);
     const auto file = [&](const std::u16string& password) {
         const auto path = dir / (std::to_string(std::hash<std::u16string>{}(password)) + ".mdb");
-        jetfixture::Layout layout;
+        tests::jet::Layout layout;
         layout.password = password;
-        const auto bytes = jetfixture::droppedColumnDatabase(layout);
+        const auto bytes = tests::jet::droppedColumnDatabase(layout);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return fromUtf8(path.string());

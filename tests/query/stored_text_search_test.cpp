@@ -14,11 +14,11 @@
 #include "tests/jet/fixture.h"
 
 using namespace jet::query;
-using jetfixture::Bytes;
+using tests::jet::Bytes;
 
 namespace {
 
-constexpr size_t P = jetfixture::kPageSize;
+constexpr size_t P = tests::jet::kPageSize;
 // The built catalogue: page 6 holds 数据表1's definition, pages 9 to 91 its rows.
 constexpr uint32_t kDefinition = 6, kFirstRows = 9;
 
@@ -30,12 +30,12 @@ Bytes builtCatalogue() {
 // A row of 数据表1 as the catalogue lays it out: the dropped column's value,
 // the address and the name in variable slots 0 to 2; a name of nullopt is null.
 Bytes catalogueRow(const Bytes& address, const std::optional<Bytes>& name) {
-    jetfixture::Row row;
+    tests::jet::Row row;
     row.columnCount = 3;
-    row.variables = {jetfixture::ucs2(u"dropped"), address, name.value_or(Bytes())};
+    row.variables = {tests::jet::ucs2(u"dropped"), address, name.value_or(Bytes())};
     row.present = {0, 1};
     if (name) row.present.push_back(2);
-    return jetfixture::encodeRow(row);
+    return tests::jet::encodeRow(row);
 }
 
 // Page 9, the table's first page of rows, holding `rows` in place of its
@@ -46,18 +46,18 @@ void plantRows(Bytes& b, const std::vector<Bytes>& rows) {
     uint32_t live = uint32_t(b[count] | b[count + 1] << 8 | b[count + 2] << 16 | uint32_t(b[count + 3]) << 24);
     for (size_t row = 0; row < size_t(b[page + 12] | b[page + 13] << 8); ++row)
         live -= (b[page + 14 + 2 * row + 1] & 0xC0) == 0;  // neither deleted nor moved
-    jetfixture::put32(b, count, live + uint32_t(rows.size()));
+    tests::jet::put32(b, count, live + uint32_t(rows.size()));
     std::fill_n(b.begin() + page + 2, P - 2, 0);
-    jetfixture::put32(b, page + 4, kDefinition);
-    jetfixture::put16(b, page + 12, uint16_t(rows.size()));
+    tests::jet::put32(b, page + 4, kDefinition);
+    tests::jet::put16(b, page + 12, uint16_t(rows.size()));
     size_t end = P;
     for (size_t i = 0; i < rows.size(); ++i) {
         end -= rows[i].size();
-        jetfixture::put16(b, page + 14 + 2 * i, uint16_t(end));
+        tests::jet::put16(b, page + 14 + 2 * i, uint16_t(end));
         std::copy(rows[i].begin(), rows[i].end(), b.begin() + page + end);
     }
     ASSERT_LE(14 + 2 * rows.size(), end) << "the rows do not fit the page";
-    jetfixture::put16(b, page + 2, uint16_t(end - 14 - 2 * rows.size()));
+    tests::jet::put16(b, page + 2, uint16_t(end - 14 - 2 * rows.size()));
 }
 
 // Names in both stored forms; "qzx" marks the ones the searches aim at.
@@ -85,10 +85,10 @@ Bytes plantedCatalogue() {
     int n = 0;
     for (const Planted& p : kNames) {
         const std::u16string address = u"http://fonts.example/" + fromUtf8(std::to_string(n++));
-        const Bytes name = p.compressed && !p.name.empty() ? jetfixture::compressed(p.name) : jetfixture::ucs2(p.name);
-        rows.push_back(catalogueRow(p.compressed ? jetfixture::compressed(address) : jetfixture::ucs2(address), name));
+        const Bytes name = p.compressed && !p.name.empty() ? tests::jet::compressed(p.name) : tests::jet::ucs2(p.name);
+        rows.push_back(catalogueRow(p.compressed ? tests::jet::compressed(address) : tests::jet::ucs2(address), name));
     }
-    rows.push_back(catalogueRow(jetfixture::ucs2(u"http://fonts.example/null"), std::nullopt));
+    rows.push_back(catalogueRow(tests::jet::ucs2(u"http://fonts.example/null"), std::nullopt));
     plantRows(b, rows);
     return b;
 }
@@ -179,13 +179,13 @@ Bytes cut(Bytes b) {
 }
 
 const Broken kBroken[] = {
-    {"name_of_odd_length", jetfixture::ucs2(u"http://a"), cut(jetfixture::ucs2(u"brokenqzx")), "text of odd length 17",
+    {"name_of_odd_length", tests::jet::ucs2(u"http://a"), cut(tests::jet::ucs2(u"brokenqzx")), "text of odd length 17",
      "text of odd length 17"},
-    {"compressed_name_cut", jetfixture::ucs2(u"http://a"), cut(jetfixture::compressed(u"qzx宋")),
+    {"compressed_name_cut", tests::jet::ucs2(u"http://a"), cut(tests::jet::compressed(u"qzx宋")),
      "ends inside a two-byte character", "ends inside a two-byte character"},
-    {"address_of_a_row_passed_over", cut(jetfixture::ucs2(u"http://a")), jetfixture::ucs2(u"nomatch"), nullptr,
+    {"address_of_a_row_passed_over", cut(tests::jet::ucs2(u"http://a")), tests::jet::ucs2(u"nomatch"), nullptr,
      "text of odd length 15"},
-    {"address_of_a_row_found", cut(jetfixture::ucs2(u"http://a")), jetfixture::ucs2(u"found-qzx"),
+    {"address_of_a_row_found", cut(tests::jet::ucs2(u"http://a")), tests::jet::ucs2(u"found-qzx"),
      "text of odd length 15", "text of odd length 15"},
 };
 
@@ -194,7 +194,7 @@ class BrokenStoredText : public ::testing::TestWithParam<Broken> {};
 TEST_P(BrokenStoredText, IsRefusedWhereItIsRead) {
     Bytes bytes = builtCatalogue();
     const Broken& k = GetParam();
-    plantRows(bytes, {catalogueRow(jetfixture::ucs2(u"http://b"), jetfixture::ucs2(u"fine-qzx")),
+    plantRows(bytes, {catalogueRow(tests::jet::ucs2(u"http://b"), tests::jet::ucs2(u"fine-qzx")),
                       catalogueRow(k.address, k.nameBytes)});
     if (HasFailure()) return;
     Connection connection;

@@ -74,7 +74,7 @@ TEST(IndependentReader, ReadsEveryTestFontAsTheSameKindWithTheSameShapes) {
         ours.push_back(line);
     }
     int status = 0;
-    const std::string out = jettest::run(command + " 2>/dev/null", &status);
+    const std::string out = tests::jet::run(command + " 2>/dev/null", &status);
     ASSERT_EQ(status, 0);
     std::vector<std::string> theirs;
     std::istringstream lines(out);

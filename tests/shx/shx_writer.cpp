@@ -9,7 +9,7 @@ namespace tests::shx {
 
 namespace {
 
-using drawing::shx::Kind;
+using ::drawing::shx::Kind;
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -125,8 +125,8 @@ std::vector<uint8_t> writeFont(const FontSpec& spec) { return build(spec).bytes;
 Layout layoutOf(const FontSpec& spec) { return build(spec).layout; }
 
 uint16_t gbkCode(char16_t c) {
-    const drawing::CodePage* page = drawing::findCodePage("ANSI_936");
-    return page ? drawing::encodeCharacter(*page, c) : 0;
+    const ::drawing::CodePage* page = ::drawing::findCodePage("ANSI_936");
+    return page ? ::drawing::encodeCharacter(*page, c) : 0;
 }
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

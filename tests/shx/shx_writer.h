@@ -12,12 +12,12 @@
 namespace tests::shx {
 
 struct FontSpec {
-    drawing::shx::Kind kind = drawing::shx::Kind::textFont;
+    ::drawing::shx::Kind kind = ::drawing::shx::Kind::textFont;
     // The shapes besides shape 0: character codes, %%nnn numbers, code
     // points, or lead * 256 + trail for a big font.
     std::vector<uint16_t> codes;
     // A big font's ranges of lead bytes.
-    std::vector<drawing::shx::EscapeRange> escapes = {{0x81, 0xFE}};
+    std::vector<::drawing::shx::EscapeRange> escapes = {{0x81, 0xFE}};
     // The closing "EOF" that the compiler writes; files in the wild may
     // lack it or carry more after it.
     bool closingEof = true;

@@ -31,8 +31,8 @@ inline std::wstring besideTheTest(const wchar_t* file) {
 // Every live row of 数据表1 in table order.
 inline std::vector<Record> readCatalogueRecords(const std::wstring& path) {
     const std::string ascii(path.begin(), path.end());  // the build tree's path is ASCII
-    jet::Database db = jet::Database::fromFile(ascii);
-    const jet::TableDef* table = db.findTable(u"数据表1");
+    ::jet::Database db = ::jet::Database::fromFile(ascii);
+    const ::jet::TableDef* table = db.findTable(u"数据表1");
     std::vector<Record> out;
     if (!table) return out;
     size_t nameAt = 0, addressAt = 0;
