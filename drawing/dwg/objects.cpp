@@ -118,6 +118,9 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data, uint64_t obje
     // The entries kept are bounded by what the object data can hold, not by
     // the map's size: a map may repeat its entries far beyond that.
     const uint64_t maxEntries = objectBytes / kSmallestObject;
+    // An entry takes two bytes at the least: room for all at once, which
+    // only the entries read take up in memory.
+    entries.reserve(static_cast<size_t>(std::min<uint64_t>(maxEntries, data.size() / 2)));
     uint64_t at = 0;
     for (;;) {
         // A map ends with its last section: one that stops before it (an
