@@ -167,4 +167,34 @@ TEST(FontCollector, KeepsTheGlyphsOfEachStyleInEachFontThatDrawsThem) {
                      }));
 }
 
+TEST(FontCollector, GivesACodeMetAgainTheRunAndStylesItGotTheFirstTime) {
+    drawing::FontCollector collector;
+    collector.addStyle(u"Standard", 0, u"txt", u"", u"");
+    collector.addStyle(u"Notes", 0, u"txt", u"", u"");
+    // A code that draws nothing makes no run; met again, it does.
+    collector.addText(u"Standard", u"{\\Fromans;}A", TextForm::formatted);
+    collector.addText(u"Standard", u"\\Fromans;B{\\FRomans;C}{\\Fhz;D}E", TextForm::formatted);
+    collector.addText(u"notes", u"\\FROMANS;F{\\Fhz;}", TextForm::formatted);
+    collector.addText(u"Standard", u"\\Fhz;G", TextForm::formatted);
+    const drawing::DrawingFonts fonts = collector.finish("test");
+    std::vector<std::string> texts;
+    for (const auto& t : fonts.texts) texts.push_back(shown(fonts, t));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Standard txt.shx - A",
+                         "Standard romans.shx - BCE",
+                         "Standard hz.shx - DG",
+                         "notes romans.shx - F",
+                     }));
+    std::vector<std::string> styles;
+    for (const auto& r : fonts.references) {
+        styles.push_back(jet::format::toUtf8(r.fileName) + ":");
+        for (const auto& s : r.styles) {
+            styles.back() += ' ';
+            styles.back() += jet::format::toUtf8(s);
+        }
+    }
+    EXPECT_EQ(styles, (std::vector<std::string>{"txt.shx: Standard Notes", "romans.shx: Standard notes",
+                                                "hz.shx: Standard notes"}));
+}
+
 }  // namespace
