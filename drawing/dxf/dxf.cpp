@@ -9,6 +9,7 @@
 // that a value can never be taken for a code.
 #include "drawing/dxf/dxf.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -141,11 +142,24 @@ std::u16string withControlCharacters(std::u16string text) {
 }
 
 // Most lines of a DXF file are a few bytes long, shorter than a call of
-// memchr takes to get going.
+// memchr takes to get going: their first bytes are looked at eight at a time
+// in a word (where the word's first byte is its lowest), a byte at a time
+// near the end of the file.
 const uint8_t* findNewline(const uint8_t* p, size_t left) {
     constexpr size_t kShortLine = 16;
-    size_t quick = left < kShortLine ? left : kShortLine;
-    for (size_t i = 0; i < quick; ++i)
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i < kShortLine && left - i >= 8; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            // Each byte that is a newline becomes zero; the lowest zero byte
+            // is the first to set its high bit in (x - ones) & ~x.
+            const uint64_t x = word ^ (kOnes * '\n');
+            if (const uint64_t zeros = (x - kOnes) & ~x & kHighBits) return p + i + std::countr_zero(zeros) / 8;
+        }
+    }
+    for (; i < kShortLine && i < left; ++i)
         if (p[i] == '\n') return p + i;
     if (left <= kShortLine) return nullptr;
     return static_cast<const uint8_t*>(std::memchr(p + kShortLine, '\n', left - kShortLine));
@@ -661,7 +675,12 @@ private:
 
     // An entity's text, as its entity holds it.
     std::u16string entityText(std::span<const uint8_t> bytes, size_t place) const {
-        return withControlCharacters(decode(bytes, place));
+        // A caret decodes from its own byte alone, in every code page and in
+        // UTF-8: a text without that byte has no control character.
+        std::u16string text = decode(bytes, place);
+        if (!bytes.empty() && std::memchr(bytes.data(), '^', bytes.size()))
+            text = withControlCharacters(std::move(text));
+        return text;
     }
 
     std::u16string decode(std::span<const uint8_t> bytes, size_t place) const {
