@@ -215,9 +215,11 @@ private:
 };
 
 // A binary file's reads name the group they are in, by the byte where it
-// begins: a value cut short is the group's fault, wherever it is cut.
+// begins: a value cut short is the group's fault, wherever it is cut. The
+// place points at the groups' note of it, so that one reader serves the
+// whole file: a reader made for each group is copied for each.
 struct GroupPlace {
-    size_t group = 0;
+    const size_t* group = nullptr;
 };
 
 [[noreturn]] void failAtByte(size_t offset, const std::string& what) {
@@ -233,19 +235,22 @@ struct GroupBytes {
 };
 
 void GroupBytes::outside(const GroupPlace& place, size_t, size_t, size_t, const char* what) {
-    failAtByte(place.group, std::string("the file ends inside a ") + what);
+    failAtByte(*place.group, std::string("the file ends inside a ") + what);
 }
 
 // The groups of a binary file, from just after the sentinel.
 class BinaryGroups {
 public:
-    explicit BinaryGroups(std::span<const uint8_t> bytes) : bytes_(bytes), at_(kBinarySentinelSize) {
+    explicit BinaryGroups(std::span<const uint8_t> bytes) : bytes_(bytes, {&group_}) {
         // An R13 or later file writes code 0 as two bytes before "SECTION";
         // an R12 file as one, so that its second byte is the text's first.
         // No code of two bytes has a high byte above 4 (the last is 1071),
         // and a wide R12 code begins with 255.
-        wideCodes_ = bytes_.size() > at_ + 1 && bytes_[at_] != kR12WideCode && bytes_[at_ + 1] <= 4;
+        wideCodes_ = bytes_.size() > at_ + 1 && bytes_.u8(at_) != kR12WideCode && bytes_.u8(at_ + 1) <= 4;
     }
+    // The reader's place points into the groups.
+    BinaryGroups(const BinaryGroups&) = delete;
+    BinaryGroups& operator=(const BinaryGroups&) = delete;
 
     std::string where(size_t offset) const { return "binary DXF byte " + std::to_string(offset); }
     const char* formatName() const { return "binary DXF"; }
@@ -253,20 +258,19 @@ public:
 
     bool next(Group& g) {
         if (at_ >= bytes_.size()) return false;
-        g.place = at_;
-        const base::CheckedBytes<GroupBytes> in(bytes_, {g.place});
+        g.place = group_ = at_;
         auto u8 = [&](const char* what) {
-            const uint8_t v = in.u8(at_, what);
+            const uint8_t v = bytes_.u8(at_, what);
             at_ += 1;
             return v;
         };
         auto u16 = [&](const char* what) {
-            const uint16_t v = in.u16(at_, what);
+            const uint16_t v = bytes_.u16(at_, what);
             at_ += 2;
             return v;
         };
         auto skip = [&](size_t length, const char* what) {
-            in.require(at_, length, what);
+            bytes_.require(at_, length, what);
             at_ += length;
         };
         auto number = [&](int64_t value) {
@@ -301,7 +305,7 @@ public:
             number(static_cast<int16_t>(u16("value")));
             break;
         case ValueKind::int32:
-            number(static_cast<int32_t>(in.u32(at_, "value")));
+            number(static_cast<int32_t>(bytes_.u32(at_, "value")));
             at_ += 4;
             break;
         case ValueKind::int64:
@@ -319,8 +323,9 @@ public:
     [[noreturn]] void fail(size_t offset, const std::string& what) const { failAtByte(offset, what); }
 
 private:
-    std::span<const uint8_t> bytes_;
-    size_t at_;
+    size_t group_ = 0;  // where the group being read begins
+    const base::CheckedBytes<GroupBytes> bytes_;
+    size_t at_ = kBinarySentinelSize;
     bool wideCodes_ = true;
 };
 
