@@ -42,7 +42,7 @@ for t in "${trees[@]}"; do
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$triple.cmake" \
         -DMORVANE_HOST_BIN_DIR="$build/native/tools" \
         -DMORVANE_JPEG_ROOT="$build/deps/$triple" \
-        -DMORVANE_WINEPREFIX="$build/wineprefix" ;;
+        -DMORVANE_WINEPREFIX="$build/wineprefix" -DMORVANE_NODE_MODULES="$build/node/node_modules" ;;
     *) echo "build.sh: unknown tree $t" >&2; exit 2 ;;
   esac
   echo "build: $t"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# As a person would: drop a project folder of 1,000 drawings on the window
-# (external references relative, absolute, missing and in loops, unreadable
-# files and files of other kinds among them). The panel shows the progress,
+# As a person would: drop a project folder of 1,000 DXF and DWG drawings on
+# the window (external references relative, absolute, missing and in loops,
+# from DWG to DXF and back, unreadable files and files of other kinds among
+# them; the DWG drawings written by make_project_dwg.exe, the tests' own DWG
+# writer). The panel shows the progress,
 # then one report whose every line is the one make_project.py works out on
 # its own. A folder slow to check shows its progress while the window keeps
 # answering; Esc stops it and the report says after how many drawings; a
 # second drop while one runs replaces it; the clear button stops one too.
 # Nothing is written: the folders are the same afterwards.
 source "$(dirname "$0")/e2e-lib.sh"
-exe=$1 read_window=$2 drop_files=$3
+exe=$1 read_window=$2 drop_files=$3 make_dwg=$4 node_modules=$5 xrefs_script=$6
 make_project="python3 $(dirname "$0")/make_project.py"
 work=$(mktemp -d)
 cleanup() { morvane_kill; rm -rf "$work"; }
@@ -40,7 +42,36 @@ first_line_is() { [ "$(first_line)" = "$1" ]; }
 progressing() { first_line | grep -qP '^正在检查 [0-9,]+ / [0-9,]+ 张图纸…$'; }
 
 proj=$work/项目 lib=$work/lib heavy=$work/heavy
-$make_project "$proj" "$lib" "$(winpath "$proj")" "$(winpath "$lib")" > "$work/expected.txt"
+$make_project "$proj" "$lib" "$(winpath "$proj")" "$(winpath "$lib")" "$work/dwg.txt" > "$work/expected.txt"
+"$wine_run" "$make_dwg" "$(winpath "$work/dwg.txt")" > /dev/null || fail "the DWG drawings could not be written"
+# An independent reader (npm's libredwg-web) reads one drawing of each
+# container with the block headers of the external references it was
+# written with, as far as it reads them: a 2004 file's saved paths it gives
+# empty, and from 2007 on it flags no block as external.
+python3 - "$work/dwg.txt" "$node_modules" "$xrefs_script" <<'PY' || fail "the independent reader disagrees on a DWG"
+import subprocess, sys
+listed, modules, script = sys.argv[1:]
+seen = set()
+for line in open(listed, encoding="utf-8").read().splitlines():
+    fields = line.split("\t")
+    container, path, references = fields[0], fields[1], fields[3]
+    if container in seen or not references or len(fields) > 4:
+        continue
+    seen.add(container)
+    file = path[2:].replace("\\", "/")
+    out = subprocess.run(["node", script, modules, file], capture_output=True, text=True, timeout=60)
+    flags, paths = container in ("2000", "2004"), container != "2004"
+    read = [l.split("\t") for l in out.stdout.splitlines()]
+    got = [(name, ref if paths else "") for name, external, ref in read if external == "1" or not flags]
+    want = [(f"X{i}", ref if paths else "") for i, ref in enumerate(references.split("|"))]
+    if out.returncode != 0 or got != want:
+        print(f"{path} ({container}): expected {want}, libredwg-web read {got} {out.stderr[-300:]}")
+        sys.exit(1)
+if len(seen) != 4:
+    print(f"containers checked: {sorted(seen)}")
+    sys.exit(1)
+PY
+rm "$work/dwg.txt"
 $make_project "$heavy" - - - --heavy 400
 before=$(cd "$work" && find 项目 lib heavy -type f -exec sha256sum {} + | sort)
 

@@ -1,23 +1,32 @@
 #!/usr/bin/env python3
-"""Writes a project folder of DXF drawings with external references and the
-report lines a folder check of it must show, worked out here on its own.
+"""Writes a project folder of DXF and DWG drawings with external references
+and the report lines a folder check of it must show, worked out here on its
+own.
 
-  make_project.py ROOT LIB WINROOT WINLIB [--heavy N]
+  make_project.py ROOT LIB WINROOT WINLIB DWGLIST
     ROOT, LIB: the project folder and a folder beside it (Linux paths);
     WINROOT, WINLIB: the same as the program sees them (Z:\\...).
+    Writes the DXF drawings, and lists the DWG drawings in DWGLIST for
+    make_project_dwg.exe to write (one a line: container, Windows path,
+    fonts and saved references, see make_project_dwg.cpp).
     Prints the expected report lines, one a line (UTF-8).
-  --heavy N: instead, N drawings of 2,000 styles each, slow to check, and
-    prints nothing.
+  make_project.py ROOT - - - --heavy N
+    Instead, N DXF drawings of 2,000 styles each, slow to check, and prints
+    nothing.
 
-The project: 1,000 drawings on disk. bad\\ holds six that cannot be read
-(random bytes, an empty file, a cut DWG) beside files of other kinds,
-which are skipped. xref\\ holds five referring to each other in a loop.
-d0\\ to d9\\ hold the rest; drawing j names morvane_p{j%7}.shx and
-morvane_own.shx (which only d0\\ holds), and refers by j % 10: 1 to
-..\\xref\\x{j%5}.dxf (relative), 2 to LIB\\lib.dxf (absolute, outside the
-project, which refers back to d0\\p000.dxf), 3 to ..\\gone\\g{j}.dxf (nowhere),
-4 to C:\\nowhere\\<the drawing before it> (found by its bare name in the
-referring drawing's folder when it is there).
+The project: 1,000 drawings on disk. bad\\ holds seven that cannot be read
+(random bytes, an empty file, a DWG of its version alone, a DWG cut in
+half) beside files of other kinds, which are skipped. xref\\ holds five,
+DXF and DWG in turn, referring to each other in a loop by bare name.
+d0\\ to d9\\ hold the rest; drawing j is a DWG when j % 3 is 1 (in the
+containers of 2000, 2004, 2007 and 2018 in turn), else a DXF; it names
+morvane_p{j%7}.shx and morvane_own.shx (which only d0\\ holds), and refers
+by j % 10: 1 to ..\\xref\\x{j%5} (relative), 2 to LIB\\lib.dxf (absolute,
+outside the project, which refers back to d0\\p000.dxf), 3 to
+..\\gone\\g{j}.dxf (nowhere), 4 to C:\\nowhere\\<the drawing before it>
+(found by its bare name in the referring drawing's folder when it is
+there), 5 to LIB\\lib.dwg (absolute, a DWG that refers to lib.dxf beside
+it by bare name).
 """
 import os
 import random
@@ -25,7 +34,9 @@ import sys
 
 FOLDERS = 10
 DRAWINGS = 1000
-BAD = ['broken0.dwg', 'broken1.dwg', 'broken2.dwg', 'broken3.dwg', 'empty.dxf', 'cut.dwg']
+BAD = ['broken0.dwg', 'broken1.dwg', 'broken2.dwg', 'broken3.dwg', 'empty.dxf', 'cut.dwg', 'half.dwg']
+# The DWG containers drawing j's are written in, by (j // 3) % 4.
+CONTAINERS = ['2000', '2004', '2007', '2018']
 XREFS = 5
 
 
@@ -74,45 +85,60 @@ def heavy(root, count):
 def main():
     args = sys.argv[1:]
     root, lib, winroot, winlib = args[:4]
-    if len(args) > 4 and args[4] == '--heavy':
+    if args[4] == '--heavy':
         heavy(root, int(args[5]))
         return
+    dwg_list = []
     rng = random.Random(30)
     drawings = {}  # windows path (as the program names it) -> (fonts, saved references)
     on_disk = set()
 
-    def add(rel, fonts, references, folder=root, winfolder=winroot):
-        drawings[winfolder + '\\' + rel] = (fonts, references)
-        on_disk.add((winfolder + '\\' + rel).upper())
-        write(os.path.join(folder, *rel.split('\\')), dxf(fonts, references))
+    def add(rel, fonts, references, folder=root, winfolder=winroot, container='2018'):
+        path = winfolder + '\\' + rel
+        drawings[path] = (fonts, references)
+        on_disk.add(path.upper())
+        os.makedirs(os.path.dirname(os.path.join(folder, *rel.split('\\'))), exist_ok=True)
+        if rel.endswith('.dwg'):
+            dwg_list.append('\t'.join([container, path, '|'.join(fonts), '|'.join(references)]))
+        else:
+            write(os.path.join(folder, *rel.split('\\')), dxf(fonts, references))
 
     os.makedirs(os.path.join(root, 'bad'), exist_ok=True)
     for name in BAD:
+        on_disk.add((winroot + '\\bad\\' + name).upper())
+        if name == 'half.dwg':
+            dwg_list.append('\t'.join(['2004', winroot + '\\bad\\' + name, 'morvane_half.shx', '', 'cut']))
+            continue
         data = b'' if name == 'empty.dxf' else b'AC1015' if name == 'cut.dwg' else rng.randbytes(2048)
         with open(os.path.join(root, 'bad', name), 'wb') as f:
             f.write(data)
-        on_disk.add((winroot + '\\bad\\' + name).upper())
     for name in ['notes.txt', 'plan.dwg.bak', 'image.png']:
         with open(os.path.join(root, 'bad', name), 'wb') as f:
             f.write(b'not a drawing')
+    xref = lambda k: f'x{k % XREFS}.' + ('dwg' if k % XREFS % 2 else 'dxf')
     for k in range(XREFS):
-        add(f'xref\\x{k}.dxf', [f'morvane_x{k}.shx'], [f'x{(k + 1) % XREFS}.dxf'])
+        add('xref\\' + xref(k), [f'morvane_x{k}.shx'], [xref(k + 1)], container=CONTAINERS[k % 4])
     add('lib.dxf', ['morvane_lib.shx'], [winroot + '\\d0\\p000.dxf'], lib, winlib)
+    add('lib.dwg', ['morvane_libdwg.shx'], ['lib.dxf'], lib, winlib, '2007')
     plain = DRAWINGS - len(BAD) - XREFS
     per_folder = (plain + FOLDERS - 1) // FOLDERS
-    names = [f'd{j // per_folder}\\p{j:03}.dxf' for j in range(plain)]
+    names = [f'd{j // per_folder}\\p{j:03}.' + ('dwg' if j % 3 == 1 else 'dxf') for j in range(plain)]
     for j, rel in enumerate(names):
         refs = []
         kind = j % 10
         if kind == 1:
-            refs = [f'..\\xref\\x{j % XREFS}.dxf']
+            refs = ['..\\xref\\' + xref(j)]
         elif kind == 2:
             refs = [winlib + '\\lib.dxf']
         elif kind == 3:
             refs = [f'..\\gone\\g{j}.dxf']
         elif kind == 4:
             refs = ['C:\\nowhere\\' + names[j - 1].split('\\')[1]]
-        add(rel, [f'morvane_p{j % 7}.shx', 'morvane_own.shx'], refs)
+        elif kind == 5:
+            refs = [winlib + '\\lib.dwg']
+        add(rel, [f'morvane_p{j % 7}.shx', 'morvane_own.shx'], refs, container=CONTAINERS[j // 3 % 4])
+    with open(args[4], 'w', encoding='utf-8', newline='') as f:
+        f.write(''.join(line + '\n' for line in dwg_list))
 
     own_folder = winroot + '\\d0'
     with open(os.path.join(root, 'd0', 'morvane_own.shx'), 'wb') as f:
@@ -190,9 +216,9 @@ def main():
                 if len(missing[font][1]) < 3:
                     missing[font][1].append(name)
 
-    checked = DRAWINGS + 1
+    checked = DRAWINGS + 2
     out = [f'文件夹：{winroot}',
-           f'检查了 {checked:,} 张图纸（其中外部参照 1 张），{len(BAD)} 张无法读取，{len(lost)} 个外部参照找不到。',
+           f'检查了 {checked:,} 张图纸（其中外部参照 2 张），{len(BAD)} 张无法读取，{len(lost)} 个外部参照找不到。',
            f'缺少 {len(order)} 个字体，其中 0 个可在列表中下载。', '', '缺少的字体：']
     for font in order:
         n, first = missing[font]
