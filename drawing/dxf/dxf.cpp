@@ -252,7 +252,6 @@ public:
     BinaryGroups(const BinaryGroups&) = delete;
     BinaryGroups& operator=(const BinaryGroups&) = delete;
 
-    std::string where(size_t offset) const { return "binary DXF byte " + std::to_string(offset); }
     const char* formatName() const { return "binary DXF"; }
     size_t endPlace() const { return bytes_.size(); }
 
