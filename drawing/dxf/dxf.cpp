@@ -179,10 +179,12 @@ public:
     bool next(Group& g) {
         if (at_ >= bytes_.size()) return false;
         g.place = line_ + 1;
-        std::string_view codeLine = view(nextLine());
-        if (at_ >= bytes_.size() && codeLine.find_first_not_of(" \t") == std::string_view::npos)
-            return false;  // blank lines after the last group
-        g.code = parseCode(codeLine, g.place);
+        if (!quickCode(g.code)) {
+            std::string_view codeLine = view(nextLine());
+            if (at_ >= bytes_.size() && codeLine.find_first_not_of(" \t") == std::string_view::npos)
+                return false;  // blank lines after the last group
+            g.code = parseCode(codeLine, g.place);
+        }
         if (at_ >= bytes_.size()) fail(g.place, "the file ends after a group code, before its value");
         g.text = nextLine();
         g.hasNumber = false;
@@ -203,6 +205,27 @@ private:
         ++line_;
         if (length > 0 && start[length - 1] == '\r') --length;
         return {start, length};
+    }
+
+    // The code line as nearly every file writes it, digits after spaces
+    // ("  0", " 10", "1071") and the line's end, read in one pass: true, and
+    // the line is passed. Any other line is left to nextLine and parseCode,
+    // which read it whole (and give its fault).
+    bool quickCode(uint16_t& code) {
+        constexpr size_t kMostDigits = 5;
+        const uint8_t* p = bytes_.data() + at_;
+        const uint8_t* const end = bytes_.data() + bytes_.size();
+        while (p < end && *p == ' ') ++p;
+        const uint8_t* const digits = p;
+        uint32_t value = 0;
+        while (p < end && *p >= '0' && *p <= '9' && size_t(p - digits) < kMostDigits) value = value * 10 + (*p++ - '0');
+        if (p == digits || value > 0xFFFF) return false;
+        if (p < end && *p == '\r') ++p;
+        if (p == end || *p != '\n') return false;
+        at_ = size_t(p + 1 - bytes_.data());
+        ++line_;
+        code = static_cast<uint16_t>(value);
+        return true;
     }
 
     uint16_t parseCode(std::string_view s, size_t line) const {
