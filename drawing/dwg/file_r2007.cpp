@@ -333,7 +333,7 @@ void readR2007(std::span<const uint8_t> file, ContentsSink& out) {
     std::unique_ptr<ObjectData> objects = container.sectionData(kObjectsSection);
     ObjectReader reader(Release::r2007, container.codePage());
     reader.setClasses(readClassesOf([&] { return container.section(kClassesSection); }, Release::r2007, false));
-    reader.read(*objects, readObjectMap(handles, objects->size()));
+    reader.read(*objects, ObjectMap(handles, objects->size()));
     reader.finish(*objects, out);
 }
 
