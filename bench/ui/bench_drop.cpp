@@ -13,10 +13,12 @@
 // first showed, and everything that queued behind it (the paints) has run.
 //
 // Usage: bench_drop.exe [runs]    (default 11)
+#include "base/text.h"
 #include "bench/ui/bench_common.h"
 #include "platform/owners.h"
 #include "platform/platform.h"
 #include "tests/support/dxf_writer.h"
+#include "ui/main/drawing_check.h"
 
 #include <cstdio>
 #include <string>
@@ -159,7 +161,11 @@ int wmain(int argc, wchar_t** argv) {
         "      shows the report); bytes: the file read alone, one ReadFile;\n"
         "      the drawing's folder holds %d SHX files, %d of them named by its styles\n",
         kInstalledFiles, kInstalledNamed);
-    std::printf("%-11s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
+    std::printf(
+        "      check: where a drop's time goes, the worker's part alone (the places looked up, the\n"
+        "      drawing read and its fonts looked for) on this thread; the rest of a drop is handing\n"
+        "      the check over, the catalogue's query, the list, the report and its paint\n");
+    std::printf("%-11s %10s %11s %12s %8s\n", "drawing", "drop (ms)", "check (ms)", "bytes (ms)", "ratio");
     // The smallest drawing of the same fonts first: what a drop costs beyond
     // reading the drawing (the places looked up, the query, the list, the
     // report and its paint).
@@ -176,7 +182,7 @@ int wmain(int argc, wchar_t** argv) {
             return 1;
         }
         readBytesAlone(path);  // both sides then read from the system's cache
-        std::vector<double> drop, bytes;
+        std::vector<double> drop, check, bytes;
         size_t read = 0;
         for (int r = 0; r < runs; ++r) {
             double t0 = nowMs();
@@ -189,12 +195,15 @@ int wmain(int argc, wchar_t** argv) {
             t0 = nowMs();
             read += readBytesAlone(path);
             bytes.push_back(nowMs() - t0);
+            t0 = nowMs();
+            ::ui::main::checkDrawing(base::fromWide(path), ::ui::main::sharedFontPlaces());
+            check.push_back(nowMs() - t0);
         }
         DeleteFileW(path.c_str());
         const double d = median(drop), b = median(bytes);
         const std::string name = texts ? "20 MB texts" : megabytes ? std::to_string(megabytes) + " MB" : "fonts only";
-        std::printf("%-11s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
-                    read / static_cast<size_t>(runs));
+        std::printf("%-11s %10.1f %11.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, median(check),
+                    b, d / b, runs, read / static_cast<size_t>(runs));
         if (megabytes == 20) lines20 = d;
         if (texts)
             std::printf(
