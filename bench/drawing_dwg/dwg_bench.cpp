@@ -10,7 +10,7 @@
 // (medians). Then the peak memory (maximum resident set) of one read by
 // each side, each in a process of its own, against the file's size.
 //   dwg_bench [rounds] [seconds a side a round]
-//   dwg_bench --once ours|bytes <file>   (one read, for its peak)
+//   dwg_bench --once ours|bytes|alone <file>   (one read, for its peak or a profile)
 //   dwg_bench --peak-of <command...>     (see bench_common.h)
 #include <algorithm>
 #include <cstdio>
@@ -78,7 +78,8 @@ size_t readAlone(const std::string& path) {
 size_t readBytes(const std::string& path) { return fileBytes(path).size(); }
 
 size_t runSide(const std::string& side, const std::string& path) {
-    return side == "ours" ? readOurs(path) : readBytes(path);
+    if (side == "ours") return readOurs(path);
+    return side == "alone" ? readAlone(path) : readBytes(path);
 }
 
 }  // namespace
