@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/thread_heaps.h"
+
 namespace platform {
 
 namespace {
@@ -79,6 +81,9 @@ unsigned __stdcall Workers::run(void* self) {
 }
 
 void Workers::work() {
+    // Each worker allocates from a heap of its own, so that workers never
+    // queue on one heap's lock.
+    const OwnHeapScope heap;
     for (;;) {
         WaitForSingleObject(queued_.get(), INFINITE);
         std::function<void()> job;

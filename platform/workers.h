@@ -2,7 +2,8 @@
 // the computer has processors, each job on one thread from its start to its
 // end. A job never touches a window; it hands its result over under a lock
 // and posts a message to say so (PostMessage is the one window call that
-// may be made from any thread).
+// may be made from any thread). Each thread allocates from a heap of its
+// own (platform/thread_heaps.h).
 #pragma once
 
 #include <windows.h>
