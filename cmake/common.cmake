@@ -94,11 +94,23 @@ if(WIN32)
   endif()
 endif()
 
+# The Windows tests' own main, which ends the process only once every thread
+# it started is through its start-up (see the source).
+if(WIN32 AND NOT TARGET morvane_windows_test_main)
+  add_library(morvane_windows_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/windows_test_main.cpp)
+  target_include_directories(morvane_windows_test_main PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(morvane_windows_test_main PUBLIC gtest)
+endif()
+
 # Adds a test executable linked with GoogleTest; on Windows it runs under Wine.
 function(morvane_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gmock gtest_main)
+  if(WIN32)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gmock morvane_windows_test_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gmock gtest_main)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")

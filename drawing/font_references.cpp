@@ -36,8 +36,19 @@ bool isTrueTypeFileName(std::u16string_view name) {
     return endsWith(name, u".ttf") || endsWith(name, u".ttc") || endsWith(name, u".otf");
 }
 
-size_t FontCollector::add(std::u16string_view written, FontRole role, std::u16string_view styleName) {
+namespace {
+
+// The most spellings kept of each kind of name: a drawing names a few
+// hundred fonts and styles in a few spellings each, a hostile file any
+// number; past this, a new spelling is folded and looked up each time.
+constexpr size_t kMaxSpellings = 1 << 16;
+
+}  // namespace
+
+size_t FontCollector::reference(std::u16string_view written, FontRole role) {
     if (written.empty()) return kNoFont;
+    NameMap<size_t>& spellings = written_[static_cast<size_t>(role)];
+    if (const auto known = spellings.find(written); known != spellings.end()) return known->second;
     std::u16string fileName = role == FontRole::trueTypeFamily ? std::u16string(written) : lookupFileName(written);
     if (fileName.empty()) return kNoFont;
     std::u16string key = base::foldedFileName(fileName);
@@ -53,15 +64,30 @@ size_t FontCollector::add(std::u16string_view written, FontRole role, std::u16st
         at = index_.emplace(std::move(key), references_.size()).first;
         references_.push_back({std::u16string(written), std::move(fileName), role, {}});
     }
-    // A shape entry has no name of its own; it is not a style anyone picks.
-    if (styleName.empty()) return at->second;
+    if (spellings.size() < kMaxSpellings) spellings.emplace(written, at->second);
+    return at->second;
+}
+
+uint32_t FontCollector::styleNumber(std::u16string_view styleName) {
+    if (const auto known = styleSpellings_.find(styleName); known != styleSpellings_.end()) return known->second;
+    const uint32_t number =
+        styleNumbers_.try_emplace(base::foldedFileName(styleName), static_cast<uint32_t>(styleNumbers_.size()))
+            .first->second;
+    if (styleSpellings_.size() < kMaxSpellings) styleSpellings_.emplace(styleName, number);
+    return number;
+}
+
+void FontCollector::usedBy(size_t at, uint32_t style, std::u16string_view styleName) {
     // Looked up rather than searched for in the list: a drawing may use one
     // font in a million styles.
-    std::u16string styleKey = base::foldedFileName(styleName);
-    styleKey += u'\0';
-    styleKey += std::u16string_view(at->first);
-    if (styles_.insert(std::move(styleKey)).second) references_[at->second].styles.emplace_back(styleName);
-    return at->second;
+    if (styles_.insert(uint64_t(style) << 32 | at)) references_[at].styles.emplace_back(styleName);
+}
+
+size_t FontCollector::add(std::u16string_view written, FontRole role, std::u16string_view styleName) {
+    const size_t at = reference(written, role);
+    // A shape entry has no name of its own; it is not a style anyone picks.
+    if (at != kNoFont && !styleName.empty()) usedBy(at, styleNumber(styleName), styleName);
+    return at;
 }
 
 size_t FontCollector::find(std::u16string_view written, FontRole role) const {
@@ -91,56 +117,108 @@ void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std:
     if (!styleName.empty()) styleFonts_[base::foldedFileName(styleName)] = fonts;
 }
 
-FontCollector::Run& FontCollector::run(std::u16string_view style, const RunFont& font) {
-    std::u16string key = base::foldedFileName(style);
-    key += u'\0';
-    if (font.inlineCode) {
-        key += font.trueType ? u't' : u's';
-        key += base::foldedFileName(font.font);
-        key += u'\0';
-        key += base::foldedFileName(font.bigFont);
+FontCollector::CodeFonts FontCollector::codeFonts(bool trueType, std::u16string_view font, std::u16string_view bigFont,
+                                                  uint32_t& number) {
+    spelling_.assign(1, trueType ? u't' : u's');
+    spelling_ += font;
+    spelling_ += u'\0';
+    spelling_ += bigFont;
+    if (const auto known = codeSpellings_.find(spelling_); known != codeSpellings_.end()) {
+        number = known->second;
+        return codes_[number];
     }
-    auto [at, inserted] = runIndex_.try_emplace(std::move(key), runs_.size());
-    if (inserted) runs_.push_back({std::u16string(style), font, {}, {}});
-    return runs_[at->second];
+    CodeFonts code;
+    code.font = reference(font, trueType ? FontRole::trueTypeFamily : FontRole::inlineInText);
+    if (!trueType) code.bigFont = reference(bigFont, FontRole::inlineInText);
+    if (!font.empty()) {
+        // Numbered from 1: 0 is a style's own font.
+        const auto [at, inserted] =
+            runFontNumbers_.try_emplace(base::foldedFileName(spelling_), static_cast<uint32_t>(runFonts_.size() + 1));
+        if (inserted) runFonts_.push_back({true, trueType, std::u16string(font), std::u16string(bigFont)});
+        code.runFont = at->second;
+    }
+    // A code whose name the bound turned away is looked at afresh each time.
+    number = kNotKept;
+    if (!moreNotKept_ && codeSpellings_.size() < kMaxSpellings) {
+        number = static_cast<uint32_t>(codes_.size());
+        codes_.push_back(code);
+        codeSpellings_.emplace(spelling_, number);
+    }
+    return code;
+}
+
+FontCollector::Run& FontCollector::run(uint32_t style, std::u16string_view styleName, uint32_t font) {
+    const auto [at, inserted] = runIndex_.insert(uint64_t(style) << 32 | font, static_cast<uint32_t>(runs_.size()));
+    if (inserted) runs_.push_back({std::u16string(styleName), font, {}, {}});
+    return runs_[*at];
 }
 
 // Reads one text for the collector: the fonts its codes name, and what it
-// draws in each, the font codes scoped by the text's groups.
+// draws in each, the font codes scoped by the text's groups. The style's
+// number is taken once a text, at the first thing that needs it.
 class FontCollector::TextReader : public TextVisitor {
 public:
     TextReader(FontCollector& collector, std::u16string_view style) : collector_(collector), style_(style) {}
 
     void glyph(Glyph g) override {
-        if (!run_) run_ = &collector_.run(style_, font_);
+        if (!run_) run_ = &collector_.run(styleNumber(), style_, font_);
         if (g.kind == Glyph::Kind::character && g.value < 256)
             run_->low.set(g.value);
         else
             run_->glyphs.insert(glyphKey(g));
     }
     void fontCode(std::u16string_view font, std::u16string_view bigFont, bool trueType) override {
-        collector_.add(font, trueType ? FontRole::trueTypeFamily : FontRole::inlineInText, style_);
-        if (!trueType) collector_.add(bigFont, FontRole::inlineInText, style_);
-        if (font.empty()) return;
-        font_ = {true, trueType, std::u16string(font), std::u16string(bigFont)};
+        // The same code as the last one needs no lookup.
+        if (!lastKept_ || font != lastFont_ || bigFont != lastBigFont_ || trueType != lastTrueType_) {
+            last_ = collector_.codeFonts(trueType, font, bigFont, lastNumber_);
+            lastKept_ = lastNumber_ != kNotKept;
+            if (lastKept_) {
+                lastFont_.assign(font);
+                lastBigFont_.assign(bigFont);
+                lastTrueType_ = trueType;
+            }
+        }
+        // A shape entry has no name of its own; it is not a style anyone
+        // picks. A code met in the style's texts before has its references
+        // noted for the style.
+        if (!style_.empty() &&
+            (!lastKept_ || collector_.styleCodes_.insert(uint64_t(styleNumber()) << 32 | lastNumber_))) {
+            if (last_.font != kNoFont) collector_.usedBy(last_.font, styleNumber(), style_);
+            if (last_.bigFont != kNoFont) collector_.usedBy(last_.bigFont, styleNumber(), style_);
+        }
+        if (last_.runFont == 0) return;
+        font_ = last_.runFont;
         run_ = nullptr;
     }
     void group(bool opens) override {
         if (opens) {
             outer_.push_back(font_);
         } else if (!outer_.empty()) {
-            font_ = std::move(outer_.back());
+            font_ = outer_.back();
             outer_.pop_back();
         }
         run_ = nullptr;
     }
 
 private:
+    uint32_t styleNumber() {
+        if (!styleKnown_) number_ = collector_.styleNumber(style_), styleKnown_ = true;
+        return number_;
+    }
+
     FontCollector& collector_;
     std::u16string_view style_;
-    RunFont font_;
-    std::vector<RunFont> outer_;
+    bool styleKnown_ = false;
+    uint32_t number_ = 0;
+    uint32_t font_ = 0;  // the style's own
+    std::vector<uint32_t> outer_;
     Run* run_ = nullptr;
+    // The last code read, when kept.
+    bool lastKept_ = false;
+    std::u16string lastFont_, lastBigFont_;
+    bool lastTrueType_ = false;
+    uint32_t lastNumber_ = kNotKept;
+    CodeFonts last_;
 };
 
 void FontCollector::addText(std::u16string_view styleName, std::u16string_view text, TextForm form) {
@@ -162,14 +240,15 @@ DrawingFonts FontCollector::finish(std::string format) {
         const auto style =
             styleFonts_.find(base::foldedFileName(r.style.empty() ? kStandard : std::u16string_view(r.style)));
         const StyleFonts* own = style == styleFonts_.end() ? nullptr : &style->second;
+        const RunFont font = r.font == 0 ? RunFont{} : runFonts_[r.font - 1];
         TextGlyphs t;
         t.style = r.style;
-        if (r.font.inlineCode && r.font.trueType) {
-            t.font = find(r.font.font, FontRole::trueTypeFamily);
-        } else if (r.font.inlineCode) {
-            t.font = find(r.font.font, FontRole::inlineInText);
+        if (font.inlineCode && font.trueType) {
+            t.font = find(font.font, FontRole::trueTypeFamily);
+        } else if (font.inlineCode) {
+            t.font = find(font.font, FontRole::inlineInText);
             // A code that names no big font keeps the style's.
-            t.bigFont = !r.font.bigFont.empty()         ? find(r.font.bigFont, FontRole::inlineInText)
+            t.bigFont = !font.bigFont.empty()           ? find(font.bigFont, FontRole::inlineInText)
                         : own && own->family == kNoFont ? own->bigFont
                                                         : kNoFont;
         } else if (own && !own->shapes) {
@@ -180,7 +259,8 @@ DrawingFonts FontCollector::finish(std::string format) {
         if (t.font == kNoFont && t.bigFont == kNoFont) continue;
         for (uint32_t c = 0; c < r.low.size(); ++c)
             if (r.low.test(c)) t.glyphs.push_back(glyphKey({Glyph::Kind::character, c}));
-        t.glyphs.insert(t.glyphs.end(), r.glyphs.begin(), r.glyphs.end());
+        t.glyphs.reserve(t.glyphs.size() + r.glyphs.size());
+        r.glyphs.forEach([&](uint32_t g) { t.glyphs.push_back(g); });
         std::sort(t.glyphs.begin(), t.glyphs.end());
         texts.push_back(std::move(t));
     }
@@ -190,12 +270,20 @@ DrawingFonts FontCollector::finish(std::string format) {
     moreNotKept_ = false;
     unreadTexts_ = 0;
     index_.clear();
-    styles_.clear();
+    for (NameMap<size_t>& spellings : written_) spellings.clear();
+    styleSpellings_.clear();
+    styleNumbers_.clear();
+    styles_ = {};
     externalReferences_.clear();
     externalReferenceKeys_.clear();
     styleFonts_.clear();
+    codeSpellings_.clear();
+    codes_.clear();
+    styleCodes_ = {};
+    runFonts_.clear();
+    runFontNumbers_.clear();
     runs_.clear();
-    runIndex_.clear();
+    runIndex_ = {};
     codePage_ = nullptr;
     return out;
 }

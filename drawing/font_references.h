@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "drawing/mtext.h"
+#include "drawing/number_table.h"
 
 namespace drawing {
 
@@ -176,45 +177,93 @@ public:
 private:
     class TextReader;
 
+    // Names looked up by their units as the drawing writes them, so that a
+    // spelling met again costs one hash and no conversion.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const noexcept { return std::hash<std::u16string_view>{}(s); }
+    };
+    template <class T>
+    using NameMap = std::unordered_map<std::u16string, T, NameHash, std::equal_to<>>;
+
     // The font that a run of text is drawn in: the style's own, or the one
     // an inline code switched to.
     struct RunFont {
         bool inlineCode = false;
         bool trueType = false;
-        std::u16string font, bigFont;
+        std::u16string font, bigFont;  // as first met
     };
     struct Run {
-        std::u16string style;
-        RunFont font;
+        std::u16string style;  // as first met
+        uint32_t font = 0;     // in runFonts_
         // The characters below 256 in a bit each (most of any drawing's),
         // every other glyph in the set.
         std::bitset<256> low;
-        std::unordered_set<uint32_t> glyphs;
+        NumberSet<uint32_t> glyphs;
     };
     struct StyleFonts {
         size_t font = kNoFont, bigFont = kNoFont, family = kNoFont;
         bool shapes = false;
     };
 
+    // What an inline code names: its references (kNoFont for none), and
+    // the font of the text after it (0 when it names no font: the font
+    // stays as it was).
+    struct CodeFonts {
+        size_t font = kNoFont, bigFont = kNoFont;
+        uint32_t runFont = 0;
+    };
+
     size_t add(std::u16string_view written, FontRole role, std::u16string_view styleName);
+    // The fonts of an inline code; `number` is set to the code's number
+    // among those kept (from 0), or kNotKept.
+    CodeFonts codeFonts(bool trueType, std::u16string_view font, std::u16string_view bigFont, uint32_t& number);
+    static constexpr uint32_t kNotKept = UINT32_MAX;
+    // The reference of `written` in `role`, added when new; kNoFont when it
+    // names no file, or is new past the bound.
+    size_t reference(std::u16string_view written, FontRole role);
+    // Notes that the style of that number uses reference `at`.
+    void usedBy(size_t at, uint32_t style, std::u16string_view styleName);
     size_t find(std::u16string_view written, FontRole role) const;
-    Run& run(std::u16string_view style, const RunFont& font);
+    // A number for each style name, the same for every spelling that names
+    // the same style.
+    uint32_t styleNumber(std::u16string_view styleName);
+    Run& run(uint32_t style, std::u16string_view styleName, uint32_t font);
 
     std::vector<FontReference> references_;
     bool moreNotKept_ = false;
     size_t unreadTexts_ = 0;
     // Folded file name and role -> index in references_.
     std::unordered_map<std::u16string, size_t> index_;
-    // Folded style name, NUL, and the key in index_ of a reference it uses.
-    std::unordered_set<std::u16string> styles_;
+    // Each role's names as written -> index in references_, of the names
+    // found; at most kMaxSpellings of them, the rest looked up by index_.
+    NameMap<size_t> written_[5];
+    // Style names as written, and folded, -> their number.
+    NameMap<uint32_t> styleSpellings_;
+    std::unordered_map<std::u16string, uint32_t> styleNumbers_;
+    // A style's number and a reference's index in one: the pairs noted.
+    NumberSet<uint64_t> styles_;
+    // The inline codes as written (the kind, the font, NUL, the big font)
+    // -> their number, at most kMaxSpellings; what each names.
+    NameMap<uint32_t> codeSpellings_;
+    std::vector<CodeFonts> codes_;
+    // A style's number and a code's, in one, for each code met in the
+    // style's texts: the code's references are noted for the style.
+    NumberSet<uint64_t> styleCodes_;
     std::vector<std::u16string> externalReferences_;
     std::unordered_set<std::u16string> externalReferenceKeys_;
     // Folded style name -> the references its record names.
     std::unordered_map<std::u16string, StyleFonts> styleFonts_;
-    // One run per style and font, keyed by both folded; a deque, so that a
+    // The fonts that inline codes switch to, by number less one; their
+    // codes' spellings folded -> their number, the same for every spelling
+    // of the same names (0 is a style's own font).
+    std::vector<RunFont> runFonts_;
+    std::unordered_map<std::u16string, uint32_t> runFontNumbers_;
+    std::u16string spelling_;  // a key being made, its memory kept
+    // One run per style and font, keyed by both numbers; a deque, so that a
     // run stays where it is while others are added.
     std::deque<Run> runs_;
-    std::unordered_map<std::u16string, size_t> runIndex_;
+    NumberMap<uint64_t, uint32_t> runIndex_;
     const CodePage* codePage_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <commdlg.h>
 
 #include <algorithm>
-
 namespace platform {
 
 namespace {

@@ -1,4 +1,5 @@
-// The standard dialogs that let the user pick what the program reads.
+// The standard dialogs that let the user pick what the program reads: files
+// and folders to check, and where a report goes.
 //
 // Each is modal to its owner window (Windows disables the owner while it is
 // up, so the window takes no drop meanwhile) and only names files: nothing
@@ -53,5 +54,18 @@ struct SaveDialogArgs {
 // The standard Save dialog, which asks before a file is replaced; the full
 // path chosen, or empty when the user cancelled or the dialog failed.
 std::wstring pickSaveFile(const SaveDialogArgs& args);
+
+struct FolderDialogArgs {
+    HWND owner = nullptr;
+    std::wstring title;
+    // Where the dialog starts; empty for the system's choice.
+    std::wstring startFolder;
+};
+
+// The standard folder picker: Windows' Open dialog picking folders where
+// Windows has it (Vista and later, reached through COM), else the folder
+// tree of Windows XP. The full path of the folder picked, or empty when the
+// user cancelled or no dialog could be shown.
+std::wstring pickFolder(const FolderDialogArgs& args);
 
 }  // namespace platform

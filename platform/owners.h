@@ -4,12 +4,12 @@
 // place that calls ReleaseDC, DeleteDC, DeleteObject, EndPaint, the
 // SelectObject that puts the displaced object back, CloseHandle, GlobalFree,
 // GlobalUnlock, LocalFree, RegCloseKey, DragFinish, FindClose,
-// UnhookWindowsHookEx, CloseClipboard and the uninitialisation of COM and
-// OLE. A handle that is one value is held by the generic owner
-// (base/owner.h) with its kind's traits; a scope that needs more than its
-// handle to end (a window's device context, a painting, a selection, a
-// lock, the clipboard, COM) has a class of its own, neither copied nor
-// moved. (A C file's owner is base/file.h.)
+// UnhookWindowsHookEx, CloseClipboard, a COM object's Release,
+// CoTaskMemFree and the uninitialisation of COM and OLE. A handle that is
+// one value is held by the generic owner (base/owner.h) with its kind's
+// traits; a scope that needs more than its handle to end (a window's device
+// context, a painting, a selection, a lock, the clipboard, COM) has a class
+// of its own, neither copied nor moved. (A C file's owner is base/file.h.)
 #pragma once
 
 #include "base/owner.h"
@@ -240,6 +240,31 @@ public:
 private:
     bool open_;
 };
+
+// A COM object's interface, released with Release when the owner goes.
+template <class Interface>
+struct ComObjectTraits : base::NullMeansNone<Interface*> {
+    static bool close(Interface* object) {
+        object->Release();
+        return true;
+    }
+};
+
+template <class Interface>
+using ComObject = base::Owner<ComObjectTraits<Interface>>;
+
+// Memory that COM's task allocator handed out (a shell item's path, an
+// item id list), freed with CoTaskMemFree.
+template <class Pointer>
+struct TaskMemoryTraits : base::NullMeansNone<Pointer> {
+    static bool close(Pointer memory) {
+        CoTaskMemFree(memory);
+        return true;
+    }
+};
+
+template <class Pointer>
+using TaskMemory = base::Owner<TaskMemoryTraits<Pointer>>;
 
 // COM (apartment-threaded) or OLE initialised for the thread while the
 // owner lives; uninitialised only when this owner's initialisation

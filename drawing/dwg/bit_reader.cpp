@@ -1,6 +1,7 @@
 #include "drawing/dwg/bit_reader.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace drawing::dwg {
 
@@ -66,6 +67,22 @@ void BitReader::skipBytes(uint64_t count, const char* what) {
     if (count > remaining() / 8)
         bad(std::string(what) + std::string(": ") + std::to_string(count) + " bytes run past the end");
     position_ += count * 8;
+}
+
+void BitReader::rawBytes(uint8_t* out, uint64_t count, const char* what) {
+    if (count > remaining() / 8)
+        bad(std::string(what) + std::string(": ") + std::to_string(count) + " bytes run past the end");
+    if (count == 0) return;
+    const uint8_t* in = data_.data() + (position_ >> 3);
+    const unsigned shift = static_cast<unsigned>(position_ & 7);
+    position_ += count * 8;
+    if (shift == 0) {
+        std::memcpy(out, in, count);
+        return;
+    }
+    // Each byte straddles two: the byte after the last lies inside the
+    // data, since the bits end within it.
+    for (uint64_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(in[i] << shift | in[i + 1] >> (8 - shift));
 }
 
 uint64_t BitReader::rawBits(unsigned count, const char* what) {

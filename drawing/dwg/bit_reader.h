@@ -114,6 +114,8 @@ public:
     uint16_t ot();  // OT: object type of 2010 and later
     HandleRef h();  // H
     void skipBytes(uint64_t count, const char* what);
+    // `count` bytes, as that many RC reads give them, into `out`.
+    void rawBytes(uint8_t* out, uint64_t count, const char* what);
 
     [[noreturn]] void bad(const std::string& what) const;
 

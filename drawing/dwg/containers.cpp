@@ -1,6 +1,7 @@
 #include "drawing/dwg/containers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace drawing::dwg {
 
@@ -46,6 +47,37 @@ std::optional<ClassNames> readClassesOf(const std::function<std::vector<uint8_t>
     } catch (const DrawingError& error) {
         if (error.kind() == DrawingErrorKind::passwordProtected) throw;
         return std::nullopt;
+    }
+}
+
+PagedData::PagedData(uint64_t size, std::vector<uint64_t> starts, size_t bufferSize)
+    : size_(size), starts_(std::move(starts)), buffer_(bufferSize) {}
+
+std::span<const uint8_t> PagedData::page(size_t index) {
+    const uint64_t end = index + 1 < starts_.size() ? starts_[index + 1] : size_;
+    const size_t share = static_cast<size_t>(end - starts_[index]);
+    if (loaded_ != index) {
+        loaded_ = SIZE_MAX;
+        const size_t written = load(index, buffer_);
+        if (written < share) std::memset(buffer_.data() + written, 0, share - written);
+        loaded_ = index;
+    }
+    return std::span<const uint8_t>(buffer_).first(share);
+}
+
+std::span<const uint8_t> PagedData::bytes(uint64_t offset, uint64_t length) {
+    if (length == 0) return {};
+    size_t index = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
+    std::span<const uint8_t> first = page(index);
+    const uint64_t from = offset - starts_[index];
+    if (length <= first.size() - from) return first.subspan(from, length);
+    joined_.resize(length);
+    size_t filled = 0;
+    for (std::span<const uint8_t> part = first.subspan(from);; part = page(++index)) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(part.size(), length - filled));
+        std::memcpy(joined_.data() + filled, part.data(), n);
+        filled += n;
+        if (filled == length) return joined_;
     }
 }
 

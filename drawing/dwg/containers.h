@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,8 +63,50 @@ std::optional<ClassNames> readClassesOf(const std::function<std::vector<uint8_t>
 // section, as its release and maintenance release (file header) say.
 bool classesHaveSecondSize(std::span<const uint8_t> file, Release release);
 
-Contents readR13(std::span<const uint8_t> file, Release release, std::string format);
-Contents readR2004(std::span<const uint8_t> file, Release release, std::string format);
-Contents readR2007(std::span<const uint8_t> file, std::string format);
+// A section's data held whole, as decompressed.
+class HeldData final : public ObjectData {
+public:
+    explicit HeldData(std::vector<uint8_t> data) : data_(std::move(data)) {}
+    uint64_t size() const override { return data_.size(); }
+    std::span<const uint8_t> bytes(uint64_t offset, uint64_t length) override {
+        return std::span<const uint8_t>(data_).subspan(offset, length);
+    }
+
+private:
+    std::vector<uint8_t> data_;
+};
+
+// A section's data decompressed a page at a time, as its objects are read:
+// the pages lie one after another from the section's start. Only the page
+// read last is held, and an object that runs across pages is joined in a
+// buffer of its own.
+class PagedData : public ObjectData {
+public:
+    uint64_t size() const override { return size_; }
+    bool heldWhole() const override { return false; }
+    std::span<const uint8_t> bytes(uint64_t offset, uint64_t length) override;
+
+protected:
+    // `starts`: each page's first byte in the section, ascending from 0, all
+    // below `size`; `bufferSize`: what the largest page decompresses to, its
+    // share of the section and beyond.
+    PagedData(uint64_t size, std::vector<uint64_t> starts, size_t bufferSize);
+    // Decompresses page `index` into `out`; returns the bytes written. The
+    // bytes of its share beyond them read as zeros.
+    virtual size_t load(size_t index, std::span<uint8_t> out) = 0;
+
+private:
+    std::span<const uint8_t> page(size_t index);
+
+    uint64_t size_;
+    std::vector<uint64_t> starts_;
+    std::vector<uint8_t> buffer_;
+    size_t loaded_ = SIZE_MAX;
+    std::vector<uint8_t> joined_;
+};
+
+void readR13(std::span<const uint8_t> file, Release release, ContentsSink& out);
+void readR2004(std::span<const uint8_t> file, Release release, ContentsSink& out);
+void readR2007(std::span<const uint8_t> file, ContentsSink& out);
 
 }  // namespace drawing::dwg

@@ -71,30 +71,56 @@ bool looksLikeDwg(std::span<const uint8_t> bytes) {
            bytes[4] >= '0' && bytes[4] <= '9' && bytes[5] >= '0' && bytes[5] <= '9';
 }
 
-Contents readContents(std::span<const uint8_t> bytes) {
+namespace {
+
+// Reads the drawing into `out`; returns the format read ("DWG AC1015").
+std::string readInto(std::span<const uint8_t> bytes, ContentsSink& out) {
     if (!looksLikeDwg(bytes))
         fail("file header", "the file does not begin as a drawing does", DrawingErrorKind::notADrawing);
     std::string magic(asText(bytes.first(kMagicSize)));
-    std::string format = "DWG " + magic;
     for (const Version& version : kVersions) {
         if (magic != version.magic) continue;
-        if (version.release <= Release::r2000) return readR13(bytes, version.release, format);
-        if (version.release == Release::r2007) return readR2007(bytes, format);
-        return readR2004(bytes, version.release, format);
+        if (version.release <= Release::r2000)
+            readR13(bytes, version.release, out);
+        else if (version.release == Release::r2007)
+            readR2007(bytes, out);
+        else
+            readR2004(bytes, version.release, out);
+        return "DWG " + magic;
     }
     unsupported(magic);
 }
 
+// Hands what the reader finds straight to the collector, each text as it
+// is read, so that no text is kept.
+class CollectorSink final : public ContentsSink {
+public:
+    explicit CollectorSink(FontCollector& out) : out_(out) {}
+    void codePage(const CodePage* page) override { out_.setCodePage(page); }
+    void style(const Style& style) override {
+        out_.addStyle(style.name, style.flags, style.fontFile, style.bigFontFile, style.trueTypeFamily);
+    }
+    void text(const EntityText& text) override {
+        out_.addText(text.styleName, text.text, text.multiline ? TextForm::formatted : formOf(text.entity));
+    }
+    void unreadText(uint64_t) override { out_.addUnreadTexts(1); }
+    void externalReference(const std::u16string& savedPath) override { out_.addExternalReference(savedPath); }
+
+private:
+    FontCollector& out_;
+};
+
+}  // namespace
+
+Contents readContents(std::span<const uint8_t> bytes) {
+    ContentsCollector contents;
+    std::string format = readInto(bytes, contents);
+    return contents.take(std::move(format));
+}
+
 std::string readFonts(std::span<const uint8_t> bytes, FontCollector& out) {
-    Contents contents = readContents(bytes);
-    out.setCodePage(contents.codePage);
-    for (const Style& style : contents.styles)
-        out.addStyle(style.name, style.flags, style.fontFile, style.bigFontFile, style.trueTypeFamily);
-    for (const EntityText& text : contents.texts)
-        out.addText(text.styleName, text.text, text.multiline ? TextForm::formatted : formOf(text.entity));
-    out.addUnreadTexts(contents.unreadTexts.size());
-    for (const std::u16string& path : contents.externalReferences) out.addExternalReference(path);
-    return contents.format;
+    CollectorSink sink(out);
+    return readInto(bytes, sink);
 }
 
 }  // namespace drawing::dwg

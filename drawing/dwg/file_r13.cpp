@@ -19,7 +19,7 @@ constexpr uint8_t kObjectMapLocator = 2;
 
 }  // namespace
 
-Contents readR13(std::span<const uint8_t> file, Release release, std::string format) {
+void readR13(std::span<const uint8_t> file, Release release, ContentsSink& out) {
     ByteReader header(file, Place{"file header"});
     uint16_t codePage = readCodePage(file);
     uint32_t count = header.u32(kLocatorCountAt, "section locator count");
@@ -47,8 +47,9 @@ Contents readR13(std::span<const uint8_t> file, Release release, std::string for
             return std::vector<uint8_t>(classes.begin(), classes.end());
         },
         release, false));
-    for (const MapEntry& entry : readObjectMap(map, file.size())) objects.read(file, entry.offset, entry.handle);
-    return objects.finish(std::move(format));
+    WholeData data(file);
+    objects.read(data, readObjectMap(map, file.size()));
+    objects.finish(data, out);
 }
 
 }  // namespace drawing::dwg

@@ -64,6 +64,20 @@ std::vector<uint8_t> decryptHeader(std::span<const uint8_t> file) {
 }
 
 class File2004 {
+    struct SectionPage {
+        uint32_t number = 0;
+        uint64_t offset = 0;
+    };
+    struct SectionInfo {
+        std::string name;
+        const char* label = "section";
+        uint64_t size = 0;
+        uint32_t maxPageSize = 0;
+        bool compressed = false;
+        bool encrypted = false;
+        std::vector<SectionPage> pages;
+    };
+
 public:
     File2004(std::span<const uint8_t> file) : file_(file), budget_(file.size()) {}
 
@@ -87,20 +101,34 @@ public:
 
     uint16_t codePage() const { return codePage_; }
 
-    // The whole of a named section, decompressed; an empty vector when the
-    // drawing has no such section.
-    std::vector<uint8_t> section(const std::string& name) {
-        auto found = std::find_if(sections_.begin(), sections_.end(), [&](const auto& s) { return s.name == name; });
-        if (found == sections_.end()) ByteReader({}, Place{"section map"}).bad("no section " + name);
-        const SectionInfo& info = *found;
+    // The whole of a named section, decompressed.
+    std::vector<uint8_t> section(const std::string& name) { return whole(opened(name)); }
+
+    // A named section's data as the objects are read from it: a page at a
+    // time where its pages lie one after another from its start, each of
+    // the section's page size (as every writer lays them out), else whole.
+    std::unique_ptr<ObjectData> sectionData(const std::string& name) {
+        const SectionInfo& info = opened(name);
+        const uint64_t pageSize = info.maxPageSize;
+        bool inOrder = pageSize > 0 && !info.pages.empty() && (info.pages.size() - 1) * pageSize < info.size &&
+                       info.pages.size() * pageSize >= info.size;
+        for (size_t i = 0; inOrder && i < info.pages.size(); ++i) inOrder = info.pages[i].offset == i * pageSize;
+        if (!inOrder) return std::make_unique<HeldData>(whole(info));
         ByteReader where(file_, Place{info.label});
-        if (info.encrypted)
-            where.bad("the section is encrypted: the drawing is protected by a password",
-                      DrawingErrorKind::passwordProtected);
-        if (info.maxPageSize > kMaxPageSize)
-            where.bad(std::string("pages of ") + std::to_string(info.maxPageSize) + " bytes");
-        budget_.take(info.size, where);
-        budget_.take(info.maxPageSize, where);
+        std::vector<uint64_t> starts, addresses;
+        for (const auto& entry : info.pages) {
+            auto address = pages_.find(entry.number);
+            if (address == pages_.end())
+                where.bad(std::string("page ") + std::to_string(entry.number) + " is not in the page map");
+            starts.push_back(entry.offset);
+            addresses.push_back(address->second);
+        }
+        return std::make_unique<Pages>(*this, info, std::move(starts), std::move(addresses));
+    }
+
+private:
+    std::vector<uint8_t> whole(const SectionInfo& info) {
+        ByteReader where(file_, Place{info.label});
         std::vector<uint8_t> data(info.size);
         // A page decompresses to its full size even where the section ends
         // within it; the rest is padding.
@@ -117,20 +145,41 @@ public:
         return data;
     }
 
-private:
-    struct SectionPage {
-        uint32_t number = 0;
-        uint64_t offset = 0;
+    // The pages of a section laid out in order, each decompressed when an
+    // object is read from it.
+    class Pages final : public PagedData {
+    public:
+        Pages(File2004& file, const SectionInfo& info, std::vector<uint64_t> starts, std::vector<uint64_t> addresses)
+            : PagedData(info.size, std::move(starts), info.maxPageSize),
+              file_(file),
+              info_(info),
+              addresses_(std::move(addresses)) {}
+
+    private:
+        size_t load(size_t index, std::span<uint8_t> out) override {
+            return file_.readDataPage(addresses_[index], info_.compressed, out, info_.label);
+        }
+
+        File2004& file_;
+        const SectionInfo& info_;
+        std::vector<uint64_t> addresses_;
     };
-    struct SectionInfo {
-        std::string name;
-        const char* label = "section";
-        uint64_t size = 0;
-        uint32_t maxPageSize = 0;
-        bool compressed = false;
-        bool encrypted = false;
-        std::vector<SectionPage> pages;
-    };
+
+    // A named section, checked before any of it is read.
+    const SectionInfo& opened(const std::string& name) {
+        auto found = std::find_if(sections_.begin(), sections_.end(), [&](const auto& s) { return s.name == name; });
+        if (found == sections_.end()) ByteReader({}, Place{"section map"}).bad("no section " + name);
+        const SectionInfo& info = *found;
+        ByteReader where(file_, Place{info.label});
+        if (info.encrypted)
+            where.bad("the section is encrypted: the drawing is protected by a password",
+                      DrawingErrorKind::passwordProtected);
+        if (info.maxPageSize > kMaxPageSize)
+            where.bad(std::string("pages of ") + std::to_string(info.maxPageSize) + " bytes");
+        budget_.take(info.size, where);
+        budget_.take(info.maxPageSize, where);
+        return info;
+    }
 
     std::vector<uint8_t> systemPage(uint64_t address, uint32_t type, const char* label) {
         ByteReader page(file_, Place{label});
@@ -223,17 +272,16 @@ private:
 
 }  // namespace
 
-Contents readR2004(std::span<const uint8_t> file, Release release, std::string format) {
+void readR2004(std::span<const uint8_t> file, Release release, ContentsSink& out) {
     File2004 container(file);
     container.open();
     std::vector<uint8_t> handles = container.section(kHandlesSection.name);
-    std::vector<uint8_t> objects = container.section(kObjectsSection.name);
+    std::unique_ptr<ObjectData> objects = container.sectionData(kObjectsSection.name);
     ObjectReader reader(release, container.codePage());
     reader.setClasses(readClassesOf([&] { return container.section(kClassesSection.name); }, release,
                                     classesHaveSecondSize(file, release)));
-    for (const MapEntry& entry : readObjectMap(handles, objects.size()))
-        reader.read(objects, entry.offset, entry.handle);
-    return reader.finish(std::move(format));
+    reader.read(*objects, readObjectMap(handles, objects->size()));
+    reader.finish(*objects, out);
 }
 
 }  // namespace drawing::dwg

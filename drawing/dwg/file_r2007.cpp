@@ -51,6 +51,24 @@ constexpr uint64_t kReedSolomonCoded = 4;
 constexpr uint64_t kMaxFactor = 64;
 
 class File2007 {
+    struct PageAddress {
+        uint64_t address = 0;
+        uint64_t size = 0;
+    };
+    struct SectionPage {
+        uint64_t offset = 0;
+        uint64_t id = 0;
+        uint64_t size = 0;    // decompressed
+        uint64_t stored = 0;  // compressed
+    };
+    struct SectionInfo {
+        std::u16string name;
+        uint64_t size = 0;
+        bool encrypted = false;
+        bool coded = false;
+        std::vector<SectionPage> pages;
+    };
+
 public:
     explicit File2007(std::span<const uint8_t> file) : file_(file), budget_(file.size()) {}
 
@@ -89,77 +107,130 @@ public:
 
     uint16_t codePage() const { return codePage_; }
 
-    std::vector<uint8_t> section(const SectionName& wanted) {
-        const char* label = wanted.label;
+    // The whole of a named section, decompressed.
+    std::vector<uint8_t> section(const SectionName& wanted) { return whole(opened(wanted), wanted.label); }
+
+    // A named section's data as the objects are read from it: a page at a
+    // time where its pages lie one after another from its start (as every
+    // writer lays them out), else whole.
+    std::unique_ptr<ObjectData> sectionData(const SectionName& wanted) {
+        const SectionInfo& info = opened(wanted);
+        bool inOrder = !info.pages.empty();
+        uint64_t next = 0, largest = 0;
+        for (const SectionPage& page : info.pages) {
+            inOrder = inOrder && page.offset == next && page.size > 0 && page.size <= info.size - next;
+            if (!inOrder) break;
+            next += page.size;
+            largest = std::max(largest, page.size);
+        }
+        if (!inOrder || next != info.size) return std::make_unique<HeldData>(whole(info, wanted.label));
+        std::vector<uint64_t> starts, addresses;
+        for (const SectionPage& page : info.pages) {
+            starts.push_back(page.offset);
+            addresses.push_back(addressOf(page, info, wanted.label));
+        }
+        return std::make_unique<Pages>(*this, info, std::move(starts), std::move(addresses), largest, wanted.label);
+    }
+
+private:
+    std::vector<uint8_t> whole(const SectionInfo& info, const char* label) {
+        std::vector<uint8_t> data(info.size);
+        for (const SectionPage& page : info.pages) {
+            uint64_t address = addressOf(page, info, label);
+            readPage(page, address, info.coded, std::span<uint8_t>(data.data() + page.offset, page.size), label);
+        }
+        return data;
+    }
+
+    // The pages of a section laid out in order, each decompressed when an
+    // object is read from it.
+    class Pages final : public PagedData {
+    public:
+        Pages(File2007& file, const SectionInfo& info, std::vector<uint64_t> starts, std::vector<uint64_t> addresses,
+              uint64_t largest, const char* label)
+            : PagedData(info.size, std::move(starts), static_cast<size_t>(largest)),
+              file_(file),
+              info_(info),
+              addresses_(std::move(addresses)),
+              label_(label) {}
+
+    private:
+        size_t load(size_t index, std::span<uint8_t> out) override {
+            const SectionPage& page = info_.pages[index];
+            return file_.readPage(page, addresses_[index], info_.coded, out.first(page.size), label_);
+        }
+
+        File2007& file_;
+        const SectionInfo& info_;
+        std::vector<uint64_t> addresses_;
+        const char* label_;
+    };
+
+    // A named section, checked before any of it is read.
+    const SectionInfo& opened(const SectionName& wanted) {
         const std::u16string name(wanted.name, wanted.name + std::strlen(wanted.name));
         auto found = std::find_if(sections_.begin(), sections_.end(), [&](const auto& s) { return s.name == name; });
-        ByteReader where(file_, Place{label});
+        ByteReader where(file_, Place{wanted.label});
         if (found == sections_.end()) where.bad("the drawing has no such section");
         const SectionInfo& info = *found;
         if (info.encrypted)
             where.bad("the section is encrypted: the drawing is protected by a password",
                       DrawingErrorKind::passwordProtected);
         budget_.take(info.size, where);
-        std::vector<uint8_t> data(info.size);
-        for (const SectionPage& page : info.pages) {
-            auto address = pages_.find(page.id);
-            if (address == pages_.end())
-                where.bad(std::string("page ") + std::to_string(page.id) + " is not in the page map");
-            if (page.offset > info.size || page.size > info.size - page.offset)
-                where.bad("a page lies outside the section");
-            // Counted at each read: the section map may list a page many times.
-            budget_.take(page.size, where);
-            budget_.take(page.stored, where);
-            std::span<uint8_t> out(data.data() + page.offset, page.size);
-            std::vector<uint8_t> stored;
-            if (info.coded) {
-                uint64_t padded = (page.stored + 7) & ~uint64_t(7);
-                uint64_t blocks = (padded + kDataBlockData - 1) / kDataBlockData;
-                stored = gather(address->second.address, blocks, kDataBlockData, label);
-            } else {
-                auto raw = where.bytes(address->second.address, page.stored, "page data");
-                stored.assign(raw.begin(), raw.end());
-            }
-            if (page.stored > stored.size()) where.bad("a page's data is shorter than its declared size");
-            std::span<const uint8_t> input(stored.data(), page.stored);
-            if (page.stored < page.size) {
-                decompress2007(input, out, Place{label});
-            } else {
-                std::copy_n(input.begin(), out.size(), out.begin());
-            }
+        return info;
+    }
+
+    uint64_t addressOf(const SectionPage& page, const SectionInfo& info, const char* label) const {
+        ByteReader where(file_, Place{label});
+        auto address = pages_.find(page.id);
+        if (address == pages_.end())
+            where.bad(std::string("page ") + std::to_string(page.id) + " is not in the page map");
+        if (page.offset > info.size || page.size > info.size - page.offset)
+            where.bad("a page lies outside the section");
+        return address->second.address;
+    }
+
+    // Decompresses one page of a section into `out` (its declared size);
+    // returns the bytes written.
+    size_t readPage(const SectionPage& page, uint64_t address, bool coded, std::span<uint8_t> out, const char* label) {
+        ByteReader where(file_, Place{label});
+        // Counted at each read: the section map may list a page many times.
+        budget_.take(page.size, where);
+        budget_.take(page.stored, where);
+        std::span<const uint8_t> stored;
+        if (coded) {
+            uint64_t padded = (page.stored + 7) & ~uint64_t(7);
+            uint64_t blocks = (padded + kDataBlockData - 1) / kDataBlockData;
+            gather(address, blocks, kDataBlockData, label, gathered_);
+            stored = gathered_;
+        } else {
+            stored = where.bytes(address, page.stored, "page data");
         }
-        return data;
+        if (page.stored > stored.size()) where.bad("a page's data is shorter than its declared size");
+        std::span<const uint8_t> input = stored.first(page.stored);
+        if (page.stored < page.size) return decompress2007(input, out, Place{label});
+        std::copy_n(input.begin(), out.size(), out.begin());
+        return out.size();
     }
 
 private:
-    struct PageAddress {
-        uint64_t address = 0;
-        uint64_t size = 0;
-    };
-    struct SectionPage {
-        uint64_t offset = 0;
-        uint64_t id = 0;
-        uint64_t size = 0;    // decompressed
-        uint64_t stored = 0;  // compressed
-    };
-    struct SectionInfo {
-        std::u16string name;
-        uint64_t size = 0;
-        bool encrypted = false;
-        bool coded = false;
-        std::vector<SectionPage> pages;
-    };
-
     // The data bytes of `blocks` interleaved blocks at `address`: byte j of
     // block i lies at j * blocks + i.
-    std::vector<uint8_t> gather(uint64_t address, uint64_t blocks, size_t dataPerBlock, const char* label) {
+    void gather(uint64_t address, uint64_t blocks, size_t dataPerBlock, const char* label, std::vector<uint8_t>& data) {
         ByteReader reader(file_, Place{label});
         if (blocks > file_.size() / kBlockSize) reader.bad("its coded blocks run past the end of the file");
         auto coded = reader.bytes(address, blocks * kBlockSize, "coded blocks");
         budget_.take(blocks * dataPerBlock, reader);
-        std::vector<uint8_t> data(blocks * dataPerBlock);
-        for (uint64_t i = 0; i < blocks; ++i)
-            for (size_t j = 0; j < dataPerBlock; ++j) data[i * dataPerBlock + j] = coded[j * blocks + i];
+        data.resize(blocks * dataPerBlock);
+        // Row by row of the coded bytes, read in order.
+        const uint8_t* in = coded.data();
+        uint8_t* out = data.data();
+        for (size_t j = 0; j < dataPerBlock; ++j, in += blocks)
+            for (uint64_t i = 0; i < blocks; ++i) out[i * dataPerBlock + j] = in[i];
+    }
+    std::vector<uint8_t> gather(uint64_t address, uint64_t blocks, size_t dataPerBlock, const char* label) {
+        std::vector<uint8_t> data;
+        gather(address, blocks, dataPerBlock, label, data);
         return data;
     }
 
@@ -233,20 +304,21 @@ private:
     uint16_t codePage_ = 0;
     std::unordered_map<uint64_t, PageAddress> pages_;
     std::vector<SectionInfo> sections_;
+    // A coded page's data bytes, gathered from its blocks.
+    std::vector<uint8_t> gathered_;
 };
 
 }  // namespace
 
-Contents readR2007(std::span<const uint8_t> file, std::string format) {
+void readR2007(std::span<const uint8_t> file, ContentsSink& out) {
     File2007 container(file);
     container.open();
     std::vector<uint8_t> handles = container.section(kHandlesSection);
-    std::vector<uint8_t> objects = container.section(kObjectsSection);
+    std::unique_ptr<ObjectData> objects = container.sectionData(kObjectsSection);
     ObjectReader reader(Release::r2007, container.codePage());
     reader.setClasses(readClassesOf([&] { return container.section(kClassesSection); }, Release::r2007, false));
-    for (const MapEntry& entry : readObjectMap(handles, objects.size()))
-        reader.read(objects, entry.offset, entry.handle);
-    return reader.finish(std::move(format));
+    reader.read(*objects, readObjectMap(handles, objects->size()));
+    reader.finish(*objects, out);
 }
 
 }  // namespace drawing::dwg

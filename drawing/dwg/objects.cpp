@@ -1,5 +1,6 @@
 #include "drawing/dwg/objects.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -93,8 +94,8 @@ const CodePage* codePageOf(uint16_t number) {
     return findCodePage(kCodePageNames[number]);
 }
 
-std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page) {
-    std::u16string text;
+void decodeText(std::span<const uint8_t> bytes, const CodePage* page, std::u16string& text) {
+    text.clear();
     if (page) {
         appendDecoded(*page, bytes, text);
     } else {
@@ -103,6 +104,11 @@ std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page) 
         for (uint8_t c : bytes) text.push_back(c < 0x80 ? char16_t(c) : u'\uFFFD');
     }
     trimNuls(text);
+}
+
+std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page) {
+    std::u16string text;
+    decodeText(bytes, page, text);
     return text;
 }
 
@@ -185,9 +191,20 @@ struct ObjectHeader {
     uint64_t handleBits = 0;  // 2010 on: the handle stream's size in bits
 };
 
-ObjectHeader readHeader(const ByteReader& bytes, uint64_t at, Release release) {
+// The most bytes an object's sizes take before its data: four words of its
+// size, nine bytes of its handle stream's.
+constexpr uint64_t kLongestHeader = 17;
+
+// The object's header at `offset`, and its data; `objectBytes`, when
+// given, counts what it takes and must stay within the data.
+ObjectHeader readHeader(ObjectData& objects, uint64_t offset, Release release, const Place& place,
+                        uint64_t* objectBytes) {
+    const uint64_t total = objects.size();
+    if (offset > total) ByteReader({}, place).bad("its offset " + std::to_string(offset) + " lies past the data");
+    ByteReader bytes(objects.bytes(offset, std::min(kLongestHeader, total - offset)), place);
     // The object's size in bytes (a modular short: 15 bits a word).
     uint64_t size = 0;
+    uint64_t at = 0;
     for (unsigned shift = 0;; shift += 15) {
         if (shift > 45) bytes.bad("its size runs on");
         uint16_t word = bytes.u16(at, "size");
@@ -199,7 +216,14 @@ ObjectHeader readHeader(const ByteReader& bytes, uint64_t at, Release release) {
     if (release >= Release::r2010)
         header.handleBits =
             static_cast<uint64_t>(modularChar(bytes, at, bytes.size(), false, "its handle stream size runs on"));
-    header.data = bytes.bytes(at, size, "object data");
+    if (size > total - offset - at)
+        bytes.bad("its data of " + std::to_string(size) + " bytes at offset " + std::to_string(offset + at) +
+                  " lies outside the " + std::to_string(total) + " bytes of objects");
+    if (objectBytes) {
+        *objectBytes += at + size;
+        if (*objectBytes > total) bytes.bad("the object map lists more object data than the drawing holds");
+    }
+    header.data = objects.bytes(offset + at, size);
     return header;
 }
 
@@ -215,8 +239,14 @@ struct Common {
 // An object being read: its data stream, its strings, its handles.
 class Parts {
 public:
-    Parts(const ObjectHeader& header, Place place, Release release, const CodePage* codePage)
-        : data_(header.data, place), handles_(header.data, place), release_(release), codePage_(codePage) {
+    // `scratch` holds a text's bytes while they are decoded.
+    Parts(const ObjectHeader& header, Place place, Release release, const CodePage* codePage,
+          std::vector<uint8_t>& scratch)
+        : data_(header.data, place),
+          handles_(header.data, place),
+          release_(release),
+          codePage_(codePage),
+          scratch_(&scratch) {
         data_.seek(header.afterType, "object type");
     }
 
@@ -233,7 +263,12 @@ public:
 
     // A text (T): from 2007 on in the string stream, UTF-16; before, in the
     // drawing's code page.
-    std::u16string text();
+    void text(std::u16string& out);
+    std::u16string text() {
+        std::u16string out;
+        text(out);
+        return out;
+    }
     // A name: before 2007 what its code page lacks is kept as "\U+XXXX",
     // decoded here; a text's escapes are the collector's to decode, codes
     // and all.
@@ -254,6 +289,7 @@ private:
     std::optional<BitReader> strings_;
     Release release_;
     const CodePage* codePage_;
+    std::vector<uint8_t>* scratch_;
 };
 
 Common Parts::readCommon(const ObjectHeader& header, bool entity,
@@ -341,21 +377,23 @@ std::u16string Parts::extendedString(BitReader& item) {
     return decodeUnicodeEscapes(decodeText(raw, codePage_));
 }
 
-std::u16string Parts::text() {
+void Parts::text(std::u16string& out) {
+    std::vector<uint8_t>& raw = *scratch_;
     if (strings_) {
         uint16_t count = strings_->bs();
-        std::u16string value;
         if (count > strings_->remaining() / 16) strings_->bad("a text runs past its string stream");
-        value.reserve(count);
-        for (uint16_t i = 0; i < count; ++i) value.push_back(strings_->rs());
-        trimNuls(value);
-        return value;
+        raw.resize(size_t(count) * 2);
+        strings_->rawBytes(raw.data(), raw.size(), "text");
+        out.resize(count);
+        for (size_t i = 0; i < count; ++i) out[i] = char16_t(raw[2 * i] | raw[2 * i + 1] << 8);
+        trimNuls(out);
+        return;
     }
     uint16_t count = data_.bs();
     if (count > data_.remaining() / 8) data_.bad("a text runs past the object");
-    std::vector<uint8_t> raw(count);
-    for (auto& c : raw) c = data_.rc();
-    return decodeText(raw, codePage_);
+    raw.resize(count);
+    data_.rawBytes(raw.data(), raw.size(), "text");
+    decodeText(raw, codePage_, out);
 }
 
 BitReader& Parts::entityHandles(const Common& c) {
@@ -422,7 +460,7 @@ void skipCmc(Parts& parts) {
 
 // The text of each kind of entity that holds one, read from its own data:
 // its place and shape, then the text.
-std::u16string mtextContents(Parts& parts) {
+void mtextContents(Parts& parts, std::u16string& out) {
     BitReader& in = parts.data();
     if (!parts.hasStrings()) {
         in.skip3Bd();  // insertion point
@@ -435,12 +473,12 @@ std::u16string mtextContents(Parts& parts) {
         in.skipBd();   // extents height
         in.skipBd();   // extents width
     }
-    return parts.text();
+    parts.text(out);
 }
 
 // A single-line text, and the first part of an attribute or an attribute
 // definition.
-std::u16string singleLineText(Parts& parts) {
+void singleLineText(Parts& parts, std::u16string& out) {
     BitReader& in = parts.data();
     if (!parts.atLeast(Release::r2000)) {
         in.skipBd();                              // elevation
@@ -448,7 +486,7 @@ std::u16string singleLineText(Parts& parts) {
         in.skipRd(2);                             // alignment point
         in.skip3Bd();                             // extrusion
         for (int i = 0; i < 5; ++i) in.skipBd();  // thickness, oblique, rotation, height, width factor
-        return parts.text();
+        return parts.text(out);
     }
     // From 2000 on, a byte says which values are left at their defaults.
     constexpr uint8_t kNoElevation = 0x01, kNoAlignment = 0x02, kNoOblique = 0x04, kNoRotation = 0x08, kNoWidth = 0x10;
@@ -465,11 +503,11 @@ std::u16string singleLineText(Parts& parts) {
     if (!(defaults & kNoRotation)) in.skipRd(1);
     in.skipRd(1);  // height
     if (!(defaults & kNoWidth)) in.skipRd(1);
-    return parts.text();
+    parts.text(out);
 }
 
-std::u16string attributeText(Parts& parts) {
-    std::u16string text = singleLineText(parts);
+void attributeText(Parts& parts, std::u16string& out) {
+    singleLineText(parts, out);
     BitReader& in = parts.data();
     if (parts.atLeast(Release::r2010)) in.rc();  // the attribute's own version
     if (parts.atLeast(Release::r2018)) {
@@ -480,14 +518,13 @@ std::u16string attributeText(Parts& parts) {
         constexpr uint8_t kSingleLine = 1;
         if (in.rc() != kSingleLine) {
             parts.multilineText = true;
-            return parts.text();
+            parts.text(out);
         }
     }
-    return text;
 }
 
 // The text that replaces a dimension's measurement.
-std::u16string dimensionText(Parts& parts) {
+void dimensionText(Parts& parts, std::u16string& out) {
     BitReader& in = parts.data();
     if (!parts.hasStrings()) {
         in.skip3Bd();  // extrusion
@@ -495,10 +532,10 @@ std::u16string dimensionText(Parts& parts) {
         in.skipBd();   // elevation
         in.rc();       // flags
     }
-    return parts.text();
+    parts.text(out);
 }
 
-std::u16string toleranceText(Parts& parts) {
+void toleranceText(Parts& parts, std::u16string& out) {
     BitReader& in = parts.data();
     if (!parts.hasStrings()) {
         if (!parts.atLeast(Release::r2000)) {
@@ -510,7 +547,7 @@ std::u16string toleranceText(Parts& parts) {
         in.skip3Bd();  // x direction
         in.skip3Bd();  // extrusion
     }
-    return parts.text();
+    parts.text(out);
 }
 
 // The entities that hold text, by their fixed types. Each one's first
@@ -520,7 +557,7 @@ struct TextKind {
     uint16_t type;
     TextEntity entity;
     const char* label;
-    std::u16string (*read)(Parts&);
+    void (*read)(Parts&, std::u16string&);
 };
 // clang-format off
 constexpr TextKind kTextKinds[] = {
@@ -596,22 +633,20 @@ std::u16string externalReferencePath(Parts parts, const ObjectHeader& header) {
     return external ? path : std::u16string();
 }
 
-ObjectReader::PendingText readText(Parts parts, const ObjectHeader& header, uint64_t handle, const TextKind& kind) {
+void readText(Parts parts, const ObjectHeader& header, uint64_t handle, const TextKind& kind,
+              ObjectReader::PendingText& pending) {
     Common common = parts.readCommon(header, true, nullptr);
-    ObjectReader::PendingText pending;
-    pending.text.handle = handle;
     pending.text.entity = kind.entity;
-    pending.text.text = kind.read(parts);
+    kind.read(parts, pending.text.text);
     pending.text.multiline = parts.multilineText;
     pending.styleHandle = parts.entityHandles(common).h().resolve(handle);
-    return pending;
 }
 
 // A multileader: its leaders (roots, each with its lines), then its
 // content: a multi-line text or a block. Its text, if it has one, with the
 // text style its text names, its own and its MLEADERSTYLE; none when it
 // holds a block.
-std::optional<ObjectReader::PendingText> readMultileader(Parts parts, const ObjectHeader& header, uint64_t handle) {
+bool readMultileader(Parts parts, const ObjectHeader& header, uint64_t handle, ObjectReader::PendingText& pending) {
     Common common = parts.readCommon(header, true, nullptr);
     BitReader& in = parts.data();
     if (parts.atLeast(Release::r2010)) in.bs();  // its version
@@ -655,11 +690,9 @@ std::optional<ObjectReader::PendingText> readMultileader(Parts parts, const Obje
     in.skipBd();                          // arrow head size
     in.skipBd();                          // landing gap
     for (int i = 0; i < 4; ++i) in.bs();  // attachments, alignment
-    if (!in.b()) return std::nullopt;     // a block, not a text
-    ObjectReader::PendingText pending;
-    pending.text.handle = handle;
+    if (!in.b()) return false;            // a block, not a text
     pending.text.entity = TextEntity::multileader;
-    pending.text.text = parts.text();
+    parts.text(pending.text.text);
 
     BitReader& handles = parts.entityHandles(common);
     if (lineHandles > handles.remaining() / 8) handles.bad("more leader lines than its handle stream holds");
@@ -675,7 +708,7 @@ std::optional<ObjectReader::PendingText> readMultileader(Parts parts, const Obje
         pending.ownStyle = handles.h().resolve(handle);
     } catch (const DrawingError&) {
     }
-    return pending;
+    return true;
 }
 
 // An MLEADERSTYLE: the third of its own handles is its text style.
@@ -689,47 +722,51 @@ uint64_t leaderStyleTextStyle(Parts parts, const ObjectHeader& header, uint64_t 
 
 }  // namespace
 
-void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle) {
+void ObjectReader::read(ObjectData& objects, std::span<const MapEntry> map) {
+    const auto byOffset = [&](size_t a, size_t b) { return map[a].offset < map[b].offset; };
+    bool inOrder = true;
+    for (size_t i = 1; inOrder && i < map.size(); ++i) inOrder = !byOffset(i, i - 1);
+    if (inOrder || objects.heldWhole()) {
+        for (size_t i = 0; i < map.size(); ++i) readObject(objects, map[i], i);
+        return;
+    }
+    std::vector<uint32_t> order(map.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), byOffset);
+    for (uint32_t i : order) readObject(objects, map[i], i);
+}
+
+void ObjectReader::readObject(ObjectData& objects, const MapEntry& entry, size_t index) {
+    const uint64_t offset = entry.offset, handle = entry.handle;
     Place place{"object", handle, true};
-    ObjectHeader header = readHeader(ByteReader(objects, place), offset, release_);
-    objectBytes_ += uint64_t(header.data.data() - objects.data()) + header.data.size() - offset;
-    if (objectBytes_ > objects.size())
-        ByteReader(objects, place).bad("the object map lists more object data than the drawing holds");
+    ObjectHeader header = readHeader(objects, offset, release_, place, &objectBytes_);
     BitReader probe(header.data, place);
     header.type = release_ >= Release::r2010 ? probe.ot() : probe.bs();
     header.afterType = probe.position();
-    auto parts = [&](const char* label) { return Parts(header, Place{label, handle, true}, release_, codePage_); };
+    auto parts = [&](const char* label) {
+        return Parts(header, Place{label, handle, true}, release_, codePage_, scratch_);
+    };
     if (header.type == kAppIdType) {
         applications_[handle] = tableEntryName(parts("APPID"), header);
     } else if (header.type == kDimensionStyleType) {
         dimensionStyles_[handle] = tableEntryName(parts("DIMSTYLE"), header);
     } else if (header.type == kStyleType) {
-        styles_.push_back(readStyle(parts("STYLE"), header, handle));
+        styles_.emplace_back(index, readStyle(parts("STYLE"), header, handle));
     } else if (header.type == kBlockHeaderType) {
         std::u16string path = externalReferencePath(parts("BLOCK_HEADER"), header);
-        if (!path.empty()) externalReferences_.push_back(std::move(path));
-    } else if (const TextKind* kind = textKindOf(header.type)) {
-        // An entity that cannot be decoded loses its own fonts only.
-        try {
-            texts_.push_back(readText(parts(kind->label), header, handle, *kind));
-        } catch (const DrawingError&) {
-            unreadTexts_.push_back(handle);
-        }
+        if (!path.empty()) externalReferences_.emplace_back(index, std::move(path));
+    } else if (textKindOf(header.type)) {
+        texts_.push_back({offset, handle, index, false});
     } else if (header.type >= kFirstClassType) {
         if (!classes_) {
             // Without the classes any of these objects might hold text.
-            unreadTexts_.push_back(handle);
+            texts_.push_back({offset, handle, index, true});
             return;
         }
         auto found = classes_->find(header.type);
         if (found == classes_->end()) return;
         if (found->second == "MULTILEADER") {
-            try {
-                if (auto text = readMultileader(parts("MULTILEADER"), header, handle))
-                    texts_.push_back(std::move(*text));
-            } catch (const DrawingError&) {
-                unreadTexts_.push_back(handle);
-            }
+            texts_.push_back({offset, handle, index, false});
         } else if (found->second == "MLEADERSTYLE") {
             // A damaged one leaves its multileaders their own styles.
             try {
@@ -740,12 +777,40 @@ void ObjectReader::read(std::span<const uint8_t> objects, uint64_t offset, uint6
     }
 }
 
-Contents ObjectReader::finish(std::string format) {
-    Contents contents;
-    contents.format = std::move(format);
-    contents.codePage = codePage_;
+bool ObjectReader::readTextAt(ObjectData& objects, const TextAt& at, PendingText& pending) {
+    Place place{"object", at.handle, true};
+    // Read once already: its bounds and its share of the data are counted.
+    ObjectHeader header = readHeader(objects, at.offset, release_, place, nullptr);
+    BitReader probe(header.data, place);
+    header.type = release_ >= Release::r2010 ? probe.ot() : probe.bs();
+    header.afterType = probe.position();
+    pending.text.handle = at.handle;
+    pending.text.multiline = false;
+    pending.styleHandle = pending.ownStyle = pending.leaderStyle = 0;
+    pending.unread = false;
+    // An entity that cannot be decoded loses its own fonts only; what its
+    // data is read from (a page) fails the drawing, above.
+    try {
+        if (const TextKind* kind = textKindOf(header.type)) {
+            readText(Parts(header, Place{kind->label, at.handle, true}, release_, codePage_, scratch_), header,
+                     at.handle, *kind, pending);
+            return true;
+        }
+        return readMultileader(Parts(header, Place{"MULTILEADER", at.handle, true}, release_, codePage_, scratch_),
+                               header, at.handle, pending);
+    } catch (const DrawingError&) {
+        pending.unread = true;
+        return true;
+    }
+}
+
+void ObjectReader::finish(ObjectData& objects, ContentsSink& out) {
+    out.codePage(codePage_);
+    const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(styles_.begin(), styles_.end(), byIndex);
+    std::stable_sort(externalReferences_.begin(), externalReferences_.end(), byIndex);
     std::unordered_map<uint64_t, const std::u16string*> styleNames;
-    for (auto& pending : styles_) {
+    for (auto& [index, pending] : styles_) {
         for (auto& [application, value] : pending.extendedStrings) {
             auto found = applications_.find(application);
             if (found != applications_.end() && sameAsciiCaseless(found->second, kAcadApplication)) {
@@ -753,30 +818,83 @@ Contents ObjectReader::finish(std::string format) {
                 break;
             }
         }
-        contents.styles.push_back(std::move(pending.style));
+        out.style(pending.style);
+        styleNames.emplace(pending.style.handle, &pending.style.name);
     }
-    for (const auto& style : contents.styles) styleNames.emplace(style.handle, &style.name);
-    for (auto& pending : texts_) {
-        bool dimension = pending.text.entity == TextEntity::dimension || pending.text.entity == TextEntity::tolerance;
-        if (dimension) {
-            auto found = dimensionStyles_.find(pending.styleHandle);
-            if (found != dimensionStyles_.end()) pending.text.styleName = found->second;
-        } else {
-            uint64_t candidates[] = {pending.styleHandle, pending.ownStyle, 0};
-            if (auto leader = leaderStyles_.find(pending.leaderStyle); leader != leaderStyles_.end())
-                candidates[2] = leader->second;
-            for (uint64_t candidate : candidates) {
-                if (auto found = styleNames.find(candidate); found != styleNames.end()) {
-                    pending.text.styleName = *found->second;
-                    break;
-                }
-            }
+
+    // The texts are read in the order noted, which is the order they lie
+    // in, and handed over in the map's: one read before those the map puts
+    // ahead of it is kept until they are handed over (never, when the map
+    // follows the data).
+    std::vector<size_t> rank;
+    if (!std::is_sorted(texts_.begin(), texts_.end(), [](auto& a, auto& b) { return a.index < b.index; })) {
+        std::vector<uint32_t> order(texts_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return texts_[a].index < texts_[b].index; });
+        rank.resize(texts_.size());
+        for (size_t r = 0; r < order.size(); ++r) rank[order[r]] = r;
+    }
+    // A text read, to hand over: none (a multileader holding a block), one
+    // not decoded, or its text.
+    struct Read {
+        bool none = false;
+        bool unread = false;
+        EntityText text;
+    };
+    const auto handOver = [&](bool none, bool unread, const EntityText& text) {
+        if (none) return;
+        if (unread)
+            out.unreadText(text.handle);
+        else
+            out.text(text);
+    };
+    std::unordered_map<size_t, Read> kept;
+    size_t next = 0;
+    PendingText pending;
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        const TextAt& at = texts_[i];
+        bool none = false;
+        pending.text.handle = at.handle;
+        pending.unread = at.unread;
+        if (!at.unread) {
+            none = !readTextAt(objects, at, pending);
+            if (!none && !pending.unread) resolveStyle(pending, styleNames);
         }
-        contents.texts.push_back(std::move(pending.text));
+        const size_t place = rank.empty() ? i : rank[i];
+        if (place != next) {
+            kept.emplace(place, Read{none, pending.unread, pending.text});
+            continue;
+        }
+        handOver(none, pending.unread, pending.text);
+        for (++next;; ++next) {
+            auto found = kept.find(next);
+            if (found == kept.end()) break;
+            handOver(found->second.none, found->second.unread, found->second.text);
+            kept.erase(found);
+        }
     }
-    contents.unreadTexts = std::move(unreadTexts_);
-    contents.externalReferences = std::move(externalReferences_);
-    return contents;
+    for (const auto& [index, path] : externalReferences_) out.externalReference(path);
+}
+
+void ObjectReader::resolveStyle(PendingText& pending,
+                                const std::unordered_map<uint64_t, const std::u16string*>& styleNames) const {
+    pending.text.styleName.clear();
+    bool dimension = pending.text.entity == TextEntity::dimension || pending.text.entity == TextEntity::tolerance;
+    if (dimension) {
+        auto found = dimensionStyles_.find(pending.styleHandle);
+        if (found != dimensionStyles_.end()) pending.text.styleName = found->second;
+        return;
+    }
+    uint64_t candidates[] = {pending.styleHandle, pending.ownStyle, 0};
+    if (auto leader = leaderStyles_.find(pending.leaderStyle); leader != leaderStyles_.end())
+        candidates[2] = leader->second;
+    for (uint64_t candidate : candidates) {
+        if (auto found = styleNames.find(candidate); found != styleNames.end()) {
+            pending.text.styleName = *found->second;
+            return;
+        }
+    }
 }
 
 }  // namespace drawing::dwg

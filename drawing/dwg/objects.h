@@ -96,7 +96,8 @@ BitReader stringStream(const BitReader& data, uint64_t end);
 const CodePage* codePageOf(uint16_t number);
 
 // Decodes an 8-bit text of a drawing before 2007 in its code page (null:
-// every character beyond ASCII unknown).
+// every character beyond ASCII unknown), into `out`.
+void decodeText(std::span<const uint8_t> bytes, const CodePage* page, std::u16string& out);
 std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page);
 
 struct MapEntry {
@@ -111,6 +112,47 @@ struct MapEntry {
 // section (an empty map among them), is damage.
 std::vector<MapEntry> readObjectMap(std::span<const uint8_t> map, uint64_t objectBytes);
 
+// The data that the object map's offsets point into: the file itself
+// before 2004, a section of pages from 2004 on, decompressed a page at a
+// time as the objects are read rather than held whole.
+class ObjectData {
+public:
+    virtual ~ObjectData() = default;
+    virtual uint64_t size() const = 0;
+    // Whether any of it is read as cheaply as any other: else the objects
+    // are best read in the order they lie.
+    virtual bool heldWhole() const { return true; }
+    // The bytes [offset, offset + length), which the caller has checked to
+    // lie inside size(); valid until the next call.
+    virtual std::span<const uint8_t> bytes(uint64_t offset, uint64_t length) = 0;
+};
+
+// Data held whole in memory.
+class WholeData final : public ObjectData {
+public:
+    explicit WholeData(std::span<const uint8_t> data) : data_(data) {}
+    uint64_t size() const override { return data_.size(); }
+    std::span<const uint8_t> bytes(uint64_t offset, uint64_t length) override { return data_.subspan(offset, length); }
+
+private:
+    std::span<const uint8_t> data_;
+};
+
+// What a drawing holds that names fonts, handed over as it is read: the
+// code page first, then every style, then every text in the order of the
+// object map (each text's style resolved to its name), with the texts that
+// could not be decoded and the external references among them.
+class ContentsSink {
+public:
+    virtual ~ContentsSink() = default;
+    virtual void codePage(const CodePage* page) = 0;
+    virtual void style(const Style& style) = 0;
+    // `text` is reused for the next one: a sink keeps what it needs.
+    virtual void text(const EntityText& text) = 0;
+    virtual void unreadText(uint64_t handle) = 0;
+    virtual void externalReference(const std::u16string& savedPath) = 0;
+};
+
 class ObjectReader {
 public:
     // `codePage` is the drawing's code page number (file header), which
@@ -122,12 +164,18 @@ public:
     // type might be one holding text.
     void setClasses(std::optional<ClassNames> classes) { classes_ = std::move(classes); }
 
-    // Reads the object at `offset` of `objects` if it is of a kind that
-    // names fonts; skips any other.
-    void read(std::span<const uint8_t> objects, uint64_t offset, uint64_t handle);
+    // Reads each object of the map that the texts depend on (a style, a
+    // registered application, a dimension or multileader style, a block
+    // header); notes where each that holds text lies; steps over any other.
+    // Data read a page at a time is read in the order its objects lie, each
+    // page once, whatever the order of the map.
+    void read(ObjectData& objects, std::span<const MapEntry> map);
 
-    // Resolves the texts' styles and the styles' extended data.
-    Contents finish(std::string format);
+    // Hands over the styles, their extended data resolved, then reads each
+    // text noted, in the order of the object map, and hands it over with
+    // its style's name, then the external references. A text is read only
+    // once every style is known, so that none is kept.
+    void finish(ObjectData& objects, ContentsSink& out);
 
     struct PendingStyle {
         Style style;
@@ -140,24 +188,64 @@ public:
         // A multileader's: its own text style, then its MLEADERSTYLE, for
         // when the style its text names is not in the drawing.
         uint64_t ownStyle = 0, leaderStyle = 0;
+        // Its text could not be decoded.
+        bool unread = false;
     };
 
 private:
+    // Where a text lies, or an object that may hold one but could not be
+    // told (a class type without the classes); `index` is its place in the
+    // object map.
+    struct TextAt {
+        uint64_t offset = 0;
+        uint64_t handle = 0;
+        size_t index = 0;
+        bool unread = false;
+    };
+    void readObject(ObjectData& objects, const MapEntry& entry, size_t index);
+    // Sets a text's style name from the handles it names.
+    void resolveStyle(PendingText& pending,
+                      const std::unordered_map<uint64_t, const std::u16string*>& styleNames) const;
+    // Reads the text at `at` into `pending`; false when the object holds
+    // none (a multileader holding a block).
+    bool readTextAt(ObjectData& objects, const TextAt& at, PendingText& pending);
+
     Release release_;
     const CodePage* codePage_;
     // The bytes of the objects read so far, sizes and data: objects do not
     // overlap, so more than the data holds means the map lists some object
     // again and again, each time to be read and kept once more.
     uint64_t objectBytes_ = 0;
-    std::vector<PendingStyle> styles_;
-    std::vector<PendingText> texts_;
-    std::vector<uint64_t> unreadTexts_;
+    // Each with its place in the object map, handed over in that order.
+    std::vector<std::pair<size_t, PendingStyle>> styles_;
+    std::vector<TextAt> texts_;
     std::unordered_map<uint64_t, std::u16string> applications_;
     std::unordered_map<uint64_t, std::u16string> dimensionStyles_;
-    std::vector<std::u16string> externalReferences_;
+    std::vector<std::pair<size_t, std::u16string>> externalReferences_;
     // MLEADERSTYLEs by handle, to their text styles' handles.
     std::unordered_map<uint64_t, uint64_t> leaderStyles_;
     std::optional<ClassNames> classes_;
+    // A text's bytes while they are decoded.
+    std::vector<uint8_t> scratch_;
+};
+
+// Collects what a sink is handed into Contents.
+class ContentsCollector final : public ContentsSink {
+public:
+    void codePage(const CodePage* page) override { contents_.codePage = page; }
+    void style(const Style& style) override { contents_.styles.push_back(style); }
+    void text(const EntityText& text) override { contents_.texts.push_back(text); }
+    void unreadText(uint64_t handle) override { contents_.unreadTexts.push_back(handle); }
+    void externalReference(const std::u16string& savedPath) override {
+        contents_.externalReferences.push_back(savedPath);
+    }
+    Contents take(std::string format) {
+        contents_.format = std::move(format);
+        return std::move(contents_);
+    }
+
+private:
+    Contents contents_;
 };
 
 }  // namespace drawing::dwg

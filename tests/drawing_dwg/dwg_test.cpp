@@ -106,6 +106,38 @@ TEST_P(EveryContainer, ReadsSectionsOfSeveralPages) {
     EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(tests::drawing_dwg::writeDwg(d))), kEveryRole);
 }
 
+std::vector<std::string> shownTexts(const drawing::dwg::Contents& contents) {
+    std::vector<std::string> out;
+    for (const auto& t : contents.texts)
+        out.push_back(std::to_string(int(t.entity)) + " [" + jet::format::toUtf8(t.styleName) + "] " +
+                      jet::format::toUtf8(t.text));
+    return out;
+}
+
+// Objects laid out in the data in another order than the map's (last
+// first here), across many pages: read as the map orders them, styles
+// before texts, each text with its style.
+TEST_P(EveryContainer, ReadsObjectsLaidOutInAnyOrderInTheMapsOrder) {
+    tests::drawing_dwg::Drawing d = tests::drawing_dwg::everyTextEntity(GetParam().container);
+    for (int i = 0; i < 300; ++i)
+        d.texts.push_back({i % 2 ? u"Notes" : u"Standard", u"{\\Fpage" + std::u16string(1, char16_t(u'a' + i % 26)) +
+                                                               u";" + std::u16string(200, u'x') + u"}"});
+    d.lines = 6000;
+    d.textEvery = 20;
+    const std::vector<uint8_t> inOrder = tests::drawing_dwg::writeDwg(d);
+    d.objectsLastFirst = true;
+    const std::vector<uint8_t> lastFirst = tests::drawing_dwg::writeDwg(d);
+    drawing::dwg::Contents want = drawing::dwg::readContents(inOrder);
+    drawing::dwg::Contents got = drawing::dwg::readContents(lastFirst);
+    ASSERT_EQ(got.styles.size(), want.styles.size());
+    for (size_t i = 0; i < want.styles.size(); ++i) EXPECT_EQ(got.styles[i].name, want.styles[i].name) << i;
+    EXPECT_EQ(shownTexts(got), shownTexts(want));
+    EXPECT_EQ(got.unreadTexts, want.unreadTexts);
+    EXPECT_EQ(got.externalReferences, want.externalReferences);
+    EXPECT_EQ(tests::drawing::show(drawing::readDrawingFonts(lastFirst)),
+              tests::drawing::show(drawing::readDrawingFonts(inOrder)));
+}
+
 // Every cut of the file fails with a DrawingError naming the format, or
 // (cut in the padding after the last page) reads all of it; none crashes,
 // hangs or reads outside the bytes (the sanitizers watch).
@@ -138,14 +170,6 @@ TEST_P(EveryContainer, EveryDamagedByteFailsCleanlyOrReads) {
             }
         }
     }
-}
-
-std::vector<std::string> shownTexts(const drawing::dwg::Contents& contents) {
-    std::vector<std::string> out;
-    for (const auto& t : contents.texts)
-        out.push_back(std::to_string(int(t.entity)) + " [" + jet::format::toUtf8(t.styleName) + "] " +
-                      jet::format::toUtf8(t.text));
-    return out;
 }
 
 TEST_P(EveryContainer, ReadsEveryEntityThatHoldsTextWithItsStyle) {

@@ -874,6 +874,20 @@ std::vector<uint8_t> classData(Kind kind, const Drawing& drawing) {
 // The object map: (handle, offset) differences, in sections of at most
 // 2032 bytes, each with its size before and its CRC after, then an empty
 // section; with the drawing's damage planted.
+// Appends the objects to `data` (first first, or last first) and gives
+// their map entries in the order of their handles, each offset counted
+// from `base` bytes before the data.
+std::vector<std::pair<uint64_t, uint64_t>> layOut(const std::vector<std::pair<uint64_t, std::vector<uint8_t>>>& objects,
+                                                  bool lastFirst, std::vector<uint8_t>& data, uint64_t base) {
+    std::vector<std::pair<uint64_t, uint64_t>> entries(objects.size());
+    for (size_t k = 0; k < objects.size(); ++k) {
+        const size_t i = lastFirst ? objects.size() - 1 - k : k;
+        entries[i] = {objects[i].first, base + data.size()};
+        data.insert(data.end(), objects[i].second.begin(), objects[i].second.end());
+    }
+    return entries;
+}
+
 std::vector<uint8_t> objectMap(const std::vector<std::pair<uint64_t, uint64_t>>& entries, const Damage& damage) {
     auto modular = [](std::vector<uint8_t>& out, int64_t value, bool isSigned) {
         bool negative = value < 0;
@@ -959,11 +973,8 @@ std::vector<uint8_t> write2000(const Drawing& drawing) {
     body.insert(body.end(), header.begin(), header.end());
     size_t classesAt = kFileHeaderSize + body.size();
     body.insert(body.end(), classes.begin(), classes.end());
-    std::vector<std::pair<uint64_t, uint64_t>> entries;
-    for (auto& [handle, bytes] : objects(Kind::r2000, drawing)) {
-        entries.emplace_back(handle, kFileHeaderSize + body.size());
-        body.insert(body.end(), bytes.begin(), bytes.end());
-    }
+    std::vector<std::pair<uint64_t, uint64_t>> entries =
+        layOut(objects(Kind::r2000, drawing), drawing.objectsLastFirst, body, kFileHeaderSize);
     size_t mapAt = kFileHeaderSize + body.size();
     std::vector<uint8_t> map = objectMap(entries, drawing.damage);
     body.insert(body.end(), map.begin(), map.end());
@@ -1054,11 +1065,8 @@ std::vector<uint8_t> write2004(const Drawing& drawing, Kind kind) {
     };
     std::vector<uint8_t> objectData;
     le32(objectData, 0x0DCA);  // the objects section's first long
-    std::vector<std::pair<uint64_t, uint64_t>> entries;
-    for (auto& [handle, bytes] : objects(kind, drawing)) {
-        entries.emplace_back(handle, objectData.size());
-        objectData.insert(objectData.end(), bytes.begin(), bytes.end());
-    }
+    std::vector<std::pair<uint64_t, uint64_t>> entries =
+        layOut(objects(kind, drawing), drawing.objectsLastFirst, objectData, 0);
     std::vector<Section> sections = {
         {"AcDb:Header", framed(kHeaderBegin, kHeaderEnd, std::vector<uint8_t>(16, 0)), 1},
         {"AcDb:Classes", framed(kClassesBegin, kClassesEnd, classData(kind, drawing), kind == Kind::r2018), 2},
@@ -1318,11 +1326,8 @@ std::vector<uint8_t> coded(const std::vector<uint8_t>& data, size_t perBlock, si
 std::vector<uint8_t> write2007(const Drawing& drawing) {
     std::vector<uint8_t> objectData;
     le32(objectData, 0x0DCA);
-    std::vector<std::pair<uint64_t, uint64_t>> entries;
-    for (auto& [handle, bytes] : objects(Kind::r2007, drawing)) {
-        entries.emplace_back(handle, objectData.size());
-        objectData.insert(objectData.end(), bytes.begin(), bytes.end());
-    }
+    std::vector<std::pair<uint64_t, uint64_t>> entries =
+        layOut(objects(Kind::r2007, drawing), drawing.objectsLastFirst, objectData, 0);
     struct Section {
         std::u16string name;
         std::vector<uint8_t> data;

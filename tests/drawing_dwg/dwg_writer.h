@@ -112,6 +112,10 @@ struct Drawing {
     // reader must step over. Every `textEvery`-th entity is the next text.
     size_t lines = 0;
     size_t textEvery = 0;
+    // The objects laid out in the object data last first, as a drawing
+    // edited and saved again may lay them out: the map, in the order of the
+    // handles, then runs backwards through the data.
+    bool objectsLastFirst = false;
     Damage damage;
 };
 

@@ -3,6 +3,9 @@
 # text tells the way, the header link "打开图纸" and Ctrl+O open the standard
 # Open dialog, which picks one drawing or several (starting in the folder of
 # the last pick) and gives their report; Esc in it changes nothing. The
+# header link "打开文件夹" and Ctrl+Shift+O open the standard folder picker,
+# driven by the mouse and by the keys, whose folder gets the report of a
+# dropped folder; a cancelled picker changes nothing. The
 # report is read, not edited: a key typed into it changes nothing; a report
 # longer than the panel has a scroll bar, which scrolls it, and none of its
 # lines lies under "显示字体列表"; the help text keeps its editable, bar-less
@@ -121,6 +124,88 @@ at 573 103 click 1
 wait_until has_line "一.软件说明：" || fail "the help text is not back after clearing"
 wait_until no_vscroll || fail "the help text has a scroll bar after a report"
 read_only && fail "the help text stays read-only after a report"
+
+# --- 打开文件夹 and Ctrl+Shift+O: the standard folder picker (Wine's own
+# under Wine), opened by the mouse or the keyboard and driven the same way;
+# the folder picked is checked as a dropped folder is, and the next picker
+# starts in it. One row a pick: how the picker is opened, how the folder is
+# picked, the folder the report must name.
+picker() { morvane_find_window "打开文件夹" 30; }
+picker_gone() { ! morvane_window_titled "打开文件夹" >/dev/null; }
+# Where a control of the picker lies in it ("x y"), by its class and text.
+place_in_picker() { # class text
+  morvane_read "$read_window" "打开文件夹" |
+    awk -F'\t' -v c="$1" -v t="$2" '$1 == c && $2 == "visible" {
+      rest = $0
+      for (i = 0; i < 3; i++) rest = substr(rest, index(rest, "\t") + 1)
+      if (rest == t) { sub(",", " ", $3); print $3; exit }
+    }'
+}
+click_in_picker() { # class text dx dy
+  local p px py geometry
+  p=$(place_in_picker "$1" "$2")
+  [ -n "$p" ] || fail "the folder picker has no $1 '$2'"
+  read -r px py <<<"$p"
+  geometry=$(xdotool getwindowgeometry --shell "$box")
+  xdotool mousemove $(($(sed -n 's/^X=//p' <<<"$geometry") + px + $3)) \
+    $(($(sed -n 's/^Y=//p' <<<"$geometry") + py + $4)) click 1
+}
+open_picker() { # mouse|keys
+  if [ "$1" = mouse ]; then
+    at 250 13 click 1
+  else
+    morvane_take_keyboard "$read_window" Morvane "$win" || fail "the window did not take the keyboard"
+    xdotool key ctrl+shift+o
+  fi
+  box=$(picker) || fail "打开文件夹 ($1) opened no folder picker"
+  morvane_until 30 morvane_is_active "$read_window" "打开文件夹" || fail "the folder picker did not take the keyboard"
+}
+pick_folder() { # open how, pick how, folder reported
+  open_picker "$1"
+  case $2 in
+    typed) # the folder's path typed into the name box
+      xdotool type --delay 40 "$winfolder\\project"
+      xdotool key Return ;;
+    clicked) # its subfolder clicked in the list (the picker starts in the last pick), then 打开
+      morvane_until 30 eval '[ -n "$(place_in_picker SysListView32 "rows=1	selected=-1")" ]' ||
+        fail "the folder picker does not show the last folder picked"
+      click_in_picker SysListView32 "rows=1	selected=-1" 24 8
+      morvane_until 10 eval '[ -n "$(place_in_picker SysListView32 "rows=1	selected=0")" ]' ||
+        fail "a click did not select the subfolder"
+      click_in_picker Button "打开(&O)" 30 10 ;;
+  esac
+  morvane_until 10 picker_gone || fail "the folder picker stayed after the pick ($1, $2)"
+  wait_until has_line "文件夹：$3" || fail "no report of the folder picked ($1, $2)"
+}
+mkdir -p "$work/project/sub"
+$make_dxf "$work/project/plan.dxf" 'style:Standard|0|morvane_plan_font.shx||'
+$make_dxf "$work/project/sub/detail.DXF" 'style:Standard|0|morvane_detail_font.shx||'
+echo "not a drawing" > "$work/project/notes.txt"
+has_line "  整个项目文件夹也可以拖进来，或点“打开文件夹”（Ctrl+Shift+O）；" ||
+  fail "the help text does not name 打开文件夹 and Ctrl+Shift+O"
+while read -r how pick folder; do
+  pick_folder "$how" "$pick" "$winfolder\\$folder"
+done <<'CASES'
+keys  typed   project
+mouse clicked project\sub
+CASES
+panel_text | grep -qF "morvane_detail_font.shx" || fail "the subfolder's report does not name its drawing's font"
+panel_text | grep -qF "morvane_plan_font.shx" && fail "the subfolder's report names a font of the folder above it"
+# The folder first picked names both drawings' fonts and skips the text file.
+pick_folder keys typed "$winfolder\\project"
+for font in morvane_plan_font.shx morvane_detail_font.shx; do
+  panel_text | grep -qF "$font" || fail "the folder's report does not name $font"
+done
+panel_text | grep -qF "notes.txt" && fail "the folder's report names a file that is no drawing"
+# Cancelled, by Esc or by 取消: nothing changes.
+before=$(panel_text)
+for how in mouse keys; do
+  open_picker "$how"
+  if [ "$how" = keys ]; then xdotool key Escape; else click_in_picker Button "取消" 30 10; fi
+  morvane_until 10 picker_gone || fail "the folder picker stayed after a cancel ($how)"
+  wait_until morvane_answers "$read_window" Morvane || fail "the main window stays disabled"
+  [ "$(panel_text)" = "$before" ] || fail "a cancelled folder picker changed the report ($how)"
+done
 
 # --- No chat account: 留言 opens nothing (官网 after it does), and the about
 # window says none is set.

@@ -2,7 +2,8 @@
 # The ownership rule: whatever Windows or the C library asks to have given
 # back (a device context, a GDI object and what a context had selected, a
 # painting, a kernel handle, global and local memory and a lock of it, a
-# registry key, a drop, a folder search, a hook, the clipboard, COM and OLE,
+# registry key, a drop, a folder search, a hook, the clipboard, a COM object
+# and COM's task memory, COM and OLE,
 # a critical section and its hold, a C file, malloc's memory) is given back by its owner in the kit
 # (base/owner.h, base/file.h, platform/owners.h), never by hand. The list
 # below is every release function the program calls; a new kind of handle
@@ -20,7 +21,7 @@ fi
 [ ${#files[@]} -gt 0 ] || { echo "no source files under $root"; exit 1; }
 calls='ReleaseDC|DeleteDC|DeleteObject|SelectObject|EndPaint|CloseHandle|GlobalFree|GlobalUnlock|LocalFree'
 calls+='|RegCloseKey|DragFinish|FindClose|UnhookWindowsHookEx|CloseClipboard|CoUninitialize|OleUninitialize'
-calls+='|DeleteCriticalSection|LeaveCriticalSection|fclose|free'
+calls+='|Release|CoTaskMemFree|DeleteCriticalSection|LeaveCriticalSection|fclose|free'
 broken=0
 for f in "${files[@]}"; do
   case $f in base/owner.h | base/file.h | platform/owners.h) continue ;; esac

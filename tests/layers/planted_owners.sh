@@ -19,7 +19,8 @@ fail() {
 }
 
 released=(ReleaseDC DeleteDC DeleteObject SelectObject EndPaint CloseHandle GlobalFree GlobalUnlock LocalFree
-  RegCloseKey DragFinish FindClose UnhookWindowsHookEx CloseClipboard CoUninitialize OleUninitialize fclose free)
+  RegCloseKey DragFinish FindClose UnhookWindowsHookEx CloseClipboard Release CoTaskMemFree CoUninitialize OleUninitialize
+  fclose free)
 i=0
 for f in "${released[@]}"; do
   i=$((i + 1))

@@ -81,6 +81,7 @@ const ControlCase kControlTable[] = {
     {L"透明标签_官网1", 412, 4, 29, 18, true, false, L"留言"},
     {L"透明标签_官网", 370, 4, 29, 18, true, false, L"官网"},
     {L"透明标签_打开图纸", 299, 4, 58, 18, true, false, L"打开图纸"},
+    {L"透明标签_打开文件夹", 214, 4, 72, 18, true, false, L"打开文件夹"},
     {L"图形按钮1", 552, 1, 28, 28, true, false, nullptr},
     {L"透明标签_关于", 454, 4, 29, 18, true, false, L"关于"},
     {L"图片框_搜索", 568, 96, 13, 13, true, false, nullptr},

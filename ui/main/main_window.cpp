@@ -91,6 +91,9 @@ bool MainWindow::createControls() {
         {.name = L"透明标签_打开图纸", .x = 299, .y = 4, .width = 58, .height = 18, .kind = Label{
             .control = &MainWindow::openDrawingLink_, .text = L"打开图纸", .look = {.textColor = kHeaderTextColor}},
          .pointer = Pointer::Hand},
+        {.name = L"透明标签_打开文件夹", .x = 214, .y = 4, .width = 72, .height = 18, .kind = Label{
+            .control = &MainWindow::openFolderLink_, .text = L"打开文件夹", .look = {.textColor = kHeaderTextColor}},
+         .pointer = Pointer::Hand},
         {.name = L"图形按钮1", .x = 552, .y = 1, .width = 28, .height = 28, .kind = PictureButton{
             .control = &MainWindow::closeButton_, .picture = IDR_CLOSE_NORMAL, .hotPicture = IDR_CLOSE_HOT},
          .pointer = Pointer::Hand},
@@ -129,6 +132,7 @@ void MainWindow::bindHandlers() {
     aboutLink_.onLeftButtonDown = [](int, int, unsigned) { about::showAboutWindow(); };
     helpLink_.onLeftButtonDown = [this](int, int, unsigned) { showInstructions(); };
     openDrawingLink_.onLeftButtonDown = [this](int, int, unsigned) { openDrawings(); };
+    openFolderLink_.onLeftButtonDown = [this](int, int, unsigned) { openFolder(); };
     showListButton_.onClick = [this] { hideInstructions(); };
 
     searchBox_.onGotFocus = [this] { OnSearchBoxGotFocus(); };
@@ -165,8 +169,12 @@ void MainWindow::onCreated() {
 void MainWindow::paintBackground(HDC dc) { background_.paint(dc); }
 
 bool MainWindow::onKeyDown(WPARAM key, bool ctrl, bool shift, bool alt) {
-    if (key == 'O' && ctrl && !shift && !alt) {
-        openDrawings();
+    if (key == 'O' && ctrl && !alt) {
+        if (shift) {
+            openFolder();
+        } else {
+            openDrawings();
+        }
         return true;
     }
     if (key == 'S' && ctrl && !shift && !alt) return saveDrawingReport();

@@ -3,7 +3,8 @@
 // by the part of the window they serve: the frame and header links
 // (main_window.cpp), the font list (font_list.cpp), the search box
 // (search_box.cpp), the instructions panel (instructions.cpp), and the
-// drawings dropped (drawing_drop.cpp) or opened (open_drawings.cpp).
+// drawings and folders dropped (drawing_drop.cpp) or opened
+// (open_drawings.cpp).
 #pragma once
 
 #include <windows.h>
@@ -80,6 +81,9 @@ public:
     // 打开图纸 and Ctrl+O (open_drawings.cpp): the Open dialog, then the
     // report of the drawings picked in it.
     void openDrawings();
+    // 打开文件夹 and Ctrl+Shift+O: the folder picker, then the check of the
+    // folder picked, as of a folder dropped.
+    void openFolder();
 
     // The parts that tests and benchmarks drive and read.
     controls::FontListView& fontList() { return fontList_; }
@@ -122,6 +126,7 @@ private:
     controls::TransparentLabel chatLink_;
     controls::TransparentLabel homePageLink_;
     controls::TransparentLabel openDrawingLink_;
+    controls::TransparentLabel openFolderLink_;
     controls::PictureButton closeButton_;
     controls::TransparentLabel aboutLink_;
     controls::PictureBox magnifier_;
@@ -132,7 +137,8 @@ private:
 
     controls::WindowBackground background_;
     std::vector<std::wstring> startDrawings_;
-    // Where the next Open dialog starts: the folder of the last pick.
+    // Where the next Open, folder or Save dialog starts: the folder of the
+    // last pick of this run (a folder picked is itself that folder).
     std::wstring drawingFolder_;
     bool drawingReportShown_ = false;
     // Kept from check to check; a job holds the part of its check it

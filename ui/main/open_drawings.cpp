@@ -1,8 +1,9 @@
-// 打开图纸 and Ctrl+O: the way to a drawing's report for a user who does not
-// think of dragging one onto the window. The standard Open dialog picks one
-// or several drawings, which are then reported as a drop is. And Ctrl+S: a
-// report shown saved as a text file, the one file the program writes beside
-// its catalogue, and only when asked.
+// 打开图纸 and Ctrl+O, 打开文件夹 and Ctrl+Shift+O: the ways to a report for
+// a user who does not think of dragging drawings or a project folder onto
+// the window. The standard Open dialog picks one or several drawings, the
+// standard folder picker a folder, which are then checked as a drop is. And
+// Ctrl+S: a report shown saved as a text file, the one file the program
+// writes beside its catalogue, and only when asked.
 #include "base/text.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
@@ -21,6 +22,17 @@ void MainWindow::openDrawings() {
     if (pick.paths.empty()) return;
     drawingFolder_ = pick.folder;
     showDrawingFonts(pick.paths);
+}
+
+void MainWindow::openFolder() {
+    platform::FolderDialogArgs args;
+    args.owner = hwnd();
+    args.title = L"打开文件夹";
+    args.startFolder = drawingFolder_;
+    const std::wstring folder = platform::pickFolder(args);
+    if (folder.empty()) return;
+    drawingFolder_ = folder;
+    showDrawingFonts({folder});
 }
 
 bool MainWindow::saveDrawingReport() {
