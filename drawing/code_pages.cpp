@@ -1,5 +1,6 @@
 #include "drawing/code_pages.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -39,25 +40,40 @@ const CodePage& windowsCodePage(uint32_t number) {
 }
 
 void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u16string& out) {
-    out.reserve(out.size() + bytes.size());
+    // No byte gives more than one character: written in place, the text
+    // cut to what was written.
+    const size_t start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* to = out.data() + start;
     for (size_t i = 0; i < bytes.size(); ++i) {
+        // Runs of ASCII, most of any text, eight bytes at a time.
+        while (bytes.size() - i >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, bytes.data() + i, 8);
+            if (eight & 0x8080808080808080u) break;
+            for (size_t k = 0; k < 8; ++k) to[k] = char16_t(bytes[i + k]);
+            to += 8;
+            i += 8;
+        }
+        if (i == bytes.size()) break;
         uint8_t b = bytes[i];
         if (b < 0x80) {
-            out += char16_t(b);
+            *to++ = char16_t(b);
             continue;
         }
         const char16_t* row = page.rows ? page.rows[b - 0x80] : nullptr;
         if (!row) {
-            out += page.singles[b - 0x80];
+            *to++ = page.singles[b - 0x80];
             continue;
         }
         if (i + 1 < bytes.size() && bytes[i + 1] >= page.firstTrail && bytes[i + 1] <= page.lastTrail) {
-            out += row[bytes[i + 1] - page.firstTrail];
+            *to++ = row[bytes[i + 1] - page.firstTrail];
             ++i;
         } else {
-            out += kUndefined;
+            *to++ = kUndefined;
         }
     }
+    out.resize(static_cast<size_t>(to - out.data()));
 }
 
 uint16_t encodeCharacter(const CodePage& page, char16_t c) {

@@ -4,6 +4,8 @@
 #   screenshot.png    the window after a search for "kai"
 #   drop-report.png   the report of a drawing opened with the program (named
 #                     on its command line, as "Open with" does)
+#   folder-report.png the report of a project folder picked with 打开文件夹
+#                     (its path typed into the folder picker)
 # The drawing lies in a temporary folder reached through a drive letter of
 # the prefix's own (M:), so that no machine's folder names reach a picture.
 # Usage: pictures.sh [--built] [FOLDER]
@@ -99,3 +101,35 @@ reported() { state | grep -q '^缺少 .* 个可在列表中下载。'; }
 morvane_until 60 reported || { echo "pictures.sh: no report appeared" >&2; exit 1; }
 xdotool mousemove 0 0
 keep drop-report.png
+end_program
+
+# --- A project folder's report: drawings in subfolders, one attaching a
+# base drawing by a relative path and another a drawing that is not there,
+# a file that is no drawing, a font beside the drawing that uses it.
+project=$work/办公楼
+mkdir -p "$project/建筑" "$project/结构" "$project/底图"
+python3 "$here/tests/e2e/make_dxf.py" "$project/建筑/一层平面图.dxf" \
+  'style:Standard|0|txt|gbcbig.shx|' 'style:说明|0|||SimSun' 'mtext:Standard|{\Fhztxt.shx;门窗表}' \
+  'xref:..\底图\轴网.dxf'
+python3 "$here/tests/e2e/make_dxf.py" "$project/建筑/立面图.dxf" \
+  'style:Standard|0|txt|gbcbig.shx|' 'xref:外部\景观.dxf'
+python3 "$here/tests/e2e/make_dxf.py" "$project/底图/轴网.dxf" 'style:轴号|0|romans.shx||'
+python3 "$here/tests/e2e/make_shx.py" "$project/结构/tssdeng.shx" text 32-126 130-133
+python3 "$here/tests/e2e/make_dxf.py" "$project/结构/基础平面图.dxf" \
+  'style:尺寸|0|tssdeng.shx|gbcbig.shx|' 'mtext:尺寸|%%1322 %%13216@200'
+printf '这不是图纸\r\n' > "$project/结构/旧图.dwg"
+printf '图纸目录\r\n' > "$project/说明.txt"
+launch
+eval "$(xdotool getwindowgeometry --shell "$win")"
+morvane_until 60 filled || { echo "pictures.sh: the list did not fill" >&2; exit 1; }
+xdotool mousemove $((X + 250)) $((Y + 13)) click 1   # 打开文件夹
+picker() { xdotool search --onlyvisible --name '^打开文件夹$' >/dev/null 2>&1; }
+morvane_until 60 picker || { echo "pictures.sh: 打开文件夹 opened no folder picker" >&2; exit 1; }
+picker_has_keys() { timeout 15 "$wine_run" "$read_window" 打开文件夹 2>/dev/null | tr -d '\r' | grep -qP '^focus\tEdit\t'; }
+morvane_until 30 picker_has_keys || { echo "pictures.sh: the folder picker took no keys" >&2; exit 1; }
+xdotool type --delay 40 'M:\办公楼'
+xdotool key Return
+checked() { state | grep -qP '^Edit\tvisible\t3,112\t文件夹：M:\\办公楼$'; }
+morvane_until 60 checked || { echo "pictures.sh: no folder report appeared" >&2; exit 1; }
+xdotool mousemove 0 0
+keep folder-report.png

@@ -58,15 +58,21 @@ std::span<const uint8_t> PagedData::page(size_t index) {
     const size_t share = static_cast<size_t>(end - starts_[index]);
     if (loaded_ != index) {
         loaded_ = SIZE_MAX;
+        loadedFrom_ = loadedTo_ = 0;
         const size_t written = load(index, buffer_);
         if (written < share) std::memset(buffer_.data() + written, 0, share - written);
         loaded_ = index;
+        loadedFrom_ = starts_[index];
+        loadedTo_ = end;
     }
     return std::span<const uint8_t>(buffer_).first(share);
 }
 
 std::span<const uint8_t> PagedData::bytes(uint64_t offset, uint64_t length) {
     if (length == 0) return {};
+    // Most objects lie in the page read last.
+    if (loaded_ != SIZE_MAX && offset >= loadedFrom_ && offset < loadedTo_ && length <= loadedTo_ - offset)
+        return std::span<const uint8_t>(buffer_).subspan(offset - loadedFrom_, length);
     size_t index = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
     std::span<const uint8_t> first = page(index);
     const uint64_t from = offset - starts_[index];

@@ -102,6 +102,8 @@ private:
     std::vector<uint64_t> starts_;
     std::vector<uint8_t> buffer_;
     size_t loaded_ = SIZE_MAX;
+    // The bytes of the section that the page read last holds.
+    uint64_t loadedFrom_ = 0, loadedTo_ = 0;
     std::vector<uint8_t> joined_;
 };
 

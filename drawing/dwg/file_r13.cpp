@@ -48,7 +48,7 @@ void readR13(std::span<const uint8_t> file, Release release, ContentsSink& out) 
         },
         release, false));
     WholeData data(file);
-    objects.read(data, readObjectMap(map, file.size()));
+    objects.read(data, ObjectMap(map, file.size()));
     objects.finish(data, out);
 }
 

@@ -280,7 +280,7 @@ void readR2004(std::span<const uint8_t> file, Release release, ContentsSink& out
     ObjectReader reader(release, container.codePage());
     reader.setClasses(readClassesOf([&] { return container.section(kClassesSection.name); }, release,
                                     classesHaveSecondSize(file, release)));
-    reader.read(*objects, readObjectMap(handles, objects->size()));
+    reader.read(*objects, ObjectMap(handles, objects->size()));
     reader.finish(*objects, out);
 }
 

@@ -222,11 +222,27 @@ private:
         auto coded = reader.bytes(address, blocks * kBlockSize, "coded blocks");
         budget_.take(blocks * dataPerBlock, reader);
         data.resize(blocks * dataPerBlock);
-        // Row by row of the coded bytes, read in order.
+        // Eight rows of the coded bytes at a time, each read in order, their
+        // bytes written eight at once.
         const uint8_t* in = coded.data();
         uint8_t* out = data.data();
-        for (size_t j = 0; j < dataPerBlock; ++j, in += blocks)
-            for (uint64_t i = 0; i < blocks; ++i) out[i * dataPerBlock + j] = in[i];
+        size_t j = 0;
+        for (; j + 8 <= dataPerBlock; j += 8) {
+            const uint8_t* row = in + j * blocks;
+            for (uint64_t i = 0; i < blocks; ++i) {
+                const uint8_t eight[8] = {row[i],
+                                          row[blocks + i],
+                                          row[2 * blocks + i],
+                                          row[3 * blocks + i],
+                                          row[4 * blocks + i],
+                                          row[5 * blocks + i],
+                                          row[6 * blocks + i],
+                                          row[7 * blocks + i]};
+                std::memcpy(out + i * dataPerBlock + j, eight, 8);
+            }
+        }
+        for (; j < dataPerBlock; ++j)
+            for (uint64_t i = 0; i < blocks; ++i) out[i * dataPerBlock + j] = in[j * blocks + i];
     }
     std::vector<uint8_t> gather(uint64_t address, uint64_t blocks, size_t dataPerBlock, const char* label) {
         std::vector<uint8_t> data;
@@ -317,7 +333,7 @@ void readR2007(std::span<const uint8_t> file, ContentsSink& out) {
     std::unique_ptr<ObjectData> objects = container.sectionData(kObjectsSection);
     ObjectReader reader(Release::r2007, container.codePage());
     reader.setClasses(readClassesOf([&] { return container.section(kClassesSection); }, Release::r2007, false));
-    reader.read(*objects, readObjectMap(handles, objects->size()));
+    reader.read(*objects, ObjectMap(handles, objects->size()));
     reader.finish(*objects, out);
 }
 

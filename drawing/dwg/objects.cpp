@@ -112,10 +112,14 @@ std::u16string decodeText(std::span<const uint8_t> bytes, const CodePage* page) 
     return text;
 }
 
-std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data, uint64_t objectBytes) {
+namespace {
+
+// Decodes an object map, checked as it goes, handing each entry to `visit`.
+template <class Visit>
+void walkObjectMap(std::span<const uint8_t> data, uint64_t objectBytes, Visit&& visit) {
     ByteReader map(data, Place{"object map"});
-    std::vector<MapEntry> entries;
-    // The entries kept are bounded by what the object data can hold, not by
+    size_t entries = 0;
+    // The entries read are bounded by what the object data can hold, not by
     // the map's size: a map may repeat its entries far beyond that.
     const uint64_t maxEntries = objectBytes / kSmallestObject;
     uint64_t at = 0;
@@ -142,13 +146,35 @@ std::vector<MapEntry> readObjectMap(std::span<const uint8_t> data, uint64_t obje
             if (offset + offsetStep < 0 || offset + offsetStep >= kLimit)
                 map.bad(std::string("an object offset outside the file at section offset ") + std::to_string(at));
             offset += offsetStep;
-            if (entries.size() >= maxEntries)
+            if (entries >= maxEntries)
                 map.bad("it lists more objects than the drawing's " + std::to_string(objectBytes) +
                         " bytes of objects could hold");
-            entries.push_back({handle, static_cast<uint64_t>(offset)});
+            ++entries;
+            visit(MapEntry{handle, static_cast<uint64_t>(offset)});
         }
         at = end + kMapSectionCrcSize;
     }
+}
+
+}  // namespace
+
+ObjectMap::ObjectMap(std::span<const uint8_t> map, uint64_t objectBytes) : map_(map), objectBytes_(objectBytes) {
+    uint64_t last = 0;
+    walkObjectMap(map, objectBytes, [&](const MapEntry& entry) {
+        inOrder_ = inOrder_ && entry.offset >= last;
+        last = entry.offset;
+        ++size_;
+    });
+}
+
+void ObjectMap::forEach(const std::function<void(const MapEntry&)>& visit) const {
+    walkObjectMap(map_, objectBytes_, visit);
+}
+
+std::vector<MapEntry> ObjectMap::entries() const {
+    std::vector<MapEntry> entries;
+    entries.reserve(size_);
+    forEach([&](const MapEntry& entry) { entries.push_back(entry); });
     return entries;
 }
 
@@ -189,6 +215,7 @@ struct ObjectHeader {
     uint16_t type = 0;
     uint64_t afterType = 0;   // the bit where the common data begins
     uint64_t handleBits = 0;  // 2010 on: the handle stream's size in bits
+    uint64_t length = 0;      // its sizes and data, in bytes
 };
 
 // The most bytes an object's sizes take before its data: four words of its
@@ -223,8 +250,41 @@ ObjectHeader readHeader(ObjectData& objects, uint64_t offset, Release release, c
         *objectBytes += at + size;
         if (*objectBytes > total) bytes.bad("the object map lists more object data than the drawing holds");
     }
+    header.length = at + size;
     header.data = objects.bytes(offset + at, size);
     return header;
+}
+
+// The object's type (BS, from 2010 on OT) at the start of its data, and
+// the bit after it: straight from its first three bytes, which hold every
+// form of it, when it has them.
+void readType(ObjectHeader& header, Release release, const Place& place) {
+    const std::span<const uint8_t> data = header.data;
+    if (data.size() < 3) {
+        BitReader probe(data, place);
+        header.type = release >= Release::r2010 ? probe.ot() : probe.bs();
+        header.afterType = probe.position();
+        return;
+    }
+    // The first 24 bits, most significant first: a two-bit code, then a
+    // byte or two, low byte first.
+    const uint32_t bits = uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2];
+    const unsigned code = bits >> 22;
+    const uint16_t first = static_cast<uint16_t>(bits >> 14 & 0xFF), second = static_cast<uint16_t>(bits >> 6 & 0xFF);
+    constexpr uint16_t kClassBase = 0x1F0;
+    if (release >= Release::r2010) {
+        header.type = code == 0   ? first
+                      : code == 1 ? static_cast<uint16_t>(first + kClassBase)
+                                  : static_cast<uint16_t>(first | second << 8);
+        header.afterType = code < 2 ? 10 : 18;
+        return;
+    }
+    constexpr uint16_t kFull = 0, kByte = 1, kZero = 2;
+    header.type = code == kFull   ? static_cast<uint16_t>(first | second << 8)
+                  : code == kByte ? first
+                  : code == kZero ? 0
+                                  : 256;
+    header.afterType = code == kFull ? 18 : code == kByte ? 10 : 2;
 }
 
 // What the common data says of the handles that lead the handle stream.
@@ -576,7 +636,17 @@ constexpr TextKind kTextKinds[] = {
 };
 // clang-format on
 
+// The fixed types below 64 of kTextKinds, a bit each: most objects are
+// told to hold no text at one test.
+constexpr uint64_t kTextTypes = [] {
+    uint64_t types = 0;
+    for (const TextKind& kind : kTextKinds) types |= uint64_t(1) << kind.type;
+    return types;
+}();
+static_assert(std::size(kTextKinds) == 12 && kMTextType < 64 && kTextKinds[11].type < 64);
+
 const TextKind* textKindOf(uint16_t type) {
+    if (type >= 64 || !(kTextTypes >> type & 1)) return nullptr;
     for (const TextKind& kind : kTextKinds)
         if (kind.type == type) return &kind;
     return nullptr;
@@ -722,14 +792,14 @@ uint64_t leaderStyleTextStyle(Parts parts, const ObjectHeader& header, uint64_t 
 
 }  // namespace
 
-void ObjectReader::read(ObjectData& objects, std::span<const MapEntry> map) {
-    const auto byOffset = [&](size_t a, size_t b) { return map[a].offset < map[b].offset; };
-    bool inOrder = true;
-    for (size_t i = 1; inOrder && i < map.size(); ++i) inOrder = !byOffset(i, i - 1);
-    if (inOrder || objects.heldWhole()) {
-        for (size_t i = 0; i < map.size(); ++i) readObject(objects, map[i], i);
+void ObjectReader::read(ObjectData& objects, const ObjectMap& objectMap) {
+    if (objectMap.inOrder() || objects.heldWhole()) {
+        size_t index = 0;
+        objectMap.forEach([&](const MapEntry& entry) { readObject(objects, entry, index++); });
         return;
     }
+    const std::vector<MapEntry> map = objectMap.entries();
+    const auto byOffset = [&](size_t a, size_t b) { return map[a].offset < map[b].offset; };
     std::vector<uint32_t> order(map.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     std::stable_sort(order.begin(), order.end(), byOffset);
@@ -740,9 +810,7 @@ void ObjectReader::readObject(ObjectData& objects, const MapEntry& entry, size_t
     const uint64_t offset = entry.offset, handle = entry.handle;
     Place place{"object", handle, true};
     ObjectHeader header = readHeader(objects, offset, release_, place, &objectBytes_);
-    BitReader probe(header.data, place);
-    header.type = release_ >= Release::r2010 ? probe.ot() : probe.bs();
-    header.afterType = probe.position();
+    readType(header, release_, place);
     auto parts = [&](const char* label) {
         return Parts(header, Place{label, handle, true}, release_, codePage_, scratch_);
     };
@@ -756,7 +824,7 @@ void ObjectReader::readObject(ObjectData& objects, const MapEntry& entry, size_t
         std::u16string path = externalReferencePath(parts("BLOCK_HEADER"), header);
         if (!path.empty()) externalReferences_.emplace_back(index, std::move(path));
     } else if (textKindOf(header.type)) {
-        texts_.push_back({offset, handle, index, false});
+        noteText(objects, offset, header.length, handle, index);
     } else if (header.type >= kFirstClassType) {
         if (!classes_) {
             // Without the classes any of these objects might hold text.
@@ -766,7 +834,7 @@ void ObjectReader::readObject(ObjectData& objects, const MapEntry& entry, size_t
         auto found = classes_->find(header.type);
         if (found == classes_->end()) return;
         if (found->second == "MULTILEADER") {
-            texts_.push_back({offset, handle, index, false});
+            noteText(objects, offset, header.length, handle, index);
         } else if (found->second == "MLEADERSTYLE") {
             // A damaged one leaves its multileaders their own styles.
             try {
@@ -777,13 +845,28 @@ void ObjectReader::readObject(ObjectData& objects, const MapEntry& entry, size_t
     }
 }
 
+void ObjectReader::noteText(ObjectData& objects, uint64_t offset, uint64_t length, uint64_t handle, size_t index) {
+    TextAt at{offset, handle, index, false};
+    // Data read a page at a time keeps a copy of its texts' objects, up to
+    // an eighth of its size, so that few of its pages are read again.
+    if (!objects.heldWhole()) {
+        if (kept_.capacity() == 0) kept_.reserve(static_cast<size_t>(objects.size() / 8));
+        if (length <= kept_.capacity() - kept_.size()) {
+            at.kept = kept_.size();
+            std::span<const uint8_t> bytes = objects.bytes(offset, length);
+            kept_.insert(kept_.end(), bytes.begin(), bytes.end());
+        }
+    }
+    texts_.push_back(at);
+}
+
 bool ObjectReader::readTextAt(ObjectData& objects, const TextAt& at, PendingText& pending) {
     Place place{"object", at.handle, true};
     // Read once already: its bounds and its share of the data are counted.
-    ObjectHeader header = readHeader(objects, at.offset, release_, place, nullptr);
-    BitReader probe(header.data, place);
-    header.type = release_ >= Release::r2010 ? probe.ot() : probe.bs();
-    header.afterType = probe.position();
+    WholeData kept(at.kept == kNotKept ? std::span<const uint8_t>() : std::span<const uint8_t>(kept_).subspan(at.kept));
+    ObjectHeader header = at.kept == kNotKept ? readHeader(objects, at.offset, release_, place, nullptr)
+                                              : readHeader(kept, 0, release_, place, nullptr);
+    readType(header, release_, place);
     pending.text.handle = at.handle;
     pending.text.multiline = false;
     pending.styleHandle = pending.ownStyle = pending.leaderStyle = 0;

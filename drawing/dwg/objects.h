@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -105,12 +106,29 @@ struct MapEntry {
     uint64_t offset = 0;
 };
 
-// Reads an object map: sections of (handle, offset) pairs, each pair stored
-// as differences from the one before it, ended by a section that holds none.
+// An object map: sections of (handle, offset) pairs, each pair stored as
+// differences from the one before it, ended by a section that holds none.
 // `objectBytes` is the size of the data its offsets point into: a map that
 // lists more objects than that could hold, or that ends before its last
-// section (an empty map among them), is damage.
-std::vector<MapEntry> readObjectMap(std::span<const uint8_t> map, uint64_t objectBytes);
+// section (an empty map among them), is damage. It is checked whole when
+// made; its entries are then decoded again each time they are read, rather
+// than kept.
+class ObjectMap {
+public:
+    ObjectMap(std::span<const uint8_t> map, uint64_t objectBytes);
+    size_t size() const { return size_; }
+    // Whether its offsets never go back, as most writers lay objects out.
+    bool inOrder() const { return inOrder_; }
+    // Each entry, in the map's order.
+    void forEach(const std::function<void(const MapEntry&)>& visit) const;
+    std::vector<MapEntry> entries() const;
+
+private:
+    std::span<const uint8_t> map_;
+    uint64_t objectBytes_;
+    size_t size_ = 0;
+    bool inOrder_ = true;
+};
 
 // The data that the object map's offsets point into: the file itself
 // before 2004, a section of pages from 2004 on, decompressed a page at a
@@ -169,7 +187,7 @@ public:
     // header); notes where each that holds text lies; steps over any other.
     // Data read a page at a time is read in the order its objects lie, each
     // page once, whatever the order of the map.
-    void read(ObjectData& objects, std::span<const MapEntry> map);
+    void read(ObjectData& objects, const ObjectMap& map);
 
     // Hands over the styles, their extended data resolved, then reads each
     // text noted, in the order of the object map, and hands it over with
@@ -196,12 +214,16 @@ private:
     // Where a text lies, or an object that may hold one but could not be
     // told (a class type without the classes); `index` is its place in the
     // object map.
+    static constexpr uint64_t kNotKept = UINT64_MAX;
     struct TextAt {
         uint64_t offset = 0;
         uint64_t handle = 0;
         size_t index = 0;
         bool unread = false;
+        // Where a copy of its object begins in kept_, if one was kept.
+        uint64_t kept = kNotKept;
     };
+    void noteText(ObjectData& objects, uint64_t offset, uint64_t length, uint64_t handle, size_t index);
     void readObject(ObjectData& objects, const MapEntry& entry, size_t index);
     // Sets a text's style name from the handles it names.
     void resolveStyle(PendingText& pending,
@@ -227,6 +249,8 @@ private:
     std::optional<ClassNames> classes_;
     // A text's bytes while they are decoded.
     std::vector<uint8_t> scratch_;
+    // Copies of the objects of texts, from data read a page at a time.
+    std::vector<uint8_t> kept_;
 };
 
 // Collects what a sink is handed into Contents.

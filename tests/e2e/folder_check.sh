@@ -40,6 +40,8 @@ except BrokenPipeError:
 first_line() { panel | head -n 1; }
 first_line_is() { [ "$(first_line)" = "$1" ]; }
 progressing() { first_line | grep -qP '^正在检查 [0-9,]+ / [0-9,]+ 张图纸…$'; }
+# Whether the link 保存报告 is shown: with a report, never with the progress.
+save_link() { state | grep -oP '^Morvane\.TransparentLabel\t\K(visible|hidden)(?=\t350,483\t保存报告$)'; }
 
 proj=$work/项目 lib=$work/lib heavy=$work/heavy
 $make_project "$proj" "$lib" "$(winpath "$proj")" "$(winpath "$lib")" "$work/dwg.txt" > "$work/expected.txt"
@@ -98,16 +100,19 @@ if len(shown) != len(expected):
     print(f"{len(shown)} lines shown, {len(expected)} expected; first extra: {shown[len(expected)]!r}")
     sys.exit(1)
 PY
+[ "$(save_link)" = visible ] || fail "the folder's report has no 保存报告"
 
 # --- A folder slow to check: the progress, the window answering, then Esc.
 "$wine_run" "$drop_files" Morvane "$(winpath "$heavy")" || fail "the drop could not be made"
 morvane_until 30 progressing || fail "no progress shown"
 morvane_answers "$read_window" Morvane || fail "the window does not answer during the check"
+[ "$(save_link)" = hidden ] || fail "保存报告 shows with the progress"
 morvane_take_keyboard "$read_window" Morvane "$win" || fail "the main window did not take the keyboard"
 xdotool key Escape
 stopped() { first_line | grep -qP '^检查已取消：检查了 [0-9,]+ 张图纸。$'; }
 morvane_until 30 stopped || fail "Esc did not stop the check"
 morvane_running || fail "Esc ended the program instead of the check"
+[ "$(save_link)" = visible ] || fail "the cancelled check's report has no 保存报告"
 n=$(first_line | grep -oP '[0-9,]+' | tr -d ,)
 [ "$n" -lt 400 ] || fail "the check was not stopped early ($n drawings)"
 

@@ -6,6 +6,8 @@ name fonts, as a drawing made elsewhere would.
     style:NAME|FLAGS|FONT|BIGFONT|TRUETYPE   a STYLE record (TRUETYPE: the
                                              family in the ACAD xdata, or empty)
     mtext:STYLE|TEXT                         an MTEXT entity in that style
+    xref:PATH                                an external reference: a block
+                                             flagged as one, with its saved path
   --size pads the drawing with LINE entities to about that many bytes.
   --r12 writes an R12 file (AC1009) that names no code page, as R12 wrote
   it on a Chinese computer: its texts in GBK all the same.
@@ -25,6 +27,7 @@ def main():
         args.pop(0)
     styles = [a[len('style:'):].split('|') for a in args if a.startswith('style:')]
     texts = [a[len('mtext:'):].split('|', 1) for a in args if a.startswith('mtext:')]
+    xrefs = [a[len('xref:'):] for a in args if a.startswith('xref:')]
     g = []
 
     def put(code, value):
@@ -40,6 +43,14 @@ def main():
         if truetype:
             put(1001, 'ACAD'); put(1000, truetype); put(1071, 0)
     put(0, 'ENDTAB'); put(0, 'ENDSEC')
+    if xrefs:
+        put(0, 'SECTION'); put(2, 'BLOCKS')
+        for i, path in enumerate(xrefs):
+            # Flag 4: the block is an external reference, its drawing at group 1.
+            put(0, 'BLOCK'); put(8, '0'); put(2, f'XREF{i}'); put(70, 4)
+            put(10, '0.0'); put(20, '0.0'); put(30, '0.0'); put(3, f'XREF{i}'); put(1, path)
+            put(0, 'ENDBLK'); put(8, '0')
+        put(0, 'ENDSEC')
     put(0, 'SECTION'); put(2, 'ENTITIES')
     for style, text in texts:
         put(0, 'MTEXT'); put(8, '0'); put(10, '0.0'); put(20, '0.0'); put(40, '2.5'); put(7, style); put(1, text)

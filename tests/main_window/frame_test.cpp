@@ -74,6 +74,7 @@ struct ControlCase {
 // From the top of the stacking order to the bottom, as created.
 const ControlCase kControlTable[] = {
     {L"按钮1", 424, 472, 144, 40, true, true, L"显示字体列表"},
+    {L"透明标签_保存报告", 350, 483, 58, 18, false, false, L"保存报告"},
     {L"编辑框1", 3, 112, 579, 409, true, true, nullptr},
     {L"透明标签_关于1", 496, 4, 29, 18, true, false, L"说明"},
     {L"透明标签_记录数", 22, 71, 96, 16, true, false, L"共 2055 条记录"},

@@ -45,15 +45,15 @@ TEST_F(MainWindowTest, TextTypedIntoThePanelSurvivesHideAndShow) {
 }
 
 // The help text's 24 lines of its two sections as they always were, then a
-// third on checking the fonts of drawings and project folders, then the
-// empty lines that ended it:
-// 36 lines, 809 bytes in code page 936. The third's lines are short enough
+// third on checking the fonts of drawings and project folders and saving
+// the report, then the empty lines that ended it:
+// 36 lines, 855 bytes in code page 936. The third's lines are short enough
 // that 按钮1, over the panel's lower right, hides none of them.
-TEST(HelpText, ItsSectionsThenTheDrawingSectionIn809BytesOfCodePage936) {
+TEST(HelpText, ItsSectionsThenTheDrawingSectionIn855BytesOfCodePage936) {
     std::wstring text = platform::loadTextResource(IDR_HELP_TEXT);
     BOOL lossy = FALSE;
     int bytes = WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
-    EXPECT_EQ(bytes, 809);
+    EXPECT_EQ(bytes, 855);
     EXPECT_FALSE(lossy) << "every character exists in code page 936";
     std::vector<std::wstring> lines;
     size_t at = 0;
@@ -81,12 +81,13 @@ TEST(HelpText, ItsSectionsThenTheDrawingSectionIn809BytesOfCodePage936) {
         {28, L"  这里会列出图纸用到的每个字体和它在本机的情况；"},
         {29, L"  整个项目文件夹也可以拖进来，或点“打开文件夹”（Ctrl+Shift+O）；"},
         {30, L"  缺少的字体点“显示字体列表”即可看到并下载。"},
+        {31, L"  报告可点“保存报告”或按Ctrl+S存为文本文件。"},
     };
     for (int i = 1; i <= 36; ++i) {
         auto it = filled.find(i);
         EXPECT_EQ(utf8(lines[i - 1]), utf8(it == filled.end() ? L"" : it->second)) << "line " << i;
     }
-    for (int i = 27; i <= 30; ++i)
+    for (int i = 27; i <= 31; ++i)
         EXPECT_LE(WideCharToMultiByte(936, 0, lines[i - 1].c_str(), static_cast<int>(lines[i - 1].size()), nullptr, 0,
                                       nullptr, nullptr),
                   70)

@@ -267,6 +267,14 @@ TEST_F(DropTest, TheReportIsReadOnlyWithAScrollBarWhenLongAndClearOfTheButton) {
     drop(many);
     EXPECT_NE(style() & WS_VSCROLL, 0) << "a long report has no scroll bar";
     EXPECT_LE(panelPlace.top + linesBottom(), buttonPlace.top) << "the report's lines reach under 按钮1";
+    // 保存报告 lies in the strip below the lines, clear of the scroll bar.
+    HWND link = window_->control(L"透明标签_保存报告");
+    RECT linkPlace{}, lines{};
+    GetWindowRect(link, &linkPlace);
+    SendMessageW(help, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&lines));
+    EXPECT_TRUE(IsWindowVisible(link));
+    EXPECT_LE(panelPlace.top + lines.bottom, linkPlace.top) << "保存报告 covers the report's lines";
+    EXPECT_LE(linkPlace.right, buttonPlace.left) << "保存报告 lies under 按钮1";
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_ALL;
@@ -283,6 +291,7 @@ TEST_F(DropTest, TheReportIsReadOnlyWithAScrollBarWhenLongAndClearOfTheButton) {
 
     window_->OnClearButtonClicked();
     pump();
+    EXPECT_FALSE(IsWindowVisible(link)) << "保存报告 shows with the help text";
     EXPECT_EQ(style() & (ES_READONLY | WS_VSCROLL), 0);
     RECT client{};
     GetClientRect(help, &client);

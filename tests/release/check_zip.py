@@ -40,6 +40,7 @@ README_MUST_SAY = [
     ("how to check a project folder", "检查整个项目文件夹"),
     ("the header link that opens a folder", "打开文件夹"),
     ("its shortcut", "Ctrl+Shift+O"),
+    ("how to save a report", "保存报告"),
     ("that no chat account is set", "联系QQ：未设置"),
     ("the licence", "MIT"),
     ("the notice libjpeg asks for", IJG_NOTICE),

@@ -14,7 +14,7 @@ LOGFONTW fontParameters(const FontSpec& wanted) {
     lf.lfHeight = -wanted.height;
     lf.lfWeight = wanted.weight;
     lf.lfItalic = FALSE;
-    lf.lfUnderline = FALSE;
+    lf.lfUnderline = wanted.underline ? TRUE : FALSE;
     lf.lfStrikeOut = FALSE;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;

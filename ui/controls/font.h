@@ -1,5 +1,6 @@
 // Fonts of the controls: a stored font is a face name, a character height in
-// pixels and a weight; a control without one uses the system's GUI font.
+// pixels, a weight and whether it is underlined; a control without one uses
+// the system's GUI font.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +15,7 @@ struct FontSpec {
     std::wstring face;  // empty: no stored font
     int height = 0;     // character height in pixels (without internal leading)
     int weight = FW_NORMAL;
+    bool underline = false;  // as a link in a page of text is drawn
 
     bool stored() const { return !face.empty(); }
 };

@@ -1,5 +1,6 @@
 // The instructions panel: the help text 编辑框1 with its button 按钮1, shown
-// and hidden together over the font list.
+// and hidden together over the font list, and the link 保存报告 while the
+// panel holds a report.
 #include "platform/resources.h"
 #include "resources/resource_ids.h"
 #include "ui/main/main_window_impl.h"
@@ -11,11 +12,25 @@ void MainWindow::hideInstructions() {
     // window, whose focus rule passes it to the font list.
     helpText_.setVisible(false);
     showListButton_.setVisible(false);
+    showSaveLinkWithReport();
 }
 
 void MainWindow::showInstructions() {
     helpText_.setVisible(true);
     showListButton_.setVisible(true);
+    showSaveLinkWithReport();
+}
+
+void MainWindow::showSaveLinkWithReport() {
+    const bool shown = drawingReportShown_ && !check_ && helpText_.visible();
+    saveReportLink_.setVisible(shown);
+    if (!shown) return;
+    // The link lies on the panel, which paints its strip white under it
+    // when it takes a report: the panel's paint first, then the link over
+    // it. (Where both are to be painted, as when a dialog uncovers them,
+    // Windows paints the transparent link after the panel beneath.)
+    UpdateWindow(helpText_.hwnd());
+    controls::repaintNow(saveReportLink_.hwnd());
 }
 
 namespace {
@@ -42,6 +57,7 @@ void MainWindow::endDrawingReport() {
     stopDrawingCheck(false);
     if (!drawingReportShown_) return;
     drawingReportShown_ = false;
+    showSaveLinkWithReport();
     helpText_.setEditable();
     helpText_.setText(platform::loadTextResource(IDR_HELP_TEXT));
 }

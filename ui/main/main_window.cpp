@@ -20,6 +20,8 @@ constexpr int kWidth = 585;
 constexpr int kHeight = 527;
 constexpr COLORREF kCountText = RGB(244, 155, 96);
 constexpr COLORREF kListText = 0x002776ED;
+// A link on the white report panel, as a link in a page of text looks.
+constexpr COLORREF kPanelLinkText = RGB(0, 80, 200);
 constexpr controls::SkinScheme kSkinScheme = controls::SkinScheme::OliveGreen;
 constexpr wchar_t kConnectionFailed[] = L"数据库连接失败！！";
 
@@ -27,6 +29,7 @@ const controls::FontSpec kSimSun16Bold{L"宋体", 16, FW_BOLD};
 const controls::FontSpec kSimSun10{L"宋体", 10, FW_NORMAL};
 const controls::FontSpec kSimSun12{L"宋体", 12, FW_NORMAL};
 const controls::FontSpec kSimSun16{L"宋体", 16, FW_NORMAL};
+const controls::FontSpec kSimSun12Link{L"宋体", 12, FW_NORMAL, true};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 using Row = controls::ControlRow<MainWindow>;
@@ -71,6 +74,12 @@ bool MainWindow::createControls() {
         {.name = L"按钮1", .x = 424, .y = 472, .width = 144, .height = 40, .kind = Button{
             .control = &MainWindow::showListButton_, .text = L"显示字体列表", .look = {.font = kSimSun16Bold}},
          .tabStop = true},
+        // Over the panel's strip below the report's lines, left of 按钮1;
+        // shown while a report is.
+        {.name = L"透明标签_保存报告", .x = 350, .y = 483, .width = 58, .height = 18, .kind = Label{
+            .control = &MainWindow::saveReportLink_, .text = L"保存报告",
+            .look = {.textColor = kPanelLinkText, .font = kSimSun12Link}},
+         .visible = false, .pointer = Pointer::Hand},
         {.name = L"编辑框1", .x = 3, .y = 112, .width = 579, .height = 409, .kind = Edit{
             .control = &MainWindow::helpText_, .textResource = IDR_HELP_TEXT,
             .look = {.multiLine = true, .backColor = kWhite}},
@@ -134,6 +143,7 @@ void MainWindow::bindHandlers() {
     openDrawingLink_.onLeftButtonDown = [this](int, int, unsigned) { openDrawings(); };
     openFolderLink_.onLeftButtonDown = [this](int, int, unsigned) { openFolder(); };
     showListButton_.onClick = [this] { hideInstructions(); };
+    saveReportLink_.onLeftButtonDown = [this](int, int, unsigned) { saveDrawingReport(); };
 
     searchBox_.onGotFocus = [this] { OnSearchBoxGotFocus(); };
     searchBox_.onLostFocus = [this] { OnSearchBoxLostFocus(); };

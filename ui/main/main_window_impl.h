@@ -75,8 +75,9 @@ public:
     // False when none was under way.
     bool stopDrawingCheck(bool report);
     bool drawingCheckRunning() const { return check_ != nullptr; }
-    // Ctrl+S while a report is shown: the Save dialog, then the report as a
-    // UTF-8 text file where the user chose. False when no report is shown.
+    // 保存报告 or Ctrl+S while a report is shown: the Save dialog, then the
+    // report as a UTF-8 text file where the user chose. False when no report
+    // is shown.
     bool saveDrawingReport();
     // 打开图纸 and Ctrl+O (open_drawings.cpp): the Open dialog, then the
     // report of the drawings picked in it.
@@ -112,6 +113,9 @@ private:
     bool handleDrawingMessage(UINT message, WPARAM wParam);
     // 编辑框1 holds helpText again once the list shows anything else.
     void endDrawingReport();
+    // 保存报告 is shown with a report in the panel, and only then: never
+    // with the help text, the progress of a check or the list.
+    void showSaveLinkWithReport();
     void takeDrawingChecks();
     void showDrawingCheckProgress();
     void finishDrawingCheck(bool stoppedEarly);
@@ -119,6 +123,7 @@ private:
     // The controls, in the order of the control table, which gives each its
     // name, place and look.
     controls::PushButton showListButton_;
+    controls::TransparentLabel saveReportLink_;
     controls::EditBox helpText_;
     controls::TransparentLabel helpLink_;
     controls::TransparentLabel countLabel_;
