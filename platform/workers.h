@@ -32,6 +32,8 @@ public:
     // Queues a job; it runs once, on one of the threads, in the order
     // posted. What it throws is dropped: a job reports its own failures.
     void post(std::function<void()> job);
+    // Queues jobs at once, as post would one after another.
+    void post(std::vector<std::function<void()>> jobs);
     // Drops every job not started yet; the running ones run to their end.
     void dropPending();
 

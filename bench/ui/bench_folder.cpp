@@ -352,6 +352,7 @@ int wmain(int argc, wchar_t** argv) {
 
     const std::vector<std::wstring> dropped = {root};
     std::vector<double> drop, parallel, one, answers, dropCall, longestMessage;
+    UINT longestId = 0;  // of the last round
     size_t readParallel = 0, readOne = 0;
     AnswerProbe probe(w->hwnd());
     for (int r = 0; r < rounds; ++r) {
@@ -369,7 +370,10 @@ int wmain(int argc, wchar_t** argv) {
                     const double m0 = nowMs();
                     TranslateMessage(&msg);
                     DispatchMessageW(&msg);
-                    longest = std::max(longest, nowMs() - m0);
+                    if (nowMs() - m0 > longest) {
+                        longest = nowMs() - m0;
+                        longestId = msg.message;
+                    }
                 }
                 longestMessage.push_back(longest);
                 UpdateWindow(w->hwnd());
@@ -393,8 +397,10 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("drop over parallel bytes: %.2fx (goal <= 1.5x)\n", d / p);
     std::printf("drop over one-thread bytes: %.2f (goal <= 0.33), one thread over drop %.2fx (goal >= 3x)\n", d / o,
                 o / d);
-    std::printf("the window's own work: the drop's call %.1f ms (median), the longest message of a drop %.1f ms\n",
-                median(dropCall), median(longestMessage));
+    std::printf(
+        "the window's own work: the drop's call %.1f ms (median), the longest message of a drop %.1f ms (the last "
+        "one's: 0x%x)\n",
+        median(dropCall), median(longestMessage), longestId);
     std::printf(
         "window's answer during the drops: %zu answers, median %.2f ms, 99th percentile %.2f ms, "
         "largest %.2f ms (goal <= 50 ms)\n",
@@ -418,13 +424,16 @@ int wmain(int argc, wchar_t** argv) {
     for (int step = 0; step < 3; ++step) {
         double ms[2] = {};
         for (int single = 0; single < 2; ++single) {
+            // What the computer answered is kept for a pass, as for a check.
+            ::ui::main::ComputerAnswers answers;
             struct Shared {
                 const std::vector<std::wstring>* files;
                 const std::vector<font_search::Place>* places;
                 const std::vector<std::vector<uint8_t>>* held;
+                ::ui::main::ComputerAnswers* answers;
                 int step;
                 std::atomic<size_t> next{0};
-            } shared{&files, &places, &held, step};
+            } shared{&files, &places, &held, &answers, step};
             struct Work {
                 static DWORD WINAPI run(void* p) {
                     auto* s = static_cast<Shared*>(p);
@@ -438,7 +447,7 @@ int wmain(int argc, wchar_t** argv) {
                             } catch (...) {
                             }
                         } else {
-                            ::ui::main::checkDrawing(base::fromWide((*s->files)[i]), *s->places);
+                            ::ui::main::checkDrawing(base::fromWide((*s->files)[i]), *s->places, *s->answers);
                         }
                     }
                     return 0;
