@@ -40,23 +40,23 @@ const CodePage& windowsCodePage(uint32_t number) {
 }
 
 void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u16string& out) {
-    // No byte gives more than one character: written in place, the text
-    // cut to what was written.
+    // Each byte gives at most one unit: the room is made once and written
+    // through a pointer, then cut to what was written.
     const size_t start = out.size();
     out.resize(start + bytes.size());
     char16_t* to = out.data() + start;
     for (size_t i = 0; i < bytes.size(); ++i) {
         // Runs of ASCII, most of any text, eight bytes at a time.
         while (bytes.size() - i >= 8) {
-            uint64_t eight;
-            std::memcpy(&eight, bytes.data() + i, 8);
-            if (eight & 0x8080808080808080u) break;
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
             for (size_t k = 0; k < 8; ++k) to[k] = char16_t(bytes[i + k]);
             to += 8;
             i += 8;
         }
         if (i == bytes.size()) break;
-        uint8_t b = bytes[i];
+        const uint8_t b = bytes[i];
         if (b < 0x80) {
             *to++ = char16_t(b);
             continue;
@@ -73,7 +73,7 @@ void appendDecoded(const CodePage& page, std::span<const uint8_t> bytes, std::u1
             *to++ = kUndefined;
         }
     }
-    out.resize(static_cast<size_t>(to - out.data()));
+    out.resize(size_t(to - out.data()));
 }
 
 uint16_t encodeCharacter(const CodePage& page, char16_t c) {

@@ -1,6 +1,8 @@
 #include "drawing/font_references.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "base/file_name.h"
 
@@ -117,32 +119,62 @@ void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std:
     if (!styleName.empty()) styleFonts_[base::foldedFileName(styleName)] = fonts;
 }
 
+namespace {
+
+// A code's spelling hashed four units at a time, its kind first and the two
+// names apart; never the empty mark of a NumberMap. Its bits are mixed again
+// where it is looked up.
+uint64_t spellingHash(bool trueType, std::u16string_view font, std::u16string_view bigFont) {
+    constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    uint64_t h = trueType ? 1 : 2;
+    for (std::u16string_view name : {font, bigFont}) {
+        size_t i = 0;
+        for (; name.size() - i >= 4; i += 4) {
+            uint64_t word;
+            std::memcpy(&word, name.data() + i, 8);
+            h = (std::rotl(h, 23) ^ word) * kOdd;
+        }
+        uint64_t tail = name.size();  // the length, so that "ab" + "" and "a" + "b" differ
+        for (; i < name.size(); ++i) tail = tail << 16 | name[i];
+        h = (std::rotl(h, 23) ^ tail) * kOdd;
+    }
+    return h == UINT64_MAX ? 0 : h;
+}
+
+bool isSpelling(std::u16string_view spelling, bool trueType, std::u16string_view font, std::u16string_view bigFont) {
+    return spelling.size() == font.size() + bigFont.size() + 2 && spelling[0] == (trueType ? u't' : u's') &&
+           spelling.substr(1, font.size()) == font && spelling[font.size() + 1] == u'\0' &&
+           spelling.substr(font.size() + 2) == bigFont;
+}
+
+}  // namespace
+
 FontCollector::CodeFonts FontCollector::codeFonts(bool trueType, std::u16string_view font, std::u16string_view bigFont,
                                                   uint32_t& number) {
-    spelling_.assign(1, trueType ? u't' : u's');
-    spelling_ += font;
-    spelling_ += u'\0';
-    spelling_ += bigFont;
-    if (const auto known = codeSpellings_.find(spelling_); known != codeSpellings_.end()) {
-        number = known->second;
-        return codes_[number];
+    const uint64_t hash = spellingHash(trueType, font, bigFont);
+    if (const uint32_t* known = codeHashes_.find(hash)) {
+        number = *known;
+        if (isSpelling(codes_[number].spelling, trueType, font, bigFont)) return codes_[number].fonts;
     }
+    std::u16string spelling(1, trueType ? u't' : u's');
+    spelling += font;
+    spelling += u'\0';
+    spelling += bigFont;
     CodeFonts code;
     code.font = reference(font, trueType ? FontRole::trueTypeFamily : FontRole::inlineInText);
     if (!trueType) code.bigFont = reference(bigFont, FontRole::inlineInText);
     if (!font.empty()) {
         // Numbered from 1: 0 is a style's own font.
         const auto [at, inserted] =
-            runFontNumbers_.try_emplace(base::foldedFileName(spelling_), static_cast<uint32_t>(runFonts_.size() + 1));
+            runFontNumbers_.try_emplace(base::foldedFileName(spelling), static_cast<uint32_t>(runFonts_.size() + 1));
         if (inserted) runFonts_.push_back({true, trueType, std::u16string(font), std::u16string(bigFont)});
         code.runFont = at->second;
     }
     // A code whose name the bound turned away is looked at afresh each time.
     number = kNotKept;
-    if (!moreNotKept_ && codeSpellings_.size() < kMaxSpellings) {
+    if (!moreNotKept_ && codes_.size() < kMaxSpellings && codeHashes_.insert(hash, uint32_t(codes_.size())).second) {
         number = static_cast<uint32_t>(codes_.size());
-        codes_.push_back(code);
-        codeSpellings_.emplace(spelling_, number);
+        codes_.push_back({std::move(spelling), code});
     }
     return code;
 }
@@ -161,64 +193,91 @@ public:
     TextReader(FontCollector& collector, std::u16string_view style) : collector_(collector), style_(style) {}
 
     void glyph(Glyph g) override {
-        if (!run_) run_ = &collector_.run(styleNumber(), style_, font_);
+        Run& run = current();
         if (g.kind == Glyph::Kind::character && g.value < 256)
-            run_->low.set(g.value);
+            run.low.set(g.value);
         else
-            run_->glyphs.insert(glyphKey(g));
+            run.glyphs.insert(glyphKey(g));
+    }
+    void characters(std::u16string_view text) override {
+        for (char16_t c : text) {
+            if (c <= u' ') continue;
+            Run& run = current();
+            if (c < 256)
+                run.low.set(c);
+            else
+                run.glyphs.insert(glyphKey({Glyph::Kind::character, c}));
+        }
     }
     void fontCode(std::u16string_view font, std::u16string_view bigFont, bool trueType) override {
-        // The same code as the last one needs no lookup.
-        if (!lastKept_ || font != lastFont_ || bigFont != lastBigFont_ || trueType != lastTrueType_) {
-            last_ = collector_.codeFonts(trueType, font, bigFont, lastNumber_);
-            lastKept_ = lastNumber_ != kNotKept;
-            if (lastKept_) {
-                lastFont_.assign(font);
-                lastBigFont_.assign(bigFont);
-                lastTrueType_ = trueType;
-            }
+        uint32_t number = kNotKept;
+        const CodeFonts code = collector_.codeFonts(trueType, font, bigFont, number);
+        // A code met in the style's texts before has its references noted
+        // for the style, and its run found once a glyph followed it.
+        Run* const* known = nullptr;
+        bool first = true;
+        uint64_t key = kNoPending;
+        if (number != kNotKept) {
+            key = uint64_t(styleNumber()) << 32 | number;
+            const auto [slot, inserted] = collector_.styleCodes_.insert(key, nullptr);
+            known = slot;
+            first = inserted;
         }
-        // A shape entry has no name of its own; it is not a style anyone
-        // picks. A code met in the style's texts before has its references
-        // noted for the style.
-        if (!style_.empty() &&
-            (!lastKept_ || collector_.styleCodes_.insert(uint64_t(styleNumber()) << 32 | lastNumber_))) {
-            if (last_.font != kNoFont) collector_.usedBy(last_.font, styleNumber(), style_);
-            if (last_.bigFont != kNoFont) collector_.usedBy(last_.bigFont, styleNumber(), style_);
+        // A shape entry has no name of its own; it is not a style anyone picks.
+        if (first && !style_.empty()) {
+            if (code.font != kNoFont) collector_.usedBy(code.font, styleNumber(), style_);
+            if (code.bigFont != kNoFont) collector_.usedBy(code.bigFont, styleNumber(), style_);
         }
-        if (last_.runFont == 0) return;
-        font_ = last_.runFont;
-        run_ = nullptr;
+        if (code.runFont == 0) return;
+        font_ = code.runFont;
+        run_ = known ? *known : nullptr;
+        pending_ = run_ ? kNoPending : key;
     }
     void group(bool opens) override {
+        // A group's font is its outer one's until a code in it switches.
         if (opens) {
-            outer_.push_back(font_);
+            outer_.push_back({font_, run_});
         } else if (!outer_.empty()) {
-            font_ = outer_.back();
+            font_ = outer_.back().font;
+            run_ = outer_.back().run;
             outer_.pop_back();
         }
-        run_ = nullptr;
+        pending_ = kNoPending;
     }
 
 private:
+    // The run of what is drawn now, made at its first glyph: a font switched
+    // to that draws nothing has none.
+    Run& current() {
+        if (!run_) {
+            run_ = &collector_.run(styleNumber(), style_, font_);
+            if (pending_ != kNoPending) *collector_.styleCodes_.find(pending_) = run_;
+            pending_ = kNoPending;
+        }
+        return *run_;
+    }
     uint32_t styleNumber() {
         if (!styleKnown_) number_ = collector_.styleNumber(style_), styleKnown_ = true;
         return number_;
     }
+
+    // No code waits for its run to be found.
+    static constexpr uint64_t kNoPending = UINT64_MAX;
 
     FontCollector& collector_;
     std::u16string_view style_;
     bool styleKnown_ = false;
     uint32_t number_ = 0;
     uint32_t font_ = 0;  // the style's own
-    std::vector<uint32_t> outer_;
     Run* run_ = nullptr;
-    // The last code read, when kept.
-    bool lastKept_ = false;
-    std::u16string lastFont_, lastBigFont_;
-    bool lastTrueType_ = false;
-    uint32_t lastNumber_ = kNotKept;
-    CodeFonts last_;
+    struct Outer {
+        uint32_t font;
+        Run* run;
+    };
+    std::vector<Outer> outer_;
+    // The style and code, in styleCodes_, of the code whose run the next
+    // glyph finds.
+    uint64_t pending_ = kNoPending;
 };
 
 void FontCollector::addText(std::u16string_view styleName, std::u16string_view text, TextForm form) {
@@ -277,7 +336,7 @@ DrawingFonts FontCollector::finish(std::string format) {
     externalReferences_.clear();
     externalReferenceKeys_.clear();
     styleFonts_.clear();
-    codeSpellings_.clear();
+    codeHashes_ = {};
     codes_.clear();
     styleCodes_ = {};
     runFonts_.clear();

@@ -243,13 +243,21 @@ private:
     std::unordered_map<std::u16string, uint32_t> styleNumbers_;
     // A style's number and a reference's index in one: the pairs noted.
     NumberSet<uint64_t> styles_;
-    // The inline codes as written (the kind, the font, NUL, the big font)
-    // -> their number, at most kMaxSpellings; what each names.
-    NameMap<uint32_t> codeSpellings_;
-    std::vector<CodeFonts> codes_;
+    // The inline codes kept, at most kMaxSpellings, each as written (the
+    // kind, the font, NUL, the big font) with what it names; a spelling's
+    // hash -> its number. Hashed as the code hands its names over, without
+    // a key made; a hash two spellings share is the first one's, the other
+    // looked at afresh each time.
+    struct KeptCode {
+        std::u16string spelling;
+        CodeFonts fonts;
+    };
+    std::vector<KeptCode> codes_;
+    NumberMap<uint64_t, uint32_t> codeHashes_;
     // A style's number and a code's, in one, for each code met in the
-    // style's texts: the code's references are noted for the style.
-    NumberSet<uint64_t> styleCodes_;
+    // style's texts: the code's references are noted for the style; the run
+    // the code switches to, once a glyph followed it.
+    NumberMap<uint64_t, Run*> styleCodes_;
     std::vector<std::u16string> externalReferences_;
     std::unordered_set<std::u16string> externalReferenceKeys_;
     // Folded style name -> the references its record names.
@@ -259,7 +267,6 @@ private:
     // of the same names (0 is a style's own font).
     std::vector<RunFont> runFonts_;
     std::unordered_map<std::u16string, uint32_t> runFontNumbers_;
-    std::u16string spelling_;  // a key being made, its memory kept
     // One run per style and font, keyed by both numbers; a deque, so that a
     // run stays where it is while others are added.
     std::deque<Run> runs_;

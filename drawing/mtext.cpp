@@ -36,17 +36,6 @@ bool takesArgument(char16_t code) {
     }
 }
 
-// The argument of a code that starts at `from`, up to its `;`, with escapes
-// decoded; `end` is set past the `;`. An argument that the text ends before
-// its `;` is no code: `terminated` says which it was.
-std::u16string argument(std::u16string_view text, size_t from, size_t& end, bool& terminated) {
-    size_t i = std::min(from, text.size());
-    while (i < text.size() && text[i] != u';') ++i;
-    terminated = i < text.size();
-    end = terminated ? i + 1 : i;
-    return decodeUnicodeEscapes(text.substr(std::min(from, text.size()), i - std::min(from, text.size())));
-}
-
 // The codes after `%%` that toggle underline, overline and strike-through.
 bool isLineToggle(char16_t c) {
     switch (c) {
@@ -198,10 +187,27 @@ std::u16string decodeUnicodeEscapes(std::u16string_view text) {
     return out;
 }
 
+void TextVisitor::characters(std::u16string_view run) {
+    for (char16_t c : run)
+        if (c > u' ') glyph({Glyph::Kind::character, c});
+}
+
 void readText(std::u16string_view text, TextForm form, TextVisitor& visitor) {
     const bool formatted = form == TextForm::formatted;
+    // What begins a code, or a character of two units: anything else is
+    // drawn as it stands, and handed over in runs.
+    auto plain = [formatted](char16_t c) {
+        return c != u'%' && c != u'\\' && (c < 0xD800 || c > 0xDFFF) && (!formatted || (c != u'{' && c != u'}'));
+    };
     size_t i = 0;
     while (i < text.size()) {
+        if (plain(text[i])) {
+            size_t end = i + 1;
+            while (end < text.size() && plain(text[end])) ++end;
+            visitor.characters(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
         const char16_t c = text[i];
         if (c == u'%') {
             if (size_t length = percentCodeAt(text, i, visitor)) {
@@ -229,13 +235,17 @@ void readText(std::u16string_view text, TextForm form, TextVisitor& visitor) {
         if (i + 1 == text.size()) break;  // a lone backslash at the end draws nothing
         const char16_t code = text[i + 1];
         if (code == u'F' || code == u'f') {
-            size_t end = 0;
-            bool terminated = false;
-            const std::u16string value = argument(text, i + 2, end, terminated);
-            // An argument that the text ends before its `;` is no code.
-            if (!terminated) break;
-            fontCode(value, code == u'f', visitor);
-            i = end;
+            // The argument runs to the next `;`; one that the text ends
+            // before its `;` is no code.
+            const size_t end = text.find(u';', i + 2);
+            if (end == std::u16string_view::npos) break;
+            const std::u16string_view value = text.substr(i + 2, end - (i + 2));
+            // Most names hold no escape, and are handed over where they lie.
+            if (value.find(u'\\') == std::u16string_view::npos)
+                fontCode(value, code == u'f', visitor);
+            else
+                fontCode(decodeUnicodeEscapes(value), code == u'f', visitor);
+            i = end + 1;
         } else if (code == u'S') {
             i = stackedText(text, i + 2, visitor);
         } else if (takesArgument(code)) {

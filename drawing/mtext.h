@@ -44,6 +44,10 @@ class TextVisitor {
 public:
     virtual ~TextVisitor() = default;
     virtual void glyph(Glyph glyph) = 0;
+    // A run of characters with no code and no surrogate among them, handed
+    // over at once: each unit above a space is drawn, a glyph of its own.
+    // By default, glyph() for each.
+    virtual void characters(std::u16string_view run);
     // A `\F` code (`trueType` false: an SHX file, and its big font when the
     // code names one) or a `\f` code (a TrueType family), names as written
     // with their escapes decoded: the fonts of what follows, to the end of

@@ -34,6 +34,7 @@ public:
         const Slot& s = slots_[slotOf(key)];
         return s.key == kEmpty ? nullptr : &s.value;
     }
+    Value* find(Key key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
     // Adds `key` with `value` unless it is there; its value, and whether it was added.
     std::pair<Value*, bool> insert(Key key, Value value) {
         if (2 * (size_ + 1) > slots_.size()) grow();

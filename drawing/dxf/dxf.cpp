@@ -9,6 +9,7 @@
 // that a value can never be taken for a code.
 #include "drawing/dxf/dxf.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -141,11 +142,24 @@ std::u16string withControlCharacters(std::u16string text) {
 }
 
 // Most lines of a DXF file are a few bytes long, shorter than a call of
-// memchr takes to get going.
+// memchr takes to get going: their first bytes are looked at eight at a time
+// in a word (where the word's first byte is its lowest), a byte at a time
+// near the end of the file.
 const uint8_t* findNewline(const uint8_t* p, size_t left) {
     constexpr size_t kShortLine = 16;
-    size_t quick = left < kShortLine ? left : kShortLine;
-    for (size_t i = 0; i < quick; ++i)
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i < kShortLine && left - i >= 8; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            // Each byte that is a newline becomes zero; the lowest zero byte
+            // is the first to set its high bit in (x - ones) & ~x.
+            const uint64_t x = word ^ (kOnes * '\n');
+            if (const uint64_t zeros = (x - kOnes) & ~x & kHighBits) return p + i + std::countr_zero(zeros) / 8;
+        }
+    }
+    for (; i < kShortLine && i < left; ++i)
         if (p[i] == '\n') return p + i;
     if (left <= kShortLine) return nullptr;
     return static_cast<const uint8_t*>(std::memchr(p + kShortLine, '\n', left - kShortLine));
@@ -165,10 +179,12 @@ public:
     bool next(Group& g) {
         if (at_ >= bytes_.size()) return false;
         g.place = line_ + 1;
-        std::string_view codeLine = view(nextLine());
-        if (at_ >= bytes_.size() && codeLine.find_first_not_of(" \t") == std::string_view::npos)
-            return false;  // blank lines after the last group
-        g.code = parseCode(codeLine, g.place);
+        if (!quickCode(g.code)) {
+            std::string_view codeLine = view(nextLine());
+            if (at_ >= bytes_.size() && codeLine.find_first_not_of(" \t") == std::string_view::npos)
+                return false;  // blank lines after the last group
+            g.code = parseCode(codeLine, g.place);
+        }
         if (at_ >= bytes_.size()) fail(g.place, "the file ends after a group code, before its value");
         g.text = nextLine();
         g.hasNumber = false;
@@ -189,6 +205,27 @@ private:
         ++line_;
         if (length > 0 && start[length - 1] == '\r') --length;
         return {start, length};
+    }
+
+    // The code line as nearly every file writes it, digits after spaces
+    // ("  0", " 10", "1071") and the line's end, read in one pass: true, and
+    // the line is passed. Any other line is left to nextLine and parseCode,
+    // which read it whole (and give its fault).
+    bool quickCode(uint16_t& code) {
+        constexpr size_t kMostDigits = 5;
+        const uint8_t* p = bytes_.data() + at_;
+        const uint8_t* const end = bytes_.data() + bytes_.size();
+        while (p < end && *p == ' ') ++p;
+        const uint8_t* const digits = p;
+        uint32_t value = 0;
+        while (p < end && *p >= '0' && *p <= '9' && size_t(p - digits) < kMostDigits) value = value * 10 + (*p++ - '0');
+        if (p == digits || value > 0xFFFF) return false;
+        if (p < end && *p == '\r') ++p;
+        if (p == end || *p != '\n') return false;
+        at_ = size_t(p + 1 - bytes_.data());
+        ++line_;
+        code = static_cast<uint16_t>(value);
+        return true;
     }
 
     uint16_t parseCode(std::string_view s, size_t line) const {
@@ -661,7 +698,12 @@ private:
 
     // An entity's text, as its entity holds it.
     std::u16string entityText(std::span<const uint8_t> bytes, size_t place) const {
-        return withControlCharacters(decode(bytes, place));
+        // A caret decodes from its own byte alone, in every code page and in
+        // UTF-8: a text without that byte has no control character.
+        std::u16string text = decode(bytes, place);
+        if (!bytes.empty() && std::memchr(bytes.data(), '^', bytes.size()))
+            text = withControlCharacters(std::move(text));
+        return text;
     }
 
     std::u16string decode(std::span<const uint8_t> bytes, size_t place) const {

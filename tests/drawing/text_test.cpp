@@ -136,6 +136,13 @@ std::string shown(const drawing::DrawingFonts& fonts, const drawing::TextGlyphs&
     return out;
 }
 
+// What a drawing's texts draw, one entry a line as `shown` gives it.
+std::vector<std::string> shownTexts(const drawing::DrawingFonts& fonts) {
+    std::vector<std::string> texts;
+    for (const auto& t : fonts.texts) texts.push_back(shown(fonts, t));
+    return texts;
+}
+
 TEST(FontCollector, KeepsTheGlyphsOfEachStyleInEachFontThatDrawsThem) {
     drawing::FontCollector collector;
     // Texts may come before their style (a DWG's objects have no order).
@@ -152,19 +159,45 @@ TEST(FontCollector, KeepsTheGlyphsOfEachStyleInEachFontThatDrawsThem) {
     collector.addText(u"Nowhere", u"N", TextForm::plain);
     collector.addText(u"Standard", u"\\P{}", TextForm::formatted);
     const drawing::DrawingFonts fonts = collector.finish("test");
-    std::vector<std::string> texts;
-    for (const auto& t : fonts.texts) texts.push_back(shown(fonts, t));
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "hz tssdeng.shx hztxt.shx 钢<1:130><1:132>",
-                         " txt.shx gbcbig.shx AB",
-                         "Standard txt.shx gbcbig.shx AF",
-                         // An inline font without a big font keeps the style's.
-                         "Standard romans.shx gbcbig.shx C",
-                         "Standard complex.shx hzfs.shx D",
-                         "Standard SimHei - E",
-                         // A style that names a family is drawn in it.
-                         "TT SimSun - 宋",
-                     }));
+    EXPECT_EQ(shownTexts(fonts), (std::vector<std::string>{
+                                     "hz tssdeng.shx hztxt.shx 钢<1:130><1:132>",
+                                     " txt.shx gbcbig.shx AB",
+                                     "Standard txt.shx gbcbig.shx AF",
+                                     // An inline font without a big font keeps the style's.
+                                     "Standard romans.shx gbcbig.shx C",
+                                     "Standard complex.shx hzfs.shx D",
+                                     "Standard SimHei - E",
+                                     // A style that names a family is drawn in it.
+                                     "TT SimSun - 宋",
+                                 }));
+}
+
+TEST(FontCollector, GivesACodeMetAgainTheRunAndStylesItGotTheFirstTime) {
+    drawing::FontCollector collector;
+    collector.addStyle(u"Standard", 0, u"txt", u"", u"");
+    collector.addStyle(u"Notes", 0, u"txt", u"", u"");
+    // A code that draws nothing makes no run; met again, it does.
+    collector.addText(u"Standard", u"{\\Fromans;}A", TextForm::formatted);
+    collector.addText(u"Standard", u"\\Fromans;B{\\FRomans;C}{\\Fhz;D}E", TextForm::formatted);
+    collector.addText(u"notes", u"\\FROMANS;F{\\Fhz;}", TextForm::formatted);
+    collector.addText(u"Standard", u"\\Fhz;G", TextForm::formatted);
+    const drawing::DrawingFonts fonts = collector.finish("test");
+    EXPECT_EQ(shownTexts(fonts), (std::vector<std::string>{
+                                     "Standard txt.shx - A",
+                                     "Standard romans.shx - BCE",
+                                     "Standard hz.shx - DG",
+                                     "notes romans.shx - F",
+                                 }));
+    std::vector<std::string> styles;
+    for (const auto& r : fonts.references) {
+        styles.push_back(jet::format::toUtf8(r.fileName) + ":");
+        for (const auto& s : r.styles) {
+            styles.back() += ' ';
+            styles.back() += jet::format::toUtf8(s);
+        }
+    }
+    EXPECT_EQ(styles, (std::vector<std::string>{"txt.shx: Standard Notes", "romans.shx: Standard notes",
+                                                "hz.shx: Standard notes"}));
 }
 
 }  // namespace
