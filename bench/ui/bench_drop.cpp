@@ -157,7 +157,7 @@ int wmain(int argc, wchar_t** argv) {
         for (int r = 0; r < runs; ++r) {
             double t0 = nowMs();
             w->showDrawingFonts({path});
-            pumpMessages();
+            runUntilChecked(w);
             drop.push_back(nowMs() - t0);
             t0 = nowMs();
             read += readBytesAlone(path);
