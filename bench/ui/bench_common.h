@@ -24,15 +24,4 @@ inline ::ui::main::MainWindow* loadMainWindow() {
     return main;
 }
 
-// Runs the window's messages until the drawing check it runs has ended (its
-// workers' checks taken and the report shown), then its paints.
-inline void runUntilChecked(::ui::main::MainWindow* main) {
-    MSG msg;
-    while (main->drawingCheckRunning() && GetMessageW(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    pumpMessages();
-}
-
 }  // namespace bench::ui

@@ -16,12 +16,11 @@ std::string Place::text() const {
     return std::string(label) + " " + number_text;
 }
 
-void ByteReader::bad(const std::string& what, DrawingErrorKind kind) const { fail(place_.text(), what, kind); }
-
-void ByteReader::outside(uint64_t offset, uint64_t length, const char* what) const {
-    bad(std::string(what) + std::string(" at offset ") + std::to_string(offset) + std::string(" (") +
-        std::to_string(length) + std::string(" bytes) lies outside its ") + std::to_string(data_.size()) + " bytes");
+void DwgBytes::outside(const Place& place, uint64_t offset, uint64_t length, size_t size, const char* what) {
+    fail(place.text(), base::outsideText(what, offset, length, size));
 }
+
+void ByteReader::bad(const std::string& what, DrawingErrorKind kind) const { fail(place().text(), what, kind); }
 
 uint64_t HandleRef::resolve(uint64_t base) const {
     // The codes of references relative to the holder's own handle.

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "base/checked_bytes.h"
 #include "drawing/font_references.h"
 
 namespace drawing::dwg {
@@ -29,47 +30,22 @@ struct Place {
     std::string text() const;
 };
 
+// What names a DWG reader's place, and how a read outside it is reported:
+// 64-bit offsets, as the file's own fields are, so that a 32-bit build
+// cannot cut a huge one down to one that fits.
+struct DwgBytes {
+    using Place = dwg::Place;
+    using Offset = uint64_t;
+    [[noreturn]] static void outside(const Place& place, uint64_t offset, uint64_t length, size_t size,
+                                     const char* what);
+};
+
 // Little-endian reads at byte offsets of a span.
-class ByteReader {
+class ByteReader : public base::CheckedBytes<DwgBytes> {
 public:
-    ByteReader(std::span<const uint8_t> data, Place place) : data_(data), place_(place) {}
+    ByteReader(std::span<const uint8_t> data, Place place) : CheckedBytes(data, place) {}
 
-    size_t size() const { return data_.size(); }
-    std::span<const uint8_t> span() const { return data_; }
-    bool contains(uint64_t offset, uint64_t length) const {
-        return offset <= data_.size() && length <= data_.size() - offset;
-    }
-    void require(uint64_t offset, uint64_t length, const char* what) const {
-        if (!contains(offset, length)) [[unlikely]]
-            outside(offset, length, what);
-    }
-    uint8_t u8(uint64_t offset, const char* what) const {
-        require(offset, 1, what);
-        return data_[offset];
-    }
-    uint16_t u16(uint64_t offset, const char* what) const {
-        require(offset, 2, what);
-        return static_cast<uint16_t>(data_[offset] | data_[offset + 1] << 8);
-    }
-    uint32_t u32(uint64_t offset, const char* what) const {
-        require(offset, 4, what);
-        return uint32_t(data_[offset]) | uint32_t(data_[offset + 1]) << 8 | uint32_t(data_[offset + 2]) << 16 |
-               uint32_t(data_[offset + 3]) << 24;
-    }
-    uint64_t u64(uint64_t offset, const char* what) const {
-        return uint64_t(u32(offset, what)) | uint64_t(u32(offset + 4, what)) << 32;
-    }
-    std::span<const uint8_t> bytes(uint64_t offset, uint64_t length, const char* what) const {
-        require(offset, length, what);
-        return data_.subspan(offset, length);
-    }
     [[noreturn]] void bad(const std::string& what, DrawingErrorKind kind = DrawingErrorKind::damaged) const;
-
-private:
-    [[noreturn]] void outside(uint64_t offset, uint64_t length, const char* what) const;
-
-    std::span<const uint8_t> data_;
-    Place place_;
 };
 
 // A handle as the file writes it: a code (which says how it refers to its
@@ -121,7 +97,7 @@ public:
 
 private:
     void need(uint64_t bits, const char* what) const {
-        if (bits > end_ - position_) [[unlikely]]
+        if (!base::fitsIn(position_, bits, end_)) [[unlikely]]
             outside(bits, what);
     }
     [[noreturn]] void outside(uint64_t bits, const char* what) const;

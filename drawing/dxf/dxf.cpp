@@ -15,8 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drawing/code_pages.h"
+#include "base/checked_bytes.h"
 #include "base/text.h"
+#include "drawing/code_pages.h"
 
 namespace drawing::dxf {
 
@@ -250,98 +251,117 @@ private:
     size_t line_ = 0;
 };
 
+// A binary file's reads name the group they are in, by the byte where it
+// begins: a value cut short is the group's fault, wherever it is cut. The
+// place points at the groups' note of it, so that one reader serves the
+// whole file: a reader made for each group is copied for each.
+struct GroupPlace {
+    const size_t* group = nullptr;
+};
+
+[[noreturn]] void failAtByte(size_t offset, const std::string& what) {
+    const std::string where = "binary DXF byte " + std::to_string(offset);
+    throw DrawingError(where + ": " + what, DrawingErrorKind::damaged, where);
+}
+
+struct GroupBytes {
+    using Place = GroupPlace;
+    using Offset = size_t;
+    [[noreturn]] static void outside(const GroupPlace& place, size_t offset, size_t length, size_t size,
+                                     const char* what);
+};
+
+void GroupBytes::outside(const GroupPlace& place, size_t, size_t, size_t, const char* what) {
+    failAtByte(*place.group, std::string("the file ends inside a ") + what);
+}
+
 // The groups of a binary file, from just after the sentinel.
 class BinaryGroups {
 public:
-    explicit BinaryGroups(std::span<const uint8_t> bytes) : bytes_(bytes), at_(kBinarySentinelSize) {
+    explicit BinaryGroups(std::span<const uint8_t> bytes) : bytes_(bytes, {&group_}) {
         // An R13 or later file writes code 0 as two bytes before "SECTION";
         // an R12 file as one, so that its second byte is the text's first.
         // No code of two bytes has a high byte above 4 (the last is 1071),
         // and a wide R12 code begins with 255.
-        wideCodes_ = bytes_.size() > at_ + 1 && bytes_[at_] != kR12WideCode && bytes_[at_ + 1] <= 4;
+        wideCodes_ = bytes_.size() > at_ + 1 && bytes_.u8(at_) != kR12WideCode && bytes_.u8(at_ + 1) <= 4;
     }
+    // The reader's place points into the groups.
+    BinaryGroups(const BinaryGroups&) = delete;
+    BinaryGroups& operator=(const BinaryGroups&) = delete;
 
-    std::string where(size_t offset) const { return "binary DXF byte " + std::to_string(offset); }
     const char* formatName() const { return "binary DXF"; }
     size_t endPlace() const { return bytes_.size(); }
 
     bool next(Group& g) {
         if (at_ >= bytes_.size()) return false;
-        g.place = at_;
-        uint32_t code = 0;
+        g.place = group_ = at_;
+        auto u8 = [&](const char* what) {
+            const uint8_t v = bytes_.u8(at_, what);
+            at_ += 1;
+            return v;
+        };
+        auto u16 = [&](const char* what) {
+            const uint16_t v = bytes_.u16(at_, what);
+            at_ += 2;
+            return v;
+        };
+        auto skip = [&](size_t length, const char* what) {
+            bytes_.require(at_, length, what);
+            at_ += length;
+        };
+        auto number = [&](int64_t value) {
+            g.number = value;
+            g.hasNumber = true;
+        };
         if (wideCodes_) {
-            code = uint32_t(take(2, g.place, "group code"));
+            g.code = u16("group code");
         } else {
-            code = uint32_t(take(1, g.place, "group code"));
-            if (code == kR12WideCode) code = uint32_t(take(2, g.place, "group code"));
+            g.code = u8("group code");
+            if (g.code == kR12WideCode) g.code = u16("group code");
         }
-        g.code = static_cast<uint16_t>(code);
         g.hasNumber = false;
         g.text = {};
         switch (kindOf(g.code)) {
         case ValueKind::text: {
             const uint8_t* start = bytes_.data() + at_;
             const void* nul = std::memchr(start, 0, bytes_.size() - at_);
-            if (!nul) fail(g.place, "the text of group " + std::to_string(code) + " runs to the end of the file");
+            if (!nul) fail(g.place, "the text of group " + std::to_string(g.code) + " runs to the end of the file");
             size_t length = static_cast<const uint8_t*>(nul) - start;
             g.text = {start, length};
             at_ += length + 1;
             break;
         }
-        case ValueKind::binaryChunk: {
-            size_t length = take(1, g.place, "binary chunk length");
-            require(length, g.place, "binary chunk");
-            at_ += length;
+        case ValueKind::binaryChunk:
+            skip(u8("binary chunk length"), "binary chunk");
             break;
-        }
         case ValueKind::boolean:
-            number(g, 1, false);
+            number(u8("value"));
             break;
         case ValueKind::int16:
-            number(g, 2, true);
+            number(static_cast<int16_t>(u16("value")));
             break;
         case ValueKind::int32:
-            number(g, 4, true);
+            number(static_cast<int32_t>(bytes_.u32(at_, "value")));
+            at_ += 4;
             break;
         case ValueKind::int64:
-            require(8, g.place, "64-bit value");
-            at_ += 8;
+            skip(8, "64-bit value");
             break;
         case ValueKind::real:
-            require(8, g.place, "real value");
-            at_ += 8;
+            skip(8, "real value");
             break;
         case ValueKind::unknown:
-            fail(g.place, std::to_string(code) + " is not a group code");
+            fail(g.place, std::to_string(g.code) + " is not a group code");
         }
         return true;
     }
 
-    [[noreturn]] void fail(size_t offset, const std::string& what) const {
-        throw DrawingError(where(offset) + ": " + what, DrawingErrorKind::damaged, where(offset));
-    }
+    [[noreturn]] void fail(size_t offset, const std::string& what) const { failAtByte(offset, what); }
 
 private:
-    void require(size_t length, size_t place, const char* what) const {
-        if (length > bytes_.size() - at_) fail(place, std::string("the file ends inside a ") + what);
-    }
-    // A little-endian unsigned value of `length` bytes.
-    uint64_t take(size_t length, size_t place, const char* what) {
-        require(length, place, what);
-        uint64_t v = 0;
-        for (size_t i = 0; i < length; ++i) v |= uint64_t(bytes_[at_ + i]) << (8 * i);
-        at_ += length;
-        return v;
-    }
-    void number(Group& g, size_t length, bool isSigned) {
-        uint64_t v = take(length, g.place, "value");
-        if (isSigned && length < 8 && (v >> (8 * length - 1)) != 0) v |= ~uint64_t(0) << (8 * length);
-        g.number = static_cast<int64_t>(v);
-        g.hasNumber = true;
-    }
-
-    std::span<const uint8_t> bytes_;
-    size_t at_;
+    size_t group_ = 0;  // where the group being read begins
+    const base::CheckedBytes<GroupBytes> bytes_;
+    size_t at_ = kBinarySentinelSize;
     bool wideCodes_ = true;
 };
 

@@ -2,9 +2,8 @@
 
 namespace jet::format {
 
-void Bytes::outside(size_t offset, size_t length, const char* what) const {
-    fail(where(), std::string(what) + " at offset " + std::to_string(offset) + " (" + std::to_string(length) +
-                      " bytes) lies outside its " + std::to_string(data_.size()) + " bytes");
+void PageBytes::outside(const PagePlace& place, size_t offset, size_t length, size_t size, const char* what) {
+    fail(place.text(), base::outsideText(what, offset, length, size));
 }
 
 }  // namespace jet::format

@@ -1,4 +1,4 @@
-// Bounds-checked little-endian reads over a slice of the file.
+// Bounds-checked little-endian reads over a slice of a Jet file.
 //
 // Every structure in a Jet file is located by offsets that the file itself
 // supplies, so no read may trust them: each accessor checks its range and
@@ -9,10 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 
+#include "base/checked_bytes.h"
 #include "jet/format/database.h"
 
 namespace jet::format {
@@ -21,77 +21,23 @@ namespace jet::format {
     throw FormatError(where.empty() ? what : where + ": " + what);
 }
 
-class Bytes {
-public:
-    Bytes() = default;
-    // `label` must be a string literal (it is kept, not copied).
-    Bytes(std::span<const uint8_t> data, const char* label, uint32_t page) : data_(data), label_(label), page_(page) {}
-
-    size_t size() const { return data_.size(); }
-    const uint8_t* data() const { return data_.data(); }
-    std::span<const uint8_t> span() const { return data_; }
-    uint32_t page() const { return page_; }
-    std::string where() const { return std::string(label_) + " " + std::to_string(page_); }
-
-    // True when [offset, offset + length) lies inside the slice; written so
-    // that a huge offset cannot wrap around.
-    bool contains(size_t offset, size_t length) const {
-        return offset <= data_.size() && length <= data_.size() - offset;
-    }
-
-    // Inline: it runs for every field of every row; the message is formed
-    // out of line, only when the check fails.
-    void require(size_t offset, size_t length, const char* what) const {
-        if (!contains(offset, length)) [[unlikely]]
-            outside(offset, length, what);
-    }
-
-    uint8_t u8(size_t offset, const char* what = "byte") const {
-        require(offset, 1, what);
-        return data_[offset];
-    }
-    uint16_t u16(size_t offset, const char* what = "16-bit field") const {
-        require(offset, 2, what);
-        return static_cast<uint16_t>(data_[offset] | data_[offset + 1] << 8);
-    }
-    uint32_t u24(size_t offset, const char* what = "24-bit field") const {
-        require(offset, 3, what);
-        return uint32_t(data_[offset]) | uint32_t(data_[offset + 1]) << 8 | uint32_t(data_[offset + 2]) << 16;
-    }
-    uint32_t u32(size_t offset, const char* what = "32-bit field") const {
-        require(offset, 4, what);
-        return uint32_t(data_[offset]) | uint32_t(data_[offset + 1]) << 8 | uint32_t(data_[offset + 2]) << 16 |
-               uint32_t(data_[offset + 3]) << 24;
-    }
-    uint64_t u64(size_t offset, const char* what = "64-bit field") const {
-        require(offset, 8, what);
-        return uint64_t(u32(offset)) | uint64_t(u32(offset + 4)) << 32;
-    }
-    double f64(size_t offset, const char* what = "double") const {
-        uint64_t bits = u64(offset, what);
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    float f32(size_t offset, const char* what = "single") const {
-        uint32_t bits = u32(offset, what);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-
-    Bytes sub(size_t offset, size_t length, const char* what) const {
-        require(offset, length, what);
-        return Bytes(data_.subspan(offset, length), label_, page_);
-    }
-
-private:
-    [[noreturn]] void outside(size_t offset, size_t length, const char* what) const;
-
-    std::span<const uint8_t> data_;
-    const char* label_ = "page";
-    uint32_t page_ = 0;
+// The page a slice lies on, or the buffer it was read into ("table
+// definition on page 2"); `label` must be a string literal (it is kept, not
+// copied).
+struct PagePlace {
+    const char* label = "page";
+    uint32_t page = 0;
+    std::string text() const { return std::string(label) + " " + std::to_string(page); }
 };
+
+struct PageBytes {
+    using Place = PagePlace;
+    using Offset = size_t;
+    [[noreturn]] static void outside(const PagePlace& place, size_t offset, size_t length, size_t size,
+                                     const char* what);
+};
+
+using Bytes = base::CheckedBytes<PageBytes>;
 
 inline std::string pageName(uint32_t page) { return "page " + std::to_string(page); }
 

@@ -40,7 +40,7 @@ Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize) {
 
     std::vector<uint8_t> page0(file.begin(), file.begin() + kPageSize);
     rc4(kHeaderKey, std::span<uint8_t>(page0).subspan(kCipherStart, kCipherLength));
-    Bytes p(page0, "page", 0);
+    Bytes p(page0, {"page", 0});
     h.codePage = p.u16(kCodePageOffset);
     h.databaseKey = p.u32(kDatabaseKeyOffset);
     h.sortOrder = p.u32(kSortOrderOffset);
@@ -60,7 +60,7 @@ Header readHeader(std::span<const uint8_t> firstPage, uint64_t fileSize) {
         any = any || pw[i] != 0;
     }
     if (any) {
-        std::u16string text = decodeText(Bytes(pw, "page", 0), "database password");
+        std::u16string text = decodeText(Bytes(pw, {"page", 0}), "database password");
         h.password = text.substr(0, text.find(u'\0'));
     }
     return h;

@@ -60,16 +60,16 @@ Bytes Pages::page(uint32_t number, const char* what) const {
     if (number >= count())
         fail("", std::string(what) + " points to page " + std::to_string(number) + ", but the file has only " +
                      std::to_string(count()) + " pages");
-    if (!reader_) return Bytes(file_.subspan(size_t(number) * kPageSize, kPageSize), "page", number);
+    if (!reader_) return Bytes(file_.subspan(size_t(number) * kPageSize, kPageSize), {"page", number});
     Reader& r = *reader_;
     if (number - r.runFirst < r.runCount)
-        return Bytes(std::span(r.run).subspan(size_t(number - r.runFirst) * kPageSize, kPageSize), "page", number);
+        return Bytes(std::span(r.run).subspan(size_t(number - r.runFirst) * kPageSize, kPageSize), {"page", number});
     for (const Reader::Single& s : r.singles)
-        if (s.number == number) return Bytes({s.bytes.get(), kPageSize}, "page", number);
+        if (s.number == number) return Bytes({s.bytes.get(), kPageSize}, {"page", number});
     Reader::Single s{number, std::make_unique<uint8_t[]>(kPageSize)};
     r.read(number, {s.bytes.get(), kPageSize});
     r.singles.push_back(std::move(s));
-    return Bytes({r.singles.back().bytes.get(), kPageSize}, "page", number);
+    return Bytes({r.singles.back().bytes.get(), kPageSize}, {"page", number});
 }
 
 Bytes Pages::page(uint32_t number, PageType type, const char* what) const {

@@ -104,7 +104,7 @@ namespace {
 Bytes memoText(const Pages& pages, const StoredValue& stored, const LongValueOwner& owner,
                std::vector<uint8_t>& bytes) {
     bytes = readLongValue(pages, stored.bytes, owner);
-    return Bytes(bytes, "memo value on page", stored.bytes.page());
+    return Bytes(bytes, {"memo value on page", stored.bytes.place().page});
 }
 
 }  // namespace

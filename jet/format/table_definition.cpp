@@ -33,7 +33,7 @@ Bytes gatherDefinition(const Pages& pages, uint32_t first, std::vector<uint8_t>&
         buffer.insert(buffer.end(), p.data() + from, p.data() + p.size());
         page = p.u32(kNextPageOffset, "next definition page");
     }
-    return Bytes(buffer, "table definition on page", first);
+    return Bytes(buffer, {"table definition on page", first});
 }
 
 }  // namespace

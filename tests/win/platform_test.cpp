@@ -11,6 +11,7 @@
 #include "platform/events.h"
 #include "platform/owners.h"
 #include "platform/platform.h"
+#include "tests/win/imports.h"
 
 using namespace platform;
 
@@ -186,32 +187,6 @@ BOOL WINAPI recordShellExecuteEx(SHELLEXECUTEINFOW* info) {
     return FALSE;
 }
 
-// Points this program's import of `name` from shell32 at `replacement`;
-// returns what it pointed at, or null when the program does not import it.
-void* redirectShellImport(const char* name, void* replacement) {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), "shell32.dll") != 0) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), name) != 0) continue;
-            DWORD old = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            void* was = reinterpret_cast<void*>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            return was;
-        }
-    }
-    return nullptr;
-}
-
 // Any window of this thread that shows up while the shell works: closed and counted.
 int windowsShown = 0;
 BOOL CALLBACK closeShown(HWND hwnd, LPARAM) {
@@ -230,10 +205,11 @@ TEST(OpenAddress, TheShellShowsNothingWhenTheAddressCannotBeOpened) {
     ShellOpenFunction previous = setShellOpenFunction(nullptr);  // the real shell
 
     requests.clear();
-    void* real = redirectShellImport("ShellExecuteExW", reinterpret_cast<void*>(recordShellExecuteEx));
+    void* real =
+        tests::win::redirectImport("shell32.dll", "ShellExecuteExW", reinterpret_cast<void*>(recordShellExecuteEx));
     ASSERT_NE(real, nullptr) << "the platform does not ask the shell through ShellExecuteExW";
     openAddress(L"http://fonts.example/soft/show.asp?id=7");
-    redirectShellImport("ShellExecuteExW", real);
+    tests::win::redirectImport("shell32.dll", "ShellExecuteExW", real);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].mask & SEE_MASK_FLAG_NO_UI, 0u);
     EXPECT_EQ(requests[0].verb, L"open");
