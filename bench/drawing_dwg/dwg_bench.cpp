@@ -10,7 +10,7 @@
 // (medians). Then the peak memory (maximum resident set) of one read by
 // each side, each in a process of its own, against the file's size.
 //   dwg_bench [rounds] [seconds a side a round]
-//   dwg_bench --once ours|bytes <file>   (one read, for its peak)
+//   dwg_bench --once ours|bytes|alone <file>   (one read, for its peak or a profile)
 //   dwg_bench --peak-of <command...>     (see bench_common.h)
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +21,7 @@
 
 #include "base/file.h"
 #include "bench/common/bench_common.h"
+#include "drawing/dwg/dwg.h"
 #include "drawing/font_references.h"
 #include "tests/drawing_dwg/dwg_writer.h"
 
@@ -62,10 +63,23 @@ tests::drawing_dwg::Drawing drawingOf(tests::drawing_dwg::Container container, s
 using bench::common::fileBytes;
 
 size_t readOurs(const std::string& path) { return drawing::readDrawingFonts(fileBytes(path)).references.size(); }
+
+// The reader alone: every text decoded and handed over, none collected.
+class Uncollected : public drawing::FontCollector {
+public:
+    void addText(std::u16string_view, std::u16string_view text, drawing::TextForm) override { chars += text.size(); }
+    size_t chars = 0;
+};
+size_t readAlone(const std::string& path) {
+    Uncollected texts;
+    drawing::dwg::readFonts(fileBytes(path), texts);
+    return texts.chars;
+}
 size_t readBytes(const std::string& path) { return fileBytes(path).size(); }
 
 size_t runSide(const std::string& side, const std::string& path) {
-    return side == "ours" ? readOurs(path) : readBytes(path);
+    if (side == "ours") return readOurs(path);
+    return side == "alone" ? readAlone(path) : readBytes(path);
 }
 
 }  // namespace
@@ -87,7 +101,8 @@ int main(int argc, char** argv) {
         "  ours:  readDrawingFonts on the file's bytes (its size, one fread): the container opened, its object\n"
         "         map read, every object's type, the styles and texts decoded, every text's codes and characters\n"
         "         collected\n"
-        "  bytes: the file's size, then one fread into one buffer\n",
+        "  bytes: the file's size, then one fread into one buffer\n"
+        "  reader alone: ours, each text decoded and handed to a collector that only counts its characters\n",
         kStyles, bench::common::grouped(kEntities).c_str(), rounds, seconds);
     const std::pair<tests::drawing_dwg::Container, const char*> forms[] = {
         {tests::drawing_dwg::Container::r2000, "2000"},
@@ -103,12 +118,14 @@ int main(int argc, char** argv) {
                     std::fwrite(bytes.data(), 1, bytes.size(), f.get());
             }
             const size_t size = std::filesystem::file_size(path);
-            size_t found[2] = {};
+            size_t found[3] = {};
             Side ours{"ours: readDrawingFonts",
                       [&](int n) { return bench::common::timed(n, [&] { found[0] = readOurs(path); }); }};
             Side bytes{"bytes: one fread",
                        [&](int n) { return bench::common::timed(n, [&] { found[1] = readBytes(path); }); }};
-            bench::common::interleave({&ours, &bytes}, rounds, seconds);
+            Side alone{"reader alone",
+                       [&](int n) { return bench::common::timed(n, [&] { found[2] = readAlone(path); }); }};
+            bench::common::interleave({&ours, &bytes, &alone}, rounds, seconds);
 
             const long oursPeak = bench::common::peakKiB({self, "--once", "ours", path});
             const long bytesPeak = bench::common::peakKiB({self, "--once", "bytes", path});
@@ -121,8 +138,14 @@ int main(int argc, char** argv) {
             std::printf("  %-24s %8.1f ms  %7.0f MB/s  peak %8ld KiB (%.2fx the file)   (%zu bytes)\n",
                         bytes.name.c_str(), bytes.median() / 1000, double(size) / bytes.median(), bytesPeak,
                         double(bytesPeak) / fileKiB, found[1]);
+            std::printf("  %-24s %8.1f ms  %7.0f MB/s                                        (%zu characters)\n",
+                        alone.name.c_str(), alone.median() / 1000, double(size) / alone.median(), found[2]);
             std::printf("  ours over the bytes: time %.2f (goal 2), peak memory %.2f the file's size (goal 1.5)\n",
                         ours.median() / bytes.median(), double(oursPeak) / fileKiB);
+            std::printf(
+                "  the reader alone over the bytes: %.2f; collecting the texts' codes and characters: %.0f %% of "
+                "ours\n",
+                alone.median() / bytes.median(), 100 * (ours.median() - alone.median()) / ours.median());
         }
     }
     return 0;

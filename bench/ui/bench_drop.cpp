@@ -1,17 +1,24 @@
 // A drawing dropped on the real main window, from the drop to the report
-// shown (the file read, its fonts read, looked for on this computer, the
-// catalogue asked for the missing ones, the list and the report filled and
-// painted), against reading the file's bytes alone, for a 1 MB and a 20 MB
+// shown (the file read and its fonts read and looked for on this computer by
+// a worker thread, the catalogue asked for the missing ones, the list and the
+// report filled and painted), against reading the file's bytes alone, for a
+// 1 MB and a 20 MB
 // drawing written here and one of the same fonts with nothing else, in the
 // same run, rounds interleaved. The drawings lie in a folder of their own
 // beside an installation of 200 SHX files, twenty of which their styles
 // name, so that looking fonts up meets a folder as full as a real one; and a
 // 20 MB drawing of 200,000 texts, one style for each of the 200 files.
+// The drawing is read off the window's thread, so a drop's time ends only
+// when the panel's text is the report, no longer the progress line the drop
+// first showed, and everything that queued behind it (the paints) has run.
 //
 // Usage: bench_drop.exe [runs]    (default 11)
+#include "base/text.h"
 #include "bench/ui/bench_common.h"
 #include "platform/owners.h"
+#include "platform/platform.h"
 #include "tests/support/dxf_writer.h"
+#include "ui/main/drawing_check.h"
 
 #include <cstdio>
 #include <string>
@@ -22,6 +29,8 @@ namespace {
 
 constexpr int kInstalledFiles = 200;
 constexpr int kInstalledNamed = 20;
+// A drop that shows no report by then is a broken build, not a figure.
+constexpr double kReportLimitMs = 60000;
 
 // An ASCII DXF of about `bytes` bytes: five text styles, then entities as
 // drawings hold them, mostly lines, every fiftieth a multi-line text whose
@@ -88,6 +97,22 @@ size_t readBytesAlone(const std::wstring& path) {
     return got;
 }
 
+// Pumps the window's messages until the drop's check is over and its
+// report has taken the place of the progress line `progress` in the panel,
+// waiting for each next message (a worker posts one when its drawing is
+// read); false when that has not happened within `limitMs`.
+bool waitForReport(::ui::main::MainWindow& w, const std::wstring& progress, double limitMs) {
+    const HWND panel = w.control(L"编辑框1");
+    const double deadline = nowMs() + limitMs;
+    for (;;) {
+        pumpMessages();
+        if (!w.drawingCheckRunning() && platform::readText(panel) != progress) return true;
+        const double left = deadline - nowMs();
+        if (left <= 0) return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left) + 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
 // The installation beside the drawings: small text fonts as a download
 // gives them, each with its header and a shape table of one shape.
 bool writeInstallation(const std::wstring& folder) {
@@ -131,11 +156,16 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     std::printf(
-        "drop: the report shown for a dropped drawing (read, fonts read and looked for, catalogue\n"
-        "      asked, list and report filled and painted); bytes: the file read alone, one ReadFile;\n"
+        "drop: the report shown for a dropped drawing (read, fonts read and looked for by a worker\n"
+        "      thread, catalogue asked, list and report filled and painted: timed until the panel\n"
+        "      shows the report); bytes: the file read alone, one ReadFile;\n"
         "      the drawing's folder holds %d SHX files, %d of them named by its styles\n",
         kInstalledFiles, kInstalledNamed);
-    std::printf("%-11s %10s %12s %8s\n", "drawing", "drop (ms)", "bytes (ms)", "ratio");
+    std::printf(
+        "      check: where a drop's time goes, the worker's part alone (the places looked up, the\n"
+        "      drawing read and its fonts looked for) on this thread; the rest of a drop is handing\n"
+        "      the check over, the catalogue's query, the list, the report and its paint\n");
+    std::printf("%-11s %10s %11s %12s %8s\n", "drawing", "drop (ms)", "check (ms)", "bytes (ms)", "ratio");
     // The smallest drawing of the same fonts first: what a drop costs beyond
     // reading the drawing (the places looked up, the query, the list, the
     // report and its paint).
@@ -152,22 +182,29 @@ int wmain(int argc, wchar_t** argv) {
             return 1;
         }
         readBytesAlone(path);  // both sides then read from the system's cache
-        std::vector<double> drop, bytes;
+        std::vector<double> drop, check, bytes;
         size_t read = 0;
         for (int r = 0; r < runs; ++r) {
             double t0 = nowMs();
             w->showDrawingFonts({path});
-            pumpMessages();
+            if (!waitForReport(*w, platform::readText(w->control(L"编辑框1")), kReportLimitMs)) {
+                std::fprintf(stderr, "bench_drop: no report within %.0f s of the drop\n", kReportLimitMs / 1000);
+                return 1;
+            }
             drop.push_back(nowMs() - t0);
             t0 = nowMs();
             read += readBytesAlone(path);
             bytes.push_back(nowMs() - t0);
+            t0 = nowMs();
+            ::ui::main::ComputerAnswers answers;  // what a drop asks the computer, asked afresh
+            ::ui::main::checkDrawing(base::fromWide(path), ::ui::main::sharedFontPlaces(), answers);
+            check.push_back(nowMs() - t0);
         }
         DeleteFileW(path.c_str());
         const double d = median(drop), b = median(bytes);
         const std::string name = texts ? "20 MB texts" : megabytes ? std::to_string(megabytes) + " MB" : "fonts only";
-        std::printf("%-11s %10.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, b, d / b, runs,
-                    read / static_cast<size_t>(runs));
+        std::printf("%-11s %10.1f %11.1f %12.2f %7.1fx   (%d rounds, %zu bytes read)\n", name.c_str(), d, median(check),
+                    b, d / b, runs, read / static_cast<size_t>(runs));
         if (megabytes == 20) lines20 = d;
         if (texts)
             std::printf(

@@ -1,5 +1,6 @@
 #include "drawing/dwg/bit_reader.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -80,8 +81,20 @@ void BitReader::rawBytes(uint8_t* out, uint64_t count, const char* what) {
         return;
     }
     // Each byte straddles two: the byte after the last lies inside the
-    // data, since the bits end within it.
-    for (uint64_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(in[i] << shift | in[i + 1] >> (8 - shift));
+    // data, since the bits end within it. Eight at a time, then the rest.
+    // In a little-endian word byte k is bits 8k up: each byte's own bits
+    // moved up, the next byte's moved down into it, masked byte by byte.
+    uint64_t i = 0;
+    const uint64_t high = 0x0101010101010101u * ((0xFFu << shift) & 0xFF);
+    const uint64_t low = 0x0101010101010101u * (0xFFu >> (8 - shift));
+    for (; std::endian::native == std::endian::little && i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, in + i, 8);
+        const uint64_t next = eight >> 8 | uint64_t(in[i + 8]) << 56;
+        const uint64_t bytes = (eight << shift & high) | (next >> (8 - shift) & low);
+        std::memcpy(out + i, &bytes, 8);
+    }
+    for (; i < count; ++i) out[i] = static_cast<uint8_t>(in[i] << shift | in[i + 1] >> (8 - shift));
 }
 
 uint64_t BitReader::rawBits(unsigned count, const char* what) {

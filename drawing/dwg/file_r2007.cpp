@@ -5,6 +5,7 @@
 // correction, so only the data bytes are gathered. Pages are compressed
 // with a second LZ variant (see compression.h).
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,43 @@ constexpr uint64_t kReedSolomonCoded = 4;
 // A correction factor (how many times a system page's data is repeated
 // before coding) above this is damage.
 constexpr uint64_t kMaxFactor = 64;
+
+// Byte j of block i, of `blocks` interleaved ones, from in[j * blocks + i]
+// to out[i * dataPerBlock + j]: a transposition, done eight by eight bytes
+// in 64-bit words where they are little-endian (three rounds of swaps
+// within the words), the rest byte by byte.
+void deinterleave(const uint8_t* in, uint64_t blocks, size_t dataPerBlock, uint8_t* out) {
+    size_t j = 0;
+    for (; std::endian::native == std::endian::little && j + 8 <= dataPerBlock; j += 8) {
+        uint64_t i = 0;
+        for (; i + 8 <= blocks; i += 8) {
+            uint64_t rows[8];
+            for (size_t k = 0; k < 8; ++k) std::memcpy(&rows[k], in + (j + k) * blocks + i, 8);
+            constexpr uint64_t kHalves = 0x00000000FFFFFFFF, kQuarters = 0x0000FFFF0000FFFF,
+                               kEighths = 0x00FF00FF00FF00FF;
+            for (size_t k : {0, 1, 2, 3}) {
+                const uint64_t a = rows[k], b = rows[k + 4];
+                rows[k] = (a & kHalves) | b << 32;
+                rows[k + 4] = a >> 32 | (b & ~kHalves);
+            }
+            for (size_t k : {0, 1, 4, 5}) {
+                const uint64_t a = rows[k], b = rows[k + 2];
+                rows[k] = (a & kQuarters) | (b & kQuarters) << 16;
+                rows[k + 2] = (a >> 16 & kQuarters) | (b & ~kQuarters);
+            }
+            for (size_t k : {0, 2, 4, 6}) {
+                const uint64_t a = rows[k], b = rows[k + 1];
+                rows[k] = (a & kEighths) | (b & kEighths) << 8;
+                rows[k + 1] = (a >> 8 & kEighths) | (b & ~kEighths);
+            }
+            for (size_t c = 0; c < 8; ++c) std::memcpy(out + (i + c) * dataPerBlock + j, &rows[c], 8);
+        }
+        for (; i < blocks; ++i)
+            for (size_t k = 0; k < 8; ++k) out[i * dataPerBlock + j + k] = in[(j + k) * blocks + i];
+    }
+    for (; j < dataPerBlock; ++j)
+        for (uint64_t i = 0; i < blocks; ++i) out[i * dataPerBlock + j] = in[j * blocks + i];
+}
 
 class File2007 {
     struct PageAddress {
@@ -222,27 +260,7 @@ private:
         auto coded = reader.bytes(address, blocks * kBlockSize, "coded blocks");
         budget_.take(blocks * dataPerBlock, reader);
         data.resize(blocks * dataPerBlock);
-        // Eight rows of the coded bytes at a time, each read in order, their
-        // bytes written eight at once.
-        const uint8_t* in = coded.data();
-        uint8_t* out = data.data();
-        size_t j = 0;
-        for (; j + 8 <= dataPerBlock; j += 8) {
-            const uint8_t* row = in + j * blocks;
-            for (uint64_t i = 0; i < blocks; ++i) {
-                const uint8_t eight[8] = {row[i],
-                                          row[blocks + i],
-                                          row[2 * blocks + i],
-                                          row[3 * blocks + i],
-                                          row[4 * blocks + i],
-                                          row[5 * blocks + i],
-                                          row[6 * blocks + i],
-                                          row[7 * blocks + i]};
-                std::memcpy(out + i * dataPerBlock + j, eight, 8);
-            }
-        }
-        for (; j < dataPerBlock; ++j)
-            for (uint64_t i = 0; i < blocks; ++i) out[i * dataPerBlock + j] = in[j * blocks + i];
+        deinterleave(coded.data(), blocks, dataPerBlock, data.data());
     }
     std::vector<uint8_t> gather(uint64_t address, uint64_t blocks, size_t dataPerBlock, const char* label) {
         std::vector<uint8_t> data;

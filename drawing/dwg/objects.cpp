@@ -41,10 +41,16 @@ constexpr const char* kCodePageNames[] = {
 // stream): seven bits a byte, low first. A signed one keeps the sign in its
 // last byte, which then holds six bits.
 int64_t modularChar(const ByteReader& in, uint64_t& at, uint64_t end, bool isSigned, const char* runsOn) {
+    const std::span<const uint8_t> bytes = in.span();
+    // Where the bytes stop first: the end given, or the data's.
+    const uint64_t stop = std::min<uint64_t>(end, bytes.size());
     uint64_t value = 0;
     for (unsigned shift = 0;; shift += 7) {
-        if (at >= end || shift > 56) in.bad(runsOn);
-        uint8_t byte = in.u8(at++, "modular char");
+        if (at >= stop || shift > 56) {
+            if (at >= end || shift > 56) in.bad(runsOn);
+            in.u8(at, "modular char");
+        }
+        uint8_t byte = bytes[at++];
         if (byte & 0x80) {
             value |= uint64_t(byte & 0x7F) << shift;
             continue;
