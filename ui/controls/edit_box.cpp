@@ -137,6 +137,27 @@ void EditBox::setEditable() {
     linesRect_ = {};
 }
 
+void EditBox::setText(std::wstring_view text) {
+    // The platform's control lays its whole text out again whenever its
+    // lines change width, as they do when the bar comes: under Wine that
+    // costs as much as the write itself. A text of more lines than the box
+    // shows, before any wraps, needs the bar, so the bar comes first, while
+    // the old text is there, and the new text is laid out once.
+    if (reading_ && hwnd_ && !barShown_) {
+        size_t lines = 1;
+        for (size_t at = text.find(L"\r\n"); at != std::wstring_view::npos; at = text.find(L"\r\n", at + 2)) ++lines;
+        if (lines > static_cast<size_t>(visibleLines())) {
+            fitting_ = true;
+            barShown_ = true;
+            ShowScrollBar(hwnd_, SB_VERT, TRUE);
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            fitLinesRect();
+            fitting_ = false;
+        }
+    }
+    Control::setText(text);
+}
+
 int EditBox::visibleLines() const {
     RECT lines{};
     SendMessageW(hwnd_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&lines));
@@ -147,6 +168,16 @@ int EditBox::visibleLines() const {
     return metrics.tmHeight > 0 ? std::max(1, static_cast<int>((lines.bottom - lines.top) / metrics.tmHeight)) : 1;
 }
 
+void EditBox::fitLinesRect() {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (linesEndAt_ > 0) client.bottom = std::min<LONG>(client.bottom, linesEndAt_);
+    if (!EqualRect(&client, &linesRect_)) {
+        linesRect_ = client;
+        SendMessageW(hwnd_, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&client));
+    }
+}
+
 void EditBox::fitReadingView() {
     if (fitting_) return;
     fitting_ = true;
@@ -154,13 +185,7 @@ void EditBox::fitReadingView() {
     // the bar is decided again once, with the lines in their new width.
     // Narrower lines are never fewer, so one change settles it.
     for (int pass = 0; pass < 2; ++pass) {
-        RECT client{};
-        GetClientRect(hwnd_, &client);
-        if (linesEndAt_ > 0) client.bottom = std::min<LONG>(client.bottom, linesEndAt_);
-        if (!EqualRect(&client, &linesRect_)) {
-            linesRect_ = client;
-            SendMessageW(hwnd_, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&client));
-        }
+        fitLinesRect();
         const bool longer = SendMessageW(hwnd_, EM_GETLINECOUNT, 0, 0) > visibleLines();
         if (longer == barShown_) break;
         barShown_ = longer;

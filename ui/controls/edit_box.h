@@ -55,6 +55,7 @@ public:
     // Back to the box as created: editable, no scroll bar, lines to its bottom.
     void setEditable();
     bool reading() const { return reading_; }
+    void setText(std::wstring_view text) override;
 
 private:
     void handleNotification(WORD code) override;
@@ -62,6 +63,7 @@ private:
     LRESULT handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     // Reading: the lines' rectangle, the bar shown or hidden and set from the view.
     void fitReadingView();
+    void fitLinesRect();
     void scrollByBar(WORD action);
     int visibleLines() const;
 

@@ -40,9 +40,11 @@ int topOf(HWND control) {
 void MainWindow::showReport(const std::wstring& report) {
     // Read, not edited: a key typed into it would change what the drawing
     // is said to need. 按钮1 lies over the panel's lower right, so the lines
-    // end above it, and the scroll bar leads to those below.
-    helpText_.setText(report);
+    // end above it, and the scroll bar leads to those below. The box reads
+    // before the report is written, so that the report is laid out once,
+    // in the lines' final width.
     helpText_.setReading(topOf(showListButton_.hwnd()) - topOf(helpText_.hwnd()));
+    helpText_.setText(report);
     drawingReportShown_ = true;
     showInstructions();
 }
@@ -52,6 +54,9 @@ void MainWindow::endDrawingReport() {
     if (!drawingReportShown_) return;
     drawingReportShown_ = false;
     showSaveLinkWithReport();
+    // Emptied first: the bar's going and the lines' new width would each
+    // have the control lay the whole report out again.
+    helpText_.setText(L"");
     helpText_.setEditable();
     helpText_.setText(platform::loadTextResource(IDR_HELP_TEXT));
 }
