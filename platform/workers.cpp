@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/thread_heaps.h"
+
 namespace platform {
 
 namespace {
@@ -33,19 +35,30 @@ Workers::~Workers() {
 }
 
 void Workers::post(std::function<void()> job) {
+    std::vector<std::function<void()>> one;
+    one.push_back(std::move(job));
+    post(std::move(one));
+}
+
+void Workers::post(std::vector<std::function<void()>> jobs) {
+    if (jobs.empty()) return;
     if (!queued_) {
-        // No semaphore, no threads: the job runs here rather than never.
-        try {
-            job();
-        } catch (...) {
+        // No semaphore, no threads: the jobs run here rather than never.
+        for (std::function<void()>& job : jobs) {
+            try {
+                job();
+            } catch (...) {
+            }
         }
         return;
     }
+    const LONG count = static_cast<LONG>(jobs.size());
     {
         Lock held(lock_);
-        jobs_.push_back(std::move(job));
+        for (std::function<void()>& job : jobs) jobs_.push_back(std::move(job));
     }
-    ReleaseSemaphore(queued_.get(), 1, nullptr);
+    // One count a job, given at once: each wake-up is a trip to the system.
+    ReleaseSemaphore(queued_.get(), count, nullptr);
     while (threads_.size() < count_) {
         // _beginthreadex rather than CreateThread: the thread uses the C
         // runtime, which then sets itself up for it.
@@ -54,16 +67,18 @@ void Workers::post(std::function<void()> job) {
         threads_.emplace_back(reinterpret_cast<HANDLE>(thread));
     }
     if (threads_.empty()) {
-        std::function<void()> only;
-        {
-            Lock held(lock_);
-            if (jobs_.empty()) return;
-            only = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        try {
-            only();
-        } catch (...) {
+        for (;;) {
+            std::function<void()> only;
+            {
+                Lock held(lock_);
+                if (jobs_.empty()) return;
+                only = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            try {
+                only();
+            } catch (...) {
+            }
         }
     }
 }
@@ -79,6 +94,9 @@ unsigned __stdcall Workers::run(void* self) {
 }
 
 void Workers::work() {
+    // Each worker allocates from a heap of its own, so that workers never
+    // queue on one heap's lock.
+    const OwnHeapScope heap;
     for (;;) {
         WaitForSingleObject(queued_.get(), INFINITE);
         std::function<void()> job;

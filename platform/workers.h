@@ -2,7 +2,8 @@
 // the computer has processors, each job on one thread from its start to its
 // end. A job never touches a window; it hands its result over under a lock
 // and posts a message to say so (PostMessage is the one window call that
-// may be made from any thread).
+// may be made from any thread). Each thread allocates from a heap of its
+// own (platform/thread_heaps.h).
 #pragma once
 
 #include <windows.h>
@@ -31,6 +32,8 @@ public:
     // Queues a job; it runs once, on one of the threads, in the order
     // posted. What it throws is dropped: a job reports its own failures.
     void post(std::function<void()> job);
+    // Queues jobs at once, as post would one after another.
+    void post(std::vector<std::function<void()>> jobs);
     // Drops every job not started yet; the running ones run to their end.
     void dropPending();
 

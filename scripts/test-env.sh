@@ -17,19 +17,27 @@ export MORVANE_BROWSER_LOG=${MORVANE_BROWSER_LOG:-$build/browser.log}
 source "$here/scripts/until.sh"
 
 morvane_display_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+# Xvfb writes its display's number and a newline once it takes connections.
+morvane_display_named() { [ -s "$1" ] && [ -z "$(tail -c 1 "$1" | tr -d '\n')" ]; }
 morvane_start_display() {
   if [ -n "${MORVANE_DISPLAY:-}" ]; then export DISPLAY=$MORVANE_DISPLAY; return; fi
   command -v xdpyinfo >/dev/null || { echo "test-env: xdpyinfo (x11-utils) is missing" >&2; return 1; }
-  local n=90
-  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server picks the number itself, the first whose lock it can take: a
+  # number picked here from the free ones could be taken by another run
+  # starting at the same moment, whose server this run would then use, and
+  # lose when that run ends.
+  local named
+  named=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
   MORVANE_XVFB_PID=$!
-  export DISPLAY=:$n
-  morvane_until 30 morvane_display_answers ":$n" || {
-    echo "test-env: the virtual display :$n did not come up within 30 s" >&2
+  if ! morvane_until 30 morvane_display_named "$named" || ! morvane_display_answers ":$(cat "$named")"; then
+    echo "test-env: the virtual display did not come up within 30 s" >&2
+    rm -f "$named"
     morvane_stop_display
     return 1
-  }
+  fi
+  export DISPLAY=:$(cat "$named")
+  rm -f "$named"
 }
 
 # Ends, by their ids, the wineserver and the display that this shell started.

@@ -187,18 +187,17 @@ std::string grouped(size_t n) {
     return out;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::vector<uint8_t> bytes;
+FileBytes fileBytes(const std::string& path) {
     if (const base::File f = base::File::open(path.c_str(), "rb")) {
         std::fseek(f.get(), 0, SEEK_END);
         const long size = std::ftell(f.get());
         std::fseek(f.get(), 0, SEEK_SET);
         if (size > 0) {
-            bytes.resize(size_t(size));
-            if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) bytes.clear();
+            FileBytes bytes(static_cast<size_t>(size));
+            if (std::fread(bytes.data(), 1, bytes.size(), f.get()) == bytes.size()) return bytes;
         }
     }
-    return bytes;
+    return {};
 }
 
 }  // namespace bench::common

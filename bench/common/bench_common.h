@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -88,9 +90,26 @@ std::string selfPath();
 // "2,055" for 2055.
 std::string grouped(size_t n);
 
+// A file's bytes in one buffer that the read fills as it comes, never
+// zero-filled before (as a std::vector's resize would, one more pass over
+// the memory).
+class FileBytes {
+public:
+    FileBytes() = default;
+    explicit FileBytes(size_t size) : bytes_(std::make_unique_for_overwrite<uint8_t[]>(size)), size_(size) {}
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    operator std::span<const uint8_t>() const { return {bytes_.get(), size_}; }
+
+private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0;
+};
+
 // A file's bytes as its best user reads them: its size asked once, then one
 // fread into one buffer. Empty when it cannot be read. The floor the drawing
-// benchmarks compare the reader with.
-std::vector<uint8_t> fileBytes(const std::string& path);
+// benchmarks compare the reader with, and how the reader's side reads them.
+FileBytes fileBytes(const std::string& path);
 
 }  // namespace bench::common

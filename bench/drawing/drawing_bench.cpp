@@ -184,7 +184,7 @@ size_t readBytes(const std::string& path) { return fileBytes(path).size(); }
 // A line scan as one would write it to find the font files: each code line
 // and its value line found with memchr, the values of groups 3 and 4 kept.
 size_t scanLines(const std::string& path) {
-    const std::vector<uint8_t> bytes = fileBytes(path);
+    const bench::common::FileBytes bytes = fileBytes(path);
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* end = p + bytes.size();
     std::vector<std::string_view> kept;

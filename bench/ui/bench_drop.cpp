@@ -196,7 +196,8 @@ int wmain(int argc, wchar_t** argv) {
             read += readBytesAlone(path);
             bytes.push_back(nowMs() - t0);
             t0 = nowMs();
-            ::ui::main::checkDrawing(base::fromWide(path), ::ui::main::sharedFontPlaces());
+            ::ui::main::ComputerAnswers answers;  // what a drop asks the computer, asked afresh
+            ::ui::main::checkDrawing(base::fromWide(path), ::ui::main::sharedFontPlaces(), answers);
             check.push_back(nowMs() - t0);
         }
         DeleteFileW(path.c_str());

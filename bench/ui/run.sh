@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Runs the main-window benchmarks under Wine on a display of their own, in
 # the zh_CN locale that the tests run in.
-# Usage: bench/ui/run.sh [refresh-runs] [start-runs] [soak-operations] [drop-runs]
+# Usage: bench/ui/run.sh [refresh-runs] [start-runs] [soak-operations] [drop-runs] [folder-rounds]
+#        bench/ui/run.sh folder [folder-rounds]    (the folder check alone)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/test-env.sh"
 bin=${MORVANE_BENCH_BIN:-$build/win32/bench/ui}
 exe=${MORVANE_EXE:-$build/win32/app/morvane.exe}
 for f in "$bin/bench_refresh_list.exe" "$bin/bench_bare_window.exe" "$bin/bench_bare_libraries.exe" \
-         "$bin/bench_soak.exe" "$bin/bench_drop.exe" "$bin/bench_start_steps.exe" "$exe"; do
+         "$bin/bench_soak.exe" "$bin/bench_drop.exe" "$bin/bench_start_steps.exe" "$bin/bench_folder.exe" "$exe"; do
   [ -f "$f" ] || { echo "run.sh: $f is missing; build with scripts/build.sh win32" >&2; exit 1; }
 done
 morvane_hold_fast_wakeups
 morvane_start_display
 trap morvane_stop_display EXIT
 morvane_start_wine
+
+folder() {
+  echo "== 5. A project folder of 1,000 drawings: drop to report against reading every file's bytes"
+  "$here/scripts/wine-run.sh" "$bin/bench_folder.exe" "${1:-7}"
+}
+if [ "${1:-}" = folder ]; then
+  folder "${2:-7}"
+  exit
+fi
 
 echo "== 1. RefreshList against the floor"
 "$here/scripts/wine-run.sh" "$bin/bench_refresh_list.exe" "${1:-31}"
@@ -30,3 +40,5 @@ echo "== 3. Soak: keystrokes and clicks in the real main window"
 echo
 echo "== 4. A dropped drawing: drop to report shown against reading its bytes alone"
 "$here/scripts/wine-run.sh" "$bin/bench_drop.exe" "${4:-11}"
+echo
+folder "${5:-7}"

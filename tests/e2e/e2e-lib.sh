@@ -60,14 +60,40 @@ morvane_other_windows() {
   done
 }
 
-# Waits until a top-level window with exactly this title is mapped; prints its id.
+# What a failed wait reports besides its own words: whether the launched
+# program still runs (and the processor time it has had) or has ended,
+# whether the display answers, and the titles of the windows it shows.
+morvane_program_state() {
+  local w names=() fields
+  if [ -z "${MORVANE_PID:-}" ]; then
+    echo "no program launched"
+  elif fields=$(awk '{print $3, $14 + $15}' "/proc/$MORVANE_PID/stat" 2>/dev/null) && morvane_running; then
+    echo "the program (process $MORVANE_PID) runs, state ${fields% *}," \
+      "$(( ${fields#* } * 1000 / $(getconf CLK_TCK) )) ms of processor time"
+  else
+    echo "the program (process $MORVANE_PID) has ended"
+  fi
+  if ! xdpyinfo >/dev/null 2>&1; then
+    echo "the display $DISPLAY does not answer"
+    return 0
+  fi
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+    names+=("'$(xdotool getwindowname "$w" 2>/dev/null || true)'")
+  done
+  echo "the display shows ${#names[@]} windows${names:+: ${names[*]}}"
+}
+
+# Waits until a top-level window with exactly this title is mapped; prints its
+# id. A window of the launched program: the wait ends as soon as the program
+# has, and a failure says what the program and the display were doing.
 morvane_window_titled() { xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | head -n 1 | grep .; }
+morvane_window_or_end() { # title
+  morvane_window_titled "$1" >/dev/null || { [ -n "${MORVANE_PID:-}" ] && ! morvane_running; }
+}
 morvane_find_window() { # title [seconds]
-  morvane_until "${2:-60}" morvane_window_titled "$1" >/dev/null || {
-    echo "no window titled '$1' appeared" >&2
-    return 1
-  }
-  morvane_window_titled "$1"
+  morvane_until "${2:-60}" morvane_window_or_end "$1" && morvane_window_titled "$1" && return 0
+  echo "no window titled '$1' appeared; $(morvane_program_state | paste -sd ';' | sed 's/;/; /g')" >&2
+  return 1
 }
 
 # Waits for the launched program to end and sets MORVANE_EXIT to its exit

@@ -11,8 +11,9 @@ own.
     fonts and saved references, see make_project_dwg.cpp).
     Prints the expected report lines, one a line (UTF-8).
   make_project.py ROOT - - - --heavy N
-    Instead, N DXF drawings of 2,000 styles each, slow to check, and prints
-    nothing.
+    Instead, N DXF drawings of 2,000 styles each, whose fonts all lie
+    beside them (each drawing's check opens 2,000 files), slow to check, and
+    prints nothing.
 
 The project: 1,000 drawings on disk. bad\\ holds seven that cannot be read
 (random bytes, an empty file, a DWG of its version alone, a DWG cut in
@@ -77,9 +78,17 @@ def write(path, text):
 
 
 def heavy(root, count):
+    # Every font the drawings name lies beside them, so that each drawing's
+    # check opens and reads 2,000 files.
+    fonts = [f'morvane_h{k}.shx' for k in range(2000)]
     for j in range(count):
-        fonts = [f'morvane_h{j}_{k}.shx' for k in range(2000)]
-        write(os.path.join(root, f'h{j // 100}', f'h{j:04}.dxf'), dxf(fonts, []))
+        folder = os.path.join(root, f'h{j // 100}')
+        if j % 100 == 0:
+            os.makedirs(folder, exist_ok=True)
+            for font in fonts:
+                with open(os.path.join(folder, font), 'wb') as f:
+                    f.write(shx_font())
+        write(os.path.join(folder, f'h{j:04}.dxf'), dxf(fonts, []))
 
 
 def main():

@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "base/file_name.h"
 #include "base/text.h"
 #include "drawing/font_references.h"
 #include "font_search/unreadable.h"
@@ -28,23 +29,24 @@ public:
     bool isFile(std::u16string_view path) const override { return platform::isFile(toWide(path)); }
 };
 
-// What this computer holds, asked of Windows.
+// What this computer holds, asked of Windows, the listings and families
+// through the check's answers.
 class ThisComputer : public font_search::Computer {
 public:
-    std::vector<std::u16string> filesIn(std::u16string_view folder) const override {
-        std::vector<std::u16string> names;
-        for (const std::wstring& name : platform::filesInFolder(toWide(folder))) names.push_back(fromWide(name));
-        return names;
-    }
+    explicit ThisComputer(ComputerAnswers& answers) : answers_(answers) {}
+    std::vector<std::u16string> filesIn(std::u16string_view folder) const override { return answers_.filesIn(folder); }
     font_search::FileStart readStart(std::u16string_view path, size_t limit) const override {
         platform::FileBytes start = platform::readFileStart(toWide(path), limit);
         return {start.error == ERROR_SUCCESS, start.size, std::move(start.bytes)};
     }
-    bool hasFamily(std::u16string_view family) const override { return platform::hasFontFamily(toWide(family)); }
+    bool hasFamily(std::u16string_view family) const override { return answers_.hasFamily(family); }
     std::vector<char32_t> charactersMissingFrom(std::u16string_view family,
                                                 const std::vector<char32_t>& characters) const override {
         return platform::charactersMissingFrom(toWide(family), characters);
     }
+
+private:
+    ComputerAnswers& answers_;
 };
 
 std::wstring_view folderOf(std::wstring_view path) {
@@ -74,6 +76,31 @@ std::u16string whyUnread(const std::wstring& path, const platform::FileBytes& fi
 
 }  // namespace
 
+std::vector<std::u16string> ComputerAnswers::filesIn(std::u16string_view folder) {
+    const std::u16string key = base::foldedFileName(folder);
+    {
+        platform::Lock held(lock_);
+        if (auto at = listings_.find(key); at != listings_.end()) return at->second;
+    }
+    // Listed without the lock, so that the other workers go on meanwhile; two
+    // that ask at once both list it, and the first listing is kept.
+    std::vector<std::u16string> names;
+    for (const std::wstring& name : platform::filesInFolder(toWide(folder))) names.push_back(fromWide(name));
+    platform::Lock held(lock_);
+    return listings_.try_emplace(key, std::move(names)).first->second;
+}
+
+bool ComputerAnswers::hasFamily(std::u16string_view family) {
+    const std::u16string key = base::foldedFileName(family);
+    {
+        platform::Lock held(lock_);
+        if (auto at = families_.find(key); at != families_.end()) return at->second;
+    }
+    const bool installed = platform::hasFontFamily(toWide(family));
+    platform::Lock held(lock_);
+    return families_.try_emplace(key, installed).first->second;
+}
+
 std::vector<font_search::Place> sharedFontPlaces() {
     std::vector<font_search::Place> places;
     for (const std::wstring& f : platform::supportPathFolders())
@@ -84,8 +111,8 @@ std::vector<font_search::Place> sharedFontPlaces() {
     return places;
 }
 
-project_check::DrawingCheck checkDrawing(const std::u16string& path16,
-                                         std::span<const font_search::Place> shared) noexcept {
+project_check::DrawingCheck checkDrawing(const std::u16string& path16, std::span<const font_search::Place> shared,
+                                         ComputerAnswers& answers) noexcept {
     project_check::DrawingCheck check;
     try {
         check.path = path16;
@@ -100,7 +127,7 @@ project_check::DrawingCheck checkDrawing(const std::u16string& path16,
         const drawing::DrawingFonts fonts = drawing::readDrawingFonts(file.bytes, GetACP());
         std::vector<font_search::Place> places(shared.begin(), shared.end());
         places.push_back({fromWide(folderOf(path)), font_search::PlaceKind::drawingFolder});
-        check.fonts = font_search::locateFonts(fonts, places, ThisComputer());
+        check.fonts = font_search::locateFonts(fonts, places, ThisComputer(answers));
         // A font's shapes are not kept past its drawing's check: a folder's
         // checks would otherwise hold a copy of every font for each drawing.
         for (font_search::FontFile& f : check.fonts.files) f.shapes.reset();

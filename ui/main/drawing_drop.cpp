@@ -3,13 +3,14 @@
 // drawings it attaches as external references), where this computer has
 // them, and the catalogue's rows for the SHX files it lacks.
 //
-// The drawings are read off the window's thread, each whole by one worker
-// (platform::Workers), so that the window keeps answering: a worker never
-// touches a window, it hands its check over under the run's lock and posts
-// kDrawingChecked. The window takes the checks into its project_check::
-// Project, which names the references met for the first time, for the
-// workers to read too; the panel shows the progress at most ten times a
-// second. Esc or the clear button stops a check (its report says after how
+// The drop's folders are listed and its drawings read off the window's
+// thread, each drawing whole by one worker (platform::Workers), so that the
+// window keeps answering: a worker never touches a window, it hands its
+// result over under the run's lock and posts a message to say so (a check
+// only to an empty outbox: the window takes every check waiting at once).
+// The window takes the checks into its project_check::Project, which names
+// the references met for the first time, for the workers to read too; the
+// panel shows the progress at most ten times a second. Esc or the clear button stops a check (its report says after how
 // many drawings), and a new drop replaces it.
 //
 // The report takes the help panel's place in 编辑框1 and stays there until
@@ -45,8 +46,10 @@ namespace {
 // Posted to itself by the creation handler: the command line's drawings wait
 // until the start-up is over and the window is shown.
 constexpr UINT kShowStartDrawings = WM_APP + 21;
-// Posted by a worker: a drawing's check waits in the run's outbox.
+// Posted by a worker: checks wait in the run's outbox.
 constexpr UINT kDrawingChecked = WM_APP + 22;
+// Posted by a worker: the drop's contents wait in the run's outbox.
+constexpr UINT kDropListed = WM_APP + 23;
 // The panel's progress line is written at most this often.
 constexpr UINT_PTR kProgressTimer = 30;
 constexpr DWORD kProgressInterval = 100;
@@ -57,21 +60,16 @@ using base::toWide;
 std::function<void()> checkJob(std::shared_ptr<CheckShared> shared, std::u16string path) {
     return [shared = std::move(shared), path = std::move(path)] {
         if (shared->stopped) return;
-        project_check::DrawingCheck check = checkDrawing(path, shared->places);
+        project_check::DrawingCheck check = checkDrawing(path, shared->places, shared->answers);
+        bool first = false;
         {
             platform::Lock held(shared->lock);
+            first = shared->done.empty();
             shared->done.push_back(std::move(check));
         }
-        PostMessageW(shared->window, kDrawingChecked, 0, 0);
+        if (first) PostMessageW(shared->window, kDrawingChecked, 0, 0);
     };
 }
-
-// What a drop stands for: its files, and every drawing of its folders in
-// path order; the folder the report names them from, when it holds them all.
-struct DropContents {
-    std::vector<std::u16string> drawings;
-    std::u16string folder;
-};
 
 DropContents contentsOf(const std::vector<std::wstring>& paths) {
     DropContents out;
@@ -101,6 +99,18 @@ DropContents contentsOf(const std::vector<std::wstring>& paths) {
     return out;
 }
 
+std::function<void()> listJob(std::shared_ptr<CheckShared> shared, std::vector<std::wstring> paths) {
+    return [shared = std::move(shared), paths = std::move(paths)] {
+        if (shared->stopped) return;
+        DropContents contents = contentsOf(paths);
+        {
+            platform::Lock held(shared->lock);
+            shared->listed = std::move(contents);
+        }
+        PostMessageW(shared->window, kDropListed, 0, 0);
+    };
+}
+
 }  // namespace
 
 void MainWindow::acceptDrawings() {
@@ -116,6 +126,10 @@ bool MainWindow::handleDrawingMessage(UINT message, WPARAM wParam) {
     }
     if (message == kDrawingChecked) {
         takeDrawingChecks();
+        return true;
+    }
+    if (message == kDropListed) {
+        startDrawingChecks();
         return true;
     }
     if (message == WM_TIMER && wParam == kProgressTimer) {
@@ -134,33 +148,56 @@ bool MainWindow::handleDrawingMessage(UINT message, WPARAM wParam) {
 void MainWindow::showDrawingFonts(const std::vector<std::wstring>& paths) {
     if (paths.empty()) return;
     stopDrawingCheck(false);
-    DropContents contents = contentsOf(paths);
-    auto run = std::make_unique<DrawingCheckRun>(std::move(contents.drawings), std::move(contents.folder));
+    auto run = std::make_unique<DrawingCheckRun>();
     CheckShared& shared = *run->shared;
     shared.window = hwnd();
     shared.places = sharedFontPlaces();
     if (!workers_) workers_ = std::make_unique<platform::Workers>();
-    for (const std::u16string& path : run->project.drawings()) workers_->post(checkJob(run->shared, path));
+    // A folder of thousands of drawings takes a while to list: a worker
+    // lists what was dropped, and the checks start when it is done.
+    workers_->post(listJob(run->shared, paths));
     check_ = std::move(run);
-    helpText_.setText(toWide(project_check::progressText(0, check_->project.known())));
+    helpText_.setText(toWide(project_check::progressText(0, 0)));
     drawingReportShown_ = true;
     showInstructions();
     platform::setVisible(clearButton_.hwnd(), true);
     platform::raiseControl(clearButton_.hwnd());
     check_->lastProgress = GetTickCount();
-    if (check_->project.complete()) finishDrawingCheck(false);
+}
+
+void MainWindow::startDrawingChecks() {
+    if (!check_ || check_->listed) return;
+    std::optional<DropContents> contents;
+    {
+        platform::Lock held(check_->shared->lock);
+        contents.swap(check_->shared->listed);
+    }
+    // A replaced check's listing: the current one's is still to come.
+    if (!contents) return;
+    check_->listed = true;
+    check_->project = project_check::Project(std::move(contents->drawings), std::move(contents->folder));
+    std::vector<std::function<void()>> jobs;
+    for (const std::u16string& path : check_->project.drawings()) jobs.push_back(checkJob(check_->shared, path));
+    workers_->post(std::move(jobs));
+    if (check_->project.complete()) {
+        finishDrawingCheck(false);
+        return;
+    }
+    showDrawingCheckProgress();
 }
 
 void MainWindow::takeDrawingChecks() {
-    if (!check_) return;
+    if (!check_ || !check_->listed) return;
     std::vector<project_check::DrawingCheck> done;
     {
         platform::Lock held(check_->shared->lock);
         done.swap(check_->shared->done);
     }
+    std::vector<std::function<void()>> jobs;
     for (project_check::DrawingCheck& check : done)
         for (std::u16string& path : check_->project.add(std::move(check)))
-            workers_->post(checkJob(check_->shared, std::move(path)));
+            jobs.push_back(checkJob(check_->shared, std::move(path)));
+    if (!jobs.empty()) workers_->post(std::move(jobs));
     if (check_->project.complete()) {
         finishDrawingCheck(false);
         return;

@@ -116,6 +116,7 @@ private:
     // 保存报告 is shown with a report in the panel, and only then: never
     // with the help text, the progress of a check or the list.
     void showSaveLinkWithReport();
+    void startDrawingChecks();
     void takeDrawingChecks();
     void showDrawingCheckProgress();
     void finishDrawingCheck(bool stoppedEarly);
