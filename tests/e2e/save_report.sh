@@ -21,12 +21,13 @@ has_report() { panel | grep -qxF "plan.dxf"; }
 link_x=350 link_y=483
 link_shown() { state | grep -qP "^Morvane\.TransparentLabel\tvisible\t$link_x,$link_y\t保存报告$"; }
 link_hidden() { state | grep -qP "^Morvane\.TransparentLabel\thidden\t$link_x,$link_y\t保存报告$"; }
-link_drawn() {
-  local blue
-  blue=$(import -window "$win" -crop 58x18+$link_x+$link_y +repage -depth 8 txt:- 2>/dev/null |
-    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | awk '$3 > 150 && $1 < 100' | wc -l)
-  [ "$blue" -gt 20 ]
+link_blue() {
+  import -window "$win" -crop 58x18+$link_x+$link_y +repage -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | awk '$3 > 150 && $1 < 100' | wc -l
 }
+# Drawn as when it first showed: neither painted over nor drawn twice over
+# itself (which thickens its letters).
+link_drawn() { [ "$(link_blue)" = "$link_pixels" ]; }
 
 mkdir -p "$work/图纸" "$work/out"
 $make_dxf "$work/图纸/plan.dxf" 'style:Standard|0|morvane_save_font.shx||' 'mtext:Standard|{\Fmorvane_其它;字}'
@@ -39,7 +40,16 @@ shown=$(panel)
 
 eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
-link_shown && link_drawn || fail "the report shows no 保存报告 link"
+link_shown || fail "the report shows no 保存报告 link"
+link_pixels=$(link_blue)
+[ "$link_pixels" -gt 20 ] || fail "保存报告 is not drawn ($link_pixels blue pixels)"
+# A drag across the report selects its text, which the panel paints again
+# line by line; the wheel has it paint itself whole: the link stays as it
+# was, neither drawn twice where the lines are painted nor painted over.
+at 20 125 mousedown 1 mousemove $((X + 300)) $((Y + 460)) mouseup 1
+morvane_until 10 link_drawn || fail "保存报告 is not drawn as before after a drag across the report"
+xdotool mousemove $((X + 300)) $((Y + 300)) click 4 click 5
+morvane_until 10 link_drawn || fail "保存报告 is not drawn as before after the wheel"
 
 # --- Ctrl+S and the link, each naming a file in the Save dialog: both
 # files hold the report as the panel shows it, and the link is drawn again

@@ -51,6 +51,25 @@ void repaintNow(HWND hwnd, const RECT* rect) {
     RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+void repaintTransparentControlsOn(HWND control, HRGN painted) {
+    POINT origin{};
+    ClientToScreen(control, &origin);
+    for (HWND above = GetWindow(control, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        if (!IsWindowVisible(above) || !(GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) continue;
+        POINT aboveOrigin{};
+        ClientToScreen(above, &aboveOrigin);
+        RECT client;
+        GetClientRect(above, &client);
+        platform::Region part(CreateRectRgn(0, 0, 0, 0));
+        platform::Region box(CreateRectRgnIndirect(&client));
+        if (!part || !box) continue;
+        CombineRgn(part.get(), painted, nullptr, RGN_COPY);
+        OffsetRgn(part.get(), origin.x - aboveOrigin.x, origin.y - aboveOrigin.y);
+        if (CombineRgn(part.get(), part.get(), box.get(), RGN_AND) == NULLREGION) continue;
+        RedrawWindow(above, nullptr, part.get(), RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+}
+
 Control::~Control() { destroyWindow(); }
 
 void Control::destroyWindow() {

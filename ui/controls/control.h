@@ -138,4 +138,11 @@ bool handleCommand(WPARAM wp, LPARAM lp);
 // for all) and paint it before returning.
 void repaintNow(HWND hwnd, const RECT* rect = nullptr);
 
+// The transparent controls above `control` that lie on it (a link on a
+// panel) painted again where `control` has just painted (`painted`, in its
+// client coordinates): Windows clips no control against the transparent
+// ones above it, so its own painting covers them there. Only there: a
+// transparent control drawn twice over the same pixels would thicken.
+void repaintTransparentControlsOn(HWND control, HRGN painted);
+
 }  // namespace ui::controls

@@ -88,6 +88,12 @@ LRESULT EditBox::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     // A new size gives the control its full rectangle back.
     if (msg == WM_SIZE) linesRect_ = {};
+    // What a paint of its own (not one into a caller's context) covers.
+    platform::Region painted;
+    if (msg == WM_PAINT && wp == 0) {
+        painted.reset(CreateRectRgn(0, 0, 0, 0));
+        if (painted && GetUpdateRgn(hwnd_, painted.get(), FALSE) == ERROR) painted.reset();
+    }
     LRESULT result = 0;
     if (msg == WM_SETTEXT) {
         ++programWrites_;
@@ -97,6 +103,7 @@ LRESULT EditBox::handleSubclassMessage(UINT msg, WPARAM wp, LPARAM lp) {
     } else {
         result = Control::handleSubclassMessage(msg, wp, lp);
     }
+    if (painted && hwnd_) repaintTransparentControlsOn(hwnd_, painted.get());
     // Keys, the wheel, a drag, a new text or size may each have moved the
     // view; painting does not.
     if (reading_ && hwnd_ && msg != WM_PAINT && msg != WM_NCPAINT && msg != WM_ERASEBKGND && msg != WM_NCHITTEST &&

@@ -22,15 +22,9 @@ void MainWindow::showInstructions() {
 }
 
 void MainWindow::showSaveLinkWithReport() {
-    const bool shown = drawingReportShown_ && !check_ && helpText_.visible();
-    saveReportLink_.setVisible(shown);
-    if (!shown) return;
-    // The link lies on the panel, which paints its strip white under it
-    // when it takes a report: the panel's paint first, then the link over
-    // it. (Where both are to be painted, as when a dialog uncovers them,
-    // Windows paints the transparent link after the panel beneath.)
-    UpdateWindow(helpText_.hwnd());
-    controls::repaintNow(saveReportLink_.hwnd());
+    // The link lies on the panel, which draws it again whenever it paints
+    // itself (the panel's edit box paints over it otherwise).
+    saveReportLink_.setVisible(drawingReportShown_ && !check_ && helpText_.visible());
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // a user who does not think of dragging drawings or a project folder onto
 // the window. The standard Open dialog picks one or several drawings, the
 // standard folder picker a folder, which are then checked as a drop is. And
-// Ctrl+S: a report shown saved as a text file, the one file the program
-// writes beside its catalogue, and only when asked.
+// 保存报告 or Ctrl+S: a report shown saved as a text file, the one file the
+// program writes beside its catalogue, and only when asked.
 #include "base/text.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
