@@ -71,12 +71,9 @@ size_t FontCollector::reference(std::u16string_view written, FontRole role) {
 }
 
 uint32_t FontCollector::styleNumber(std::u16string_view styleName) {
-    if (const auto known = styleSpellings_.find(styleName); known != styleSpellings_.end()) return known->second;
-    const uint32_t number =
-        styleNumbers_.try_emplace(base::foldedFileName(styleName), static_cast<uint32_t>(styleNumbers_.size()))
-            .first->second;
-    if (styleSpellings_.size() < kMaxSpellings) styleSpellings_.emplace(styleName, number);
-    return number;
+    if (const StyleSpelling* known = styleSpelling(styleName)) return known->number;
+    return styleNumbers_.try_emplace(base::foldedFileName(styleName), static_cast<uint32_t>(styleNumbers_.size()))
+        .first->second;
 }
 
 void FontCollector::usedBy(size_t at, uint32_t style, std::u16string_view styleName) {
@@ -121,24 +118,26 @@ void FontCollector::addStyle(std::u16string_view styleName, uint32_t flags, std:
 
 namespace {
 
-// A code's spelling hashed four units at a time, its kind first and the two
-// names apart; never the empty mark of a NumberMap. Its bits are mixed again
-// where it is looked up.
-uint64_t spellingHash(bool trueType, std::u16string_view font, std::u16string_view bigFont) {
+// Names hashed four units at a time, each after the hash so far; never the
+// empty mark of a NumberMap. Its bits are mixed again where it is looked up.
+uint64_t hashedName(uint64_t h, std::u16string_view name) {
     constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
-    uint64_t h = trueType ? 1 : 2;
-    for (std::u16string_view name : {font, bigFont}) {
-        size_t i = 0;
-        for (; name.size() - i >= 4; i += 4) {
-            uint64_t word;
-            std::memcpy(&word, name.data() + i, 8);
-            h = (std::rotl(h, 23) ^ word) * kOdd;
-        }
-        uint64_t tail = name.size();  // the length, so that "ab" + "" and "a" + "b" differ
-        for (; i < name.size(); ++i) tail = tail << 16 | name[i];
-        h = (std::rotl(h, 23) ^ tail) * kOdd;
+    size_t i = 0;
+    for (; name.size() - i >= 4; i += 4) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (std::rotl(h, 23) ^ word) * kOdd;
     }
-    return h == UINT64_MAX ? 0 : h;
+    uint64_t tail = name.size();  // the length, so that "ab" + "" and "a" + "b" differ
+    for (; i < name.size(); ++i) tail = tail << 16 | name[i];
+    return (std::rotl(h, 23) ^ tail) * kOdd;
+}
+
+uint64_t notEmptyMark(uint64_t h) { return h == UINT64_MAX ? 0 : h; }
+
+// A code's spelling hashed, its kind first and the two names apart.
+uint64_t spellingHash(bool trueType, std::u16string_view font, std::u16string_view bigFont) {
+    return notEmptyMark(hashedName(hashedName(trueType ? 1 : 2, font), bigFont));
 }
 
 bool isSpelling(std::u16string_view spelling, bool trueType, std::u16string_view font, std::u16string_view bigFont) {
@@ -148,6 +147,21 @@ bool isSpelling(std::u16string_view spelling, bool trueType, std::u16string_view
 }
 
 }  // namespace
+
+FontCollector::StyleSpelling* FontCollector::styleSpelling(std::u16string_view styleName) {
+    const uint64_t hash = notEmptyMark(hashedName(3, styleName));
+    if (uint32_t* known = styleHashes_.find(hash)) {
+        StyleSpelling& s = styleSpellings_[*known];
+        return s.spelling == styleName ? &s : nullptr;
+    }
+    if (styleSpellings_.size() >= kMaxSpellings) return nullptr;
+    const uint32_t number =
+        styleNumbers_.try_emplace(base::foldedFileName(styleName), static_cast<uint32_t>(styleNumbers_.size()))
+            .first->second;
+    styleHashes_.insert(hash, static_cast<uint32_t>(styleSpellings_.size()));
+    styleSpellings_.push_back({std::u16string(styleName), number, nullptr});
+    return &styleSpellings_.back();
+}
 
 FontCollector::CodeFonts FontCollector::codeFonts(bool trueType, std::u16string_view font, std::u16string_view bigFont,
                                                   uint32_t& number) {
@@ -170,9 +184,11 @@ FontCollector::CodeFonts FontCollector::codeFonts(bool trueType, std::u16string_
         if (inserted) runFonts_.push_back({true, trueType, std::u16string(font), std::u16string(bigFont)});
         code.runFont = at->second;
     }
-    // A code whose name the bound turned away is looked at afresh each time.
+    // Kept even when the bound turned one of its names away: the bound only
+    // turns new names away, and a name turned away stays so, so the code
+    // names the same each time it is met.
     number = kNotKept;
-    if (!moreNotKept_ && codes_.size() < kMaxSpellings && codeHashes_.insert(hash, uint32_t(codes_.size())).second) {
+    if (codes_.size() < kMaxSpellings && codeHashes_.insert(hash, uint32_t(codes_.size())).second) {
         number = static_cast<uint32_t>(codes_.size());
         codes_.push_back({std::move(spelling), code});
     }
@@ -195,19 +211,19 @@ public:
     void glyph(Glyph g) override {
         Run& run = current();
         if (g.kind == Glyph::Kind::character && g.value < 256)
-            run.low.set(g.value);
+            run.low[g.value >> 6] |= uint64_t(1) << (g.value & 63);
         else
             run.glyphs.insert(glyphKey(g));
     }
     void characters(std::u16string_view text) override {
-        for (char16_t c : text) {
-            if (c <= u' ') continue;
-            Run& run = current();
-            if (c < 256)
-                run.low.set(c);
-            else
-                run.glyphs.insert(glyphKey({Glyph::Kind::character, c}));
-        }
+        // The run looked up once for the whole of them, at the first that
+        // draws something.
+        size_t i = 0;
+        while (i < text.size() && text[i] <= u' ') ++i;
+        if (i == text.size()) return;
+        Run& run = current();
+        for (; i < text.size(); ++i)
+            if (text[i] > u' ') run.add(text[i]);
     }
     void fontCode(std::u16string_view font, std::u16string_view bigFont, bool trueType) override {
         uint32_t number = kNotKept;
@@ -249,6 +265,14 @@ private:
     // The run of what is drawn now, made at its first glyph: a font switched
     // to that draws nothing has none.
     Run& current() {
+        if (!run_ && font_ == 0) {
+            // The style's own font: its run kept with the style's spelling.
+            if (StyleSpelling* s = spelling()) {
+                if (!s->own) s->own = &collector_.run(s->number, style_, 0);
+                run_ = s->own;
+                return *run_;
+            }
+        }
         if (!run_) {
             run_ = &collector_.run(styleNumber(), style_, font_);
             if (pending_ != kNoPending) *collector_.styleCodes_.find(pending_) = run_;
@@ -257,8 +281,16 @@ private:
         return *run_;
     }
     uint32_t styleNumber() {
-        if (!styleKnown_) number_ = collector_.styleNumber(style_), styleKnown_ = true;
+        if (!styleKnown_) {
+            const StyleSpelling* s = spelling();
+            number_ = s ? s->number : collector_.styleNumber(style_);
+            styleKnown_ = true;
+        }
         return number_;
+    }
+    StyleSpelling* spelling() {
+        if (!spellingKnown_) spelling_ = collector_.styleSpelling(style_), spellingKnown_ = true;
+        return spelling_;
     }
 
     // No code waits for its run to be found.
@@ -266,8 +298,9 @@ private:
 
     FontCollector& collector_;
     std::u16string_view style_;
-    bool styleKnown_ = false;
+    bool styleKnown_ = false, spellingKnown_ = false;
     uint32_t number_ = 0;
+    StyleSpelling* spelling_ = nullptr;
     uint32_t font_ = 0;  // the style's own
     Run* run_ = nullptr;
     struct Outer {
@@ -316,8 +349,8 @@ DrawingFonts FontCollector::finish(std::string format) {
             t.bigFont = own->family != kNoFont ? kNoFont : own->bigFont;
         }
         if (t.font == kNoFont && t.bigFont == kNoFont) continue;
-        for (uint32_t c = 0; c < r.low.size(); ++c)
-            if (r.low.test(c)) t.glyphs.push_back(glyphKey({Glyph::Kind::character, c}));
+        for (uint32_t c = 0; c < 256; ++c)
+            if (r.low[c >> 6] >> (c & 63) & 1) t.glyphs.push_back(glyphKey({Glyph::Kind::character, c}));
         t.glyphs.reserve(t.glyphs.size() + r.glyphs.size());
         r.glyphs.forEach([&](uint32_t g) { t.glyphs.push_back(g); });
         std::sort(t.glyphs.begin(), t.glyphs.end());
@@ -331,6 +364,7 @@ DrawingFonts FontCollector::finish(std::string format) {
     index_.clear();
     for (NameMap<size_t>& spellings : written_) spellings.clear();
     styleSpellings_.clear();
+    styleHashes_ = {};
     styleNumbers_.clear();
     styles_ = {};
     externalReferences_.clear();

@@ -13,7 +13,6 @@
 // place, never by crashing or by answering from a guess.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -198,8 +197,14 @@ private:
         uint32_t font = 0;     // in runFonts_
         // The characters below 256 in a bit each (most of any drawing's),
         // every other glyph in the set.
-        std::bitset<256> low;
+        uint64_t low[4] = {};
         NumberSet<uint32_t> glyphs;
+        void add(char16_t c) {
+            if (c < 256)
+                low[c >> 6] |= uint64_t(1) << (c & 63);
+            else
+                glyphs.insert(glyphKey({Glyph::Kind::character, c}));
+        }
     };
     struct StyleFonts {
         size_t font = kNoFont, bigFont = kNoFont, family = kNoFont;
@@ -228,6 +233,10 @@ private:
     // A number for each style name, the same for every spelling that names
     // the same style.
     uint32_t styleNumber(std::u16string_view styleName);
+    // The kept spelling of that style name, made when new; null past the
+    // bound or when its hash is another spelling's.
+    struct StyleSpelling;
+    StyleSpelling* styleSpelling(std::u16string_view styleName);
     Run& run(uint32_t style, std::u16string_view styleName, uint32_t font);
 
     std::vector<FontReference> references_;
@@ -238,8 +247,17 @@ private:
     // Each role's names as written -> index in references_, of the names
     // found; at most kMaxSpellings of them, the rest looked up by index_.
     NameMap<size_t> written_[5];
-    // Style names as written, and folded, -> their number.
-    NameMap<uint32_t> styleSpellings_;
+    // Style names as written, at most kMaxSpellings, each with its number
+    // and the run of its own font once a text drew in it; a spelling's hash
+    // -> its place. A hash two spellings share is the first one's, the other
+    // folded and looked up each time. Folded style names -> their number.
+    struct StyleSpelling {
+        std::u16string spelling;
+        uint32_t number = 0;
+        Run* own = nullptr;
+    };
+    std::deque<StyleSpelling> styleSpellings_;
+    NumberMap<uint64_t, uint32_t> styleHashes_;
     std::unordered_map<std::u16string, uint32_t> styleNumbers_;
     // A style's number and a reference's index in one: the pairs noted.
     NumberSet<uint64_t> styles_;

@@ -3,6 +3,7 @@
 #include "drawing/code_pages.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace drawing {
 
@@ -52,6 +53,14 @@ bool isLineToggle(char16_t c) {
 }
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Four UTF-16 units in one word: whether any of them is `c`, or a
+// surrogate. Nonzero for yes.
+constexpr uint64_t kEveryUnit = 0x0001000100010001ull;
+constexpr uint64_t kUnitTops = 0x8000800080008000ull;
+uint64_t anyZeroUnit(uint64_t units) { return (units - kEveryUnit) & ~units & kUnitTops; }
+uint64_t anyUnitIs(uint64_t units, char16_t c) { return anyZeroUnit(units ^ (kEveryUnit * c)); }
+uint64_t anySurrogate(uint64_t units) { return anyZeroUnit((units & (kEveryUnit * 0xF800)) ^ (kEveryUnit * 0xD800)); }
 
 // Hands the characters of `text` from `at` on to `visitor`, a surrogate
 // pair as one code point; returns how many units it took.
@@ -199,10 +208,20 @@ void readText(std::u16string_view text, TextForm form, TextVisitor& visitor) {
     auto plain = [formatted](char16_t c) {
         return c != u'%' && c != u'\\' && (c < 0xD800 || c > 0xDFFF) && (!formatted || (c != u'{' && c != u'}'));
     };
+    const uint64_t braces = formatted ? ~uint64_t(0) : 0;
     size_t i = 0;
     while (i < text.size()) {
         if (plain(text[i])) {
             size_t end = i + 1;
+            // Four units at a time while none of them begins a code.
+            while (text.size() - end >= 4) {
+                uint64_t units;
+                std::memcpy(&units, text.data() + end, 8);
+                if (anyUnitIs(units, u'%') | anyUnitIs(units, u'\\') | anySurrogate(units) |
+                    ((anyUnitIs(units, u'{') | anyUnitIs(units, u'}')) & braces))
+                    break;
+                end += 4;
+            }
             while (end < text.size() && plain(text[end])) ++end;
             visitor.characters(text.substr(i, end - i));
             i = end;

@@ -83,11 +83,21 @@ TEST(FontCollector, KeepsAtMostTheBoundOfNamesAndSaysSo) {
     std::u16string text;
     for (int i = 0; i < 100000; ++i) text += u"\\Fname" + jet::format::fromUtf8(std::to_string(i)) + u";x";
     c.addMText(u"Notes", text);
-    c.addMText(u"Other", u"\\Fname7;x");  // a name kept gains its style past the bound
+    // A name kept gains its style past the bound, and a code met again
+    // names the same as the first time, whether its name was kept or not.
+    for (const char16_t* style : {u"Other", u"Other", u"Third"})
+        c.addMText(style, u"\\Fname7;x\\Fname99999;y\\Fname7,name99998;z");
     const drawing::DrawingFonts fonts = c.finish("test");
     ASSERT_EQ(fonts.references.size(), drawing::kMaxFontReferences);
     EXPECT_TRUE(fonts.moreNotKept);
-    EXPECT_EQ(show(fonts.references[7]), "inline name7.shx <- name7 [Notes, Other]");
+    EXPECT_EQ(show(fonts.references[7]), "inline name7.shx <- name7 [Notes, Other, Third]");
+    std::vector<std::string> drawn;
+    for (const drawing::TextGlyphs& t : fonts.texts)
+        if (t.style != u"Notes")
+            drawn.push_back(jet::format::toUtf8(t.style) + " " + std::to_string(t.font) + "," +
+                            std::to_string(t.bigFont == drawing::kNoFont ? -1 : int(t.bigFont)) + " " +
+                            std::to_string(t.glyphs.size()));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Other 7,-1 1", "Other 7,-1 1", "Third 7,-1 1", "Third 7,-1 1"}));
     FontCollector few;
     few.addStyle(u"Standard", 0, u"txt", u"", u"");
     EXPECT_FALSE(few.finish("test").moreNotKept);

@@ -19,6 +19,7 @@
 #include "jet/format/text.h"
 #include "tests/drawing/support.h"
 #include "tests/jet/support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using tests::drawing::Group;
@@ -119,14 +120,14 @@ std::vector<Group> drawingWithTexts() {
 }
 
 TEST(IndependentDecoding, EveryStyleDrawsTheSameGlyphsInATestDrawing) {
-    const fs::path file = fs::path(testing::TempDir()) / "independent_texts.dxf";
+    const tests::support::ScratchFolder scratch("independent_texts");
+    const fs::path file = scratch.path / "independent_texts.dxf";
     const std::vector<uint8_t> bytes = tests::drawing::writeDxf(drawingWithTexts(), tests::drawing::DxfForm::ascii);
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const Drawn mine = ours(bytes);
     EXPECT_EQ(mine.size(), 3u) << "Standard, HZ and Dim draw something";
     EXPECT_EQ(mine, theirs(file));
-    fs::remove(file);
 }
 
 // The real drawings hold texts of kinds the script does not read

@@ -114,6 +114,19 @@ TEST(ReadText, DrawsAsAutoCadDraws) {
     }
 }
 
+TEST(ReadText, FindsEveryCodeWhereverItStandsInARunOfPlainCharacters) {
+    // Plain characters are scanned several at a time: a code after any
+    // number of them reads as it does alone.
+    for (const Case& c : kCases) {
+        for (size_t before = 1; before <= 9; ++before) {
+            const std::u16string lead = std::u16string(u"abcdefghi").substr(0, before);
+            Shown shown;
+            drawing::readText(lead + c.text, c.form, shown);
+            EXPECT_EQ(shown.text, lead + c.drawn) << jet::format::toUtf8(c.text) << " after " << before;
+        }
+    }
+}
+
 std::string shown(const drawing::DrawingFonts& fonts, const drawing::TextGlyphs& t) {
     std::string out = jet::format::toUtf8(t.style);
     for (size_t i : {t.font, t.bigFont}) {

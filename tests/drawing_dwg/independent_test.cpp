@@ -9,31 +9,17 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "drawing/dwg/dwg.h"
 #include "jet/format/text.h"
 #include "tests/drawing_dwg/fixtures.h"
 #include "tests/jet/support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-// A folder of this process's own, removed when done: other runs of the
-// tests may write the same fixtures into the temporary folder at once.
-struct ScratchFolder {
-    ScratchFolder() : path(fs::path(testing::TempDir()) / ("dwg_independent_" + std::to_string(getpid()))) {
-        fs::create_directories(path);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 // What the independent reader prints of `bytes`, one line each, after
 // writing them to `file`.
@@ -55,7 +41,7 @@ std::vector<std::string> theirs(const std::vector<uint8_t>& bytes, const fs::pat
 TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
     ASSERT_TRUE(fs::exists(fs::path(DWG_NODE_MODULES) / "@mlightcad" / "libredwg-web" / "package.json"))
         << "the independent reader is not installed: run scripts/setup.sh";
-    ScratchFolder scratch;
+    const tests::support::ScratchFolder scratch("dwg_independent");
     const fs::path& folder = scratch.path;
     for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
         std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(tests::drawing_dwg::everyRole(container));
@@ -82,7 +68,7 @@ TEST(IndependentReader, FindsTheSameStylesInEveryFixture) {
 // reader gives an attribute only with the INSERT that owns it, and no
 // attribute definition's default value.
 TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
-    ScratchFolder scratch;
+    const tests::support::ScratchFolder scratch("dwg_independent");
     const fs::path& folder = scratch.path;
     constexpr const char* kKinds[] = {"MTEXT", "TEXT", "ATTRIB", "ATTDEF", "DIMENSION", "TOLERANCE", "MULTILEADER"};
     for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
@@ -119,8 +105,8 @@ TEST(IndependentReader, FindsTheSameTextsInEveryFixture) {
 // paths of a 2004 file's external references it gives empty, and from 2007
 // on it gives no block the flag (as it gives every style the flags 64).
 TEST(IndependentReader, FindsTheSameExternalReferences) {
-    fs::path folder = fs::path(testing::TempDir()) / "dwg_independent_xrefs";
-    fs::create_directories(folder);
+    const tests::support::ScratchFolder scratch("dwg_independent_xrefs");
+    const fs::path& folder = scratch.path;
     for (const auto& [container, name] : tests::drawing_dwg::kFixtureFiles) {
         const tests::drawing_dwg::Drawing d = tests::drawing_dwg::withExternalReferences(container);
         std::vector<uint8_t> bytes = tests::drawing_dwg::writeDwg(d);

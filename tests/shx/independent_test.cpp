@@ -11,6 +11,7 @@
 #include "drawing/shx/shx.h"
 #include "tests/jet/support.h"
 #include "tests/shx/shx_writer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using drawing::shx::Kind;
@@ -50,8 +51,8 @@ TEST(IndependentReader, ReadsEveryTestFontAsTheSameKindWithTheSameShapes) {
         {Kind::bigFont, gbk, {{0x81, 0xFE}}},
         {Kind::bigFont, {0x8140, 0x9FFC, 0xE040}, {{0x81, 0x9F}, {0xE0, 0xFC}}, false},
     };
-    const fs::path folder = fs::path(testing::TempDir()) / "shx_independent";
-    fs::create_directories(folder);
+    const tests::support::ScratchFolder scratch("shx_independent");
+    const fs::path& folder = scratch.path;
     std::string command = "node " + quoted(SHX_GLYPHS_SCRIPT) + " " + quoted(SHX_NODE_MODULES);
     std::vector<std::string> ours;
     for (size_t i = 0; i < std::size(fonts); ++i) {
@@ -80,7 +81,6 @@ TEST(IndependentReader, ReadsEveryTestFontAsTheSameKindWithTheSameShapes) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) theirs.push_back(line);
     EXPECT_EQ(ours, theirs);
-    fs::remove_all(folder);
 }
 
 }  // namespace
