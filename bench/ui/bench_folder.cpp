@@ -268,15 +268,6 @@ std::wstring fileName(size_t i, Kind kind) { return L"d" + padded(i, 4) + (isDwg
 int wmain(int argc, wchar_t** argv) {
     using namespace bench::ui;
     const int rounds = argumentOr(argc, argv, 1, 7);
-    if (GetEnvironmentVariableW(L"T30_LFH", nullptr, 0)) {
-        HANDLE heaps[64];
-        DWORD n = GetProcessHeaps(64, heaps);
-        for (DWORD i = 0; i < n && i < 64; ++i) {
-            ULONG v = 2;
-            BOOL ok = HeapSetInformation(heaps[i], HeapCompatibilityInformation, &v, sizeof v);
-            std::printf("heap %lu lfh %d\n", i, ok);
-        }
-    }
     ::ui::main::MainWindow* w = loadMainWindow();
     if (!w) {
         std::fprintf(stderr, "bench_folder: the main window did not load\n");
