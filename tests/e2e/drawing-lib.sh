@@ -1,7 +1,7 @@
 # Helpers for the end-to-end tests of dropped drawings: a 64-bit Wine
 # prefix of the test's own (so that AutoCAD's keys can be planted in both
 # views of HKLM without touching the suite's prefix), registry files
-# imported into it, and Windows paths of the test's folders.
+# imported into it.
 # Sourced after e2e-lib.sh.
 
 # Makes the prefix once (the suite's own set-up: fonts, browser) and points
@@ -45,16 +45,10 @@ drawing_reg_dump() { # key
   rm -f "$out"
 }
 
-# The Windows path of a file of the test's folders (drive Z: is "/").
-drawing_winpath() { # linux path
-  local p=$1
-  echo "Z:${p//\//\\}"
-}
-
 # A Windows path as a registry file writes it (each "\" doubled).
 drawing_reg_path() { # linux path
   local p
-  p=$(drawing_winpath "$1")
+  p=$(morvane_winpath "$1")
   echo "${p//\\/\\\\}"
 }
 

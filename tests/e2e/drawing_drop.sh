@@ -26,7 +26,7 @@ expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
 drawing_prefix "$prefix" || exit 1
 trap cleanup EXIT
 
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+state() { morvane_read "$read_window" Morvane; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
 wait_until() { morvane_until 30 "$@"; }
@@ -78,7 +78,7 @@ REG
 # named in two cases and two roles.
 plan=$work/图纸/plan.dxf
 $make_dxf "$plan" 'style:Standard|0|txt|gbcbig.shx|' 'style:Shapes|1|ltypeshp.shx||' \
-  'style:宋体|0|||SimSun' "style:路径|0|$(drawing_winpath "$work/字体库/pathed.shx")||" \
+  'style:宋体|0|||SimSun' "style:路径|0|$(morvane_winpath "$work/字体库/pathed.shx")||" \
   'style:相对|0|字体\rel||' 'style:长名|0|AGReverence-Roman.shx||' 'style:Simplex|0|SIMPLEX||' \
   'mtext:Standard|{\Fromans|c0;总图}{\fMorvane Missing Sans|b0;B}{\Fhztxt.shx,own;C}{\Fmorvane_none;D}{\Fsimplex.shx;E}'
 # The second, in another folder: its own.shx is not there.
@@ -97,7 +97,7 @@ reg_before=$(drawing_reg_dump 'HKEY_LOCAL_MACHINE\SOFTWARE\Autodesk'; drawing_re
 
 # --- A drawing on the command line: the report after the usual start-up.
 MORVANE_EXE=$(readlink -f "$exe")
-(cd "$(dirname "$MORVANE_EXE")" && exec "$wine_run" "$MORVANE_EXE" "$(drawing_winpath "$plan")") &
+(cd "$(dirname "$MORVANE_EXE")" && exec "$wine_run" "$MORVANE_EXE" "$(morvane_winpath "$plan")") &
 MORVANE_PID=$!
 MORVANE_PIDS+=("$MORVANE_PID")
 win=$(morvane_find_window Morvane) || fail "no main window"
@@ -105,18 +105,18 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) "${@:3}"; }
 
 report_has "plan.dxf"
-report_has "  txt.shx  字体  样式 Standard  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
-report_has "  gbcbig.shx  大字体  样式 Standard  已安装：$(drawing_winpath "$work/AutoCAD 2010 x86/Fonts")"
-report_has "  ltypeshp.shx  形文件  样式 Shapes  已安装：$(drawing_winpath "$work/支持文件")"
+report_has "  txt.shx  字体  样式 Standard  已安装：$(morvane_winpath "$work/AutoCAD 2021/Fonts")"
+report_has "  gbcbig.shx  大字体  样式 Standard  已安装：$(morvane_winpath "$work/AutoCAD 2010 x86/Fonts")"
+report_has "  ltypeshp.shx  形文件  样式 Shapes  已安装：$(morvane_winpath "$work/支持文件")"
 report_has "  SimSun  TrueType 字体  样式 宋体  已安装：C:\\windows\\Fonts"
-report_has "  pathed.shx  字体  样式 路径  已安装：$(drawing_winpath "$work/字体库")"
-report_has "  rel.shx  字体  样式 相对  已安装：$(drawing_winpath "$work/图纸/字体")"
+report_has "  pathed.shx  字体  样式 路径  已安装：$(morvane_winpath "$work/字体库")"
+report_has "  rel.shx  字体  样式 相对  已安装：$(morvane_winpath "$work/图纸/字体")"
 report_has "  AGReverence-Roman.shx  字体  样式 长名  缺少，可在列表中下载"
 report_has "  SIMPLEX.shx  字体、文字中指定  样式 Simplex、Standard  缺少，可在列表中下载"
 report_has "  romans.shx  文字中指定  样式 Standard  缺少，可在列表中下载"
 report_has "  Morvane Missing Sans  TrueType 字体  样式 Standard  缺少，请在 Windows 中安装此 TrueType 字体"
 report_has "  hztxt.shx  文字中指定  样式 Standard  缺少，可在列表中下载"
-report_has "  own.shx  文字中指定  样式 Standard  已安装：$(drawing_winpath "$work/图纸")"
+report_has "  own.shx  文字中指定  样式 Standard  已安装：$(morvane_winpath "$work/图纸")"
 report_has "  morvane_none.shx  文字中指定  样式 Standard  缺少，本软件未收录"
 report_has "缺少 6 个字体，其中 4 个可在列表中下载。"
 lines_of() { state | sed 's/^Edit\tvisible\t3,112\t//' | grep -ciF -- "$1"; }
@@ -140,14 +140,14 @@ wait_until reached || fail "the first row did not open $(cut -f2 <<<"$first") (g
 
 # --- Several drawings dropped at once, unreadable files among them: a section
 # each, the list the union.
-"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" "$(drawing_winpath "$second")" \
-  "$(drawing_winpath "$r12")" \
-  "$(drawing_winpath "$work/other/notes.txt")" "$(drawing_winpath "$work/other/broken.dwg")" \
-  "$(drawing_winpath "$work/other/cut.dwg")" "$(drawing_winpath "$work/other/missing.dxf")" \
-  "$(drawing_winpath "$work/other/huge.dxf")" ||
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$plan")" "$(morvane_winpath "$second")" \
+  "$(morvane_winpath "$r12")" \
+  "$(morvane_winpath "$work/other/notes.txt")" "$(morvane_winpath "$work/other/broken.dwg")" \
+  "$(morvane_winpath "$work/other/cut.dwg")" "$(morvane_winpath "$work/other/missing.dxf")" \
+  "$(morvane_winpath "$work/other/huge.dxf")" ||
   fail "the drop could not be made"
 report_has "second.dxf"
-report_has "  TXT.SHX  字体  样式 Notes  已安装：$(drawing_winpath "$work/AutoCAD 2021/Fonts")"
+report_has "  TXT.SHX  字体  样式 Notes  已安装：$(morvane_winpath "$work/AutoCAD 2021/Fonts")"
 report_has "  HZTXT.shx  大字体  样式 Notes  缺少，可在列表中下载"
 report_has "  own.shx  字体  样式 Own  缺少，本软件未收录"
 report_has "  chineset.shx  大字体  样式 Own  缺少，可在列表中下载"
@@ -165,7 +165,7 @@ expect "$(rows)" "$n" "rows for the union"
 
 # --- Only an unreadable file: the error line, and an empty list (nothing of
 # the drop before).
-"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$work/other/notes.txt")" || fail "the drop could not be made"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$work/other/notes.txt")" || fail "the drop could not be made"
 gone() { ! has_line "$1"; }
 wait_until gone "second.dxf" || fail "the report of the drop before stays"
 state | grep -q "图纸无法读取：notes.txt（" || fail "no error line for notes.txt alone"
@@ -175,7 +175,7 @@ expect "$(rows)" 0 "rows after an unreadable drop"
 # --- While the about window is up the window takes no drop.
 at 468 12 click 1
 about=$(morvane_find_window "关于" 20) || fail "no about window"
-"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")" || true
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$plan")" || true
 # The report would come within a second or two, as for every drop above.
 morvane_until 4 has_line "plan.dxf" && fail "a drop was taken while the about window was up"
 morvane_take_keyboard "$read_window" "关于" "$about" || fail "the about window did not take the keyboard"
@@ -184,7 +184,7 @@ wait_until morvane_answers "$read_window" Morvane || fail "the main window stays
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
 # --- The clear button: the whole catalogue, and 说明 shows the help text again.
-"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$plan")"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$plan")"
 report_has "plan.dxf"
 at 573 103 click 1
 wait_until [ "$(count)" = "共 2055 条记录" ] || fail "count after clearing: $(count)"
@@ -192,7 +192,7 @@ has_line "一.软件说明：" || fail "the help text is not back after clearing
 has_line "plan.dxf" && fail "the report stays after clearing"
 
 # --- A search after a drop: its result, and the help text back.
-"$wine_run" "$drop_files" Morvane "$(drawing_winpath "$second")"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$second")"
 report_has "second.dxf"
 search_empty() { state | grep -qP '^Edit\tvisible\t2,93\t$'; }
 at 200 103 click 1

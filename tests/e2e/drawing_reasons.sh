@@ -11,9 +11,8 @@ make_dxf="python3 $(dirname "$0")/make_dxf.py"
 work=$(mktemp -d)
 cleanup() { morvane_kill; rm -rf "$work"; }
 trap cleanup EXIT
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+state() { morvane_read "$read_window" Morvane; }
 fail() { echo "FAIL: $*"; echo "--- what the window shows:"; state; exit 1; }
-winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 rows() { state | grep -o 'rows=[0-9]*' | head -n 1 | cut -d= -f2; }
 panel() { state | sed -n '/^Edit\t[a-z]*\t3,112\t/,/^[A-Za-z]*\t[a-z]*\t[0-9]*,[0-9]*\t/p'; }
@@ -53,7 +52,7 @@ panel | grep -qF "图纸无法读取" && fail "the command line gave an unreadab
 # --- Every kind of file that is no readable drawing, dropped at once: each
 # says why, in its kind's words.
 paths=()
-for f in notes.txt picture.dwg archive.dxf empty.dxf cut.dxf locked.dwg old.dwg; do paths+=("$(winpath "$work/$f")"); done
+for f in notes.txt picture.dwg archive.dxf empty.dxf cut.dxf locked.dwg old.dwg; do paths+=("$(morvane_winpath "$work/$f")"); done
 "$wine_run" "$drop_files" Morvane "${paths[@]}" || fail "the drop could not be made"
 morvane_until 30 has_line_of "old.dwg" || fail "no report of the drop"
 check_reason() { # file reason

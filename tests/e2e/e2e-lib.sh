@@ -110,6 +110,12 @@ morvane_wait_exit() { # [seconds]
   return 1
 }
 
+# The Windows path of a file of the test's folders (drive Z: is "/").
+morvane_winpath() { # linux path
+  local p=$1
+  echo "Z:${p//\//\\}"
+}
+
 # What a screen reader reads of the window with this title (read_window.exe).
 morvane_read() { # read_window title
   timeout 15 "$wine_run" "$1" "$2" | tr -d '\r' || true

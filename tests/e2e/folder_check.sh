@@ -15,9 +15,8 @@ make_project="python3 $(dirname "$0")/make_project.py"
 work=$(mktemp -d)
 cleanup() { morvane_kill; rm -rf "$work"; }
 trap cleanup EXIT
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+state() { morvane_read "$read_window" Morvane; }
 fail() { echo "FAIL: $*"; echo "--- what the window shows:"; state | head -n 60; exit 1; }
-winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 # The help panel's lines (the first follows the control's place).
 panel() {
   state | python3 -c '
@@ -44,8 +43,8 @@ progressing() { first_line | grep -qP '^正在检查 [0-9,]+ / [0-9,]+ 张图纸
 save_link() { state | grep -oP '^Morvane\.TransparentLabel\t\K(visible|hidden)(?=\t350,483\t保存报告$)'; }
 
 proj=$work/项目 lib=$work/lib heavy=$work/heavy
-$make_project "$proj" "$lib" "$(winpath "$proj")" "$(winpath "$lib")" "$work/dwg.txt" > "$work/expected.txt"
-"$wine_run" "$make_dwg" "$(winpath "$work/dwg.txt")" > /dev/null || fail "the DWG drawings could not be written"
+$make_project "$proj" "$lib" "$(morvane_winpath "$proj")" "$(morvane_winpath "$lib")" "$work/dwg.txt" > "$work/expected.txt"
+"$wine_run" "$make_dwg" "$(morvane_winpath "$work/dwg.txt")" > /dev/null || fail "the DWG drawings could not be written"
 # An independent reader (npm's libredwg-web) reads one drawing of each
 # container with the block headers of the external references it was
 # written with, as far as it reads them: a 2004 file's saved paths it gives
@@ -82,8 +81,8 @@ win=$(morvane_find_window Morvane) || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
 # --- The project folder: progress, then the report, line for line.
-"$wine_run" "$drop_files" Morvane "$(winpath "$proj")" || fail "the drop could not be made"
-morvane_until 120 first_line_is "文件夹：$(winpath "$proj")" || fail "no folder report"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$proj")" || fail "the drop could not be made"
+morvane_until 120 first_line_is "文件夹：$(morvane_winpath "$proj")" || fail "no folder report"
 panel > "$work/shown.txt"
 python3 - "$work/expected.txt" "$work/shown.txt" <<'PY' || fail "the report is not the expected one"
 import sys
@@ -103,7 +102,7 @@ PY
 [ "$(save_link)" = visible ] || fail "the folder's report has no 保存报告"
 
 # --- A folder slow to check: the progress, the window answering, then Esc.
-"$wine_run" "$drop_files" Morvane "$(winpath "$heavy")" || fail "the drop could not be made"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$heavy")" || fail "the drop could not be made"
 morvane_until 30 progressing || fail "no progress shown"
 morvane_answers "$read_window" Morvane || fail "the window does not answer during the check"
 [ "$(save_link)" = hidden ] || fail "保存报告 shows with the progress"
@@ -117,12 +116,12 @@ n=$(first_line | grep -oP '[0-9,]+' | tr -d ,)
 [ "$n" -lt 400 ] || fail "the check was not stopped early ($n drawings)"
 
 # --- A second drop while one runs replaces it; the clear button stops one.
-"$wine_run" "$drop_files" Morvane "$(winpath "$heavy")" || fail "the drop could not be made"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$heavy")" || fail "the drop could not be made"
 morvane_until 30 progressing || fail "no progress for the slow folder"
-"$wine_run" "$drop_files" Morvane "$(winpath "$proj")" || fail "the drop could not be made"
-morvane_until 120 first_line_is "文件夹：$(winpath "$proj")" || fail "the second drop did not replace the first"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$proj")" || fail "the drop could not be made"
+morvane_until 120 first_line_is "文件夹：$(morvane_winpath "$proj")" || fail "the second drop did not replace the first"
 panel | grep -qF "heavy" && fail "the replaced check still shows"
-"$wine_run" "$drop_files" Morvane "$(winpath "$heavy")" || fail "the drop could not be made"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$heavy")" || fail "the drop could not be made"
 morvane_until 30 progressing || fail "no progress for the slow folder"
 xdotool mousemove $((X + 573)) $((Y + 103)) click 1
 morvane_until 30 stopped || fail "the clear button did not stop the check"

@@ -20,7 +20,7 @@ expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
 drawing_prefix "$prefix" || exit 1
 trap cleanup EXIT
 
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+state() { morvane_read "$read_window" Morvane; }
 count() { state | grep -o '共 [-0-9]* 条记录' | head -n 1; }
 has_line() { state | sed 's/^Edit\tvisible\t3,112\t//' | grep -qxF -- "$1"; }
 report_has() { morvane_until 30 has_line "$1" || fail "the report has no line '$1'"; }
@@ -59,12 +59,12 @@ $make_dxf "$plan" 'style:Good|0|romans|gbcbig|' 'style:Uni|0|hzfs||' 'style:Shap
 before=$(cd "$work" && find . -type f -exec sha256sum {} + | sort)
 
 MORVANE_EXE=$(readlink -f "$exe")
-(cd "$(dirname "$MORVANE_EXE")" && exec "$wine_run" "$MORVANE_EXE" "$(drawing_winpath "$plan")") &
+(cd "$(dirname "$MORVANE_EXE")" && exec "$wine_run" "$MORVANE_EXE" "$(morvane_winpath "$plan")") &
 MORVANE_PID=$!
 MORVANE_PIDS+=("$MORVANE_PID")
 win=$(morvane_find_window Morvane) || fail "no main window"
 
-at=$(drawing_winpath "$fonts")
+at=$(morvane_winpath "$fonts")
 report_has "fonts.dxf"
 report_has "  romans.shx  字体  样式 Good  已安装：$at"
 report_has "  gbcbig.shx  大字体  样式 Good、Rebar  已安装，但缺 2 个字符：明 说（样式：Good）：$at"

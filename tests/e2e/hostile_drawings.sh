@@ -12,14 +12,13 @@ exe=$1 read_window=$2 drop_files=$3 make_hostile=$4
 work=$(mktemp -d)
 cleanup() { morvane_kill; rm -rf "$work"; }
 trap cleanup EXIT
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+state() { morvane_read "$read_window" Morvane; }
 fail() { echo "FAIL: $*"; echo "--- what the window shows:"; state; exit 1; }
-winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 panel() { state | sed -n '/^Edit\t[a-z]*\t3,112\t/,/^[A-Za-z]*\t[a-z]*\t[0-9]*,[0-9]*\t/p'; }
 line_of() { panel | sed 's/^Edit\t[a-z]*\t3,112\t//' | grep -F -- "$1" | head -n 1; }
 has_line_of() { [ -n "$(line_of "$1")" ]; }
 
-"$wine_run" "$make_hostile" "$(winpath "$work")" || fail "the hostile drawings could not be written"
+"$wine_run" "$make_hostile" "$(morvane_winpath "$work")" || fail "the hostile drawings could not be written"
 before=$(cd "$work" && sha256sum -- * | sort)
 
 MORVANE_EXE=$(readlink -f "$exe")
@@ -49,7 +48,7 @@ dropped=""
 for row in "${rows[@]}"; do
   read -r name line <<<"$row"
   if [ "$name" != "$dropped" ]; then
-    "$wine_run" "$drop_files" Morvane "$(winpath "$work/$name")" || fail "$name: the drop could not be made"
+    "$wine_run" "$drop_files" Morvane "$(morvane_winpath "$work/$name")" || fail "$name: the drop could not be made"
     dropped=$name
     # Far more than a drawing of its size takes; a file that holds the
     # program runs past it.

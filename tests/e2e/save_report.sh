@@ -10,9 +10,8 @@ make_dxf="python3 $(dirname "$0")/make_dxf.py"
 work=$(mktemp -d)
 cleanup() { morvane_kill; rm -rf "$work"; }
 trap cleanup EXIT
-state() { timeout 15 "$wine_run" "$read_window" Morvane | tr -d "\r" || true; }
+state() { morvane_read "$read_window" Morvane; }
 fail() { echo "FAIL: $*"; echo "--- what the window shows:"; state | head -n 40; exit 1; }
-winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 panel() { state | sed -n '/^Edit\tvisible\t3,112\t/,/^[A-Za-z.0-9]*\t[a-z]*\t[0-9]*,[0-9]*\t/p' | sed '$d' |
   sed 's/^Edit\tvisible\t3,112\t//'; }
 has_report() { panel | grep -qxF "plan.dxf"; }
@@ -34,7 +33,7 @@ $make_dxf "$work/图纸/plan.dxf" 'style:Standard|0|morvane_save_font.shx||' 'mt
 
 morvane_launch "$exe"
 win=$(morvane_find_window Morvane) || fail "no main window"
-"$wine_run" "$drop_files" Morvane "$(winpath "$work/图纸/plan.dxf")" || fail "the drop could not be made"
+"$wine_run" "$drop_files" Morvane "$(morvane_winpath "$work/图纸/plan.dxf")" || fail "the drop could not be made"
 morvane_until 30 has_report || fail "no report"
 shown=$(panel)
 
@@ -64,7 +63,7 @@ for how in keys link; do
   dialog=$(morvane_find_window "保存报告" 30) || fail "$how opened no Save dialog"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   # The name box has the focus, the proposed name selected: typed over.
-  xdotool type --delay 20 "$(winpath "$work/out/report-$how.txt")"
+  xdotool type --delay 20 "$(morvane_winpath "$work/out/report-$how.txt")"
   xdotool key Return
   saved() { [ -s "$work/out/report-$how.txt" ]; }
   morvane_until 30 saved || fail "no file was written ($how)"
